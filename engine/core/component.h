@@ -1,0 +1,61 @@
+#pragma once
+// Component: behaviour attached to a scene object.
+//
+// Lifecycle, in the order the engine calls it (see Engine::frame for the frame as a whole):
+//   onCreate    once, when added; for a template instance once the whole tree is built and every
+//               property is set, so references between nodes already resolve.
+//   onEnable    whenever the component becomes active and enabled (also right after onCreate).
+//   onStart     once, the first frame it is active and enabled, before its first update
+//               ("when the object first becomes live").
+//   update      every frame while active and enabled.
+//   lateUpdate  every frame after routines and trigger contacts.
+//   onDisable   whenever it stops being active and enabled.
+//   onDestroy   once, at the end of the frame in which it (or its object) was destroyed.
+//   onTriggerEnter  when a collider of this object begins to touch another (trigger physics).
+#include <string_view>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class SceneObject;
+class Collider;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    SceneObject& object() const { return *owner_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    /// Active in the hierarchy and enabled: what decides whether it gets updates.
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyPending_; }
+
+    /// The type name used by templates and logs; set by the component registry or left empty.
+    virtual std::string_view typeName() const { return {}; }
+
+protected:
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+public:
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool liveNotified_ = false;  // onEnable delivered and not yet matched by onDisable
+    bool destroyPending_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/core/engine.h"
+
+#include <cassert>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(std::unique_ptr<Backend> backend)
+    : backend_(std::move(backend)), scene_(std::make_unique<Scene>()), previous_(g_current) {
+    g_current = this;
+    backend_->attach(*this);
+}
+
+Engine::~Engine() {
+    // Routines may hold Refs into the scene and components may touch services while they are
+    // destroyed: stop routines first, then free the scene, then the rest.
+    scheduler_.stopAll();
+    scene_->clear();
+    scene_.reset();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    assert(g_current && "no engine is running: construct an engine::Engine first");
+    return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+void Engine::sceneLoaded() {
+    events_.onSceneLoaded();
+    time_.timeSinceLevelLoad = 0;
+}
+
+// The frame. This is the only place that fixes the order of a frame's phases.
+bool Engine::frame() {
+    // Platform events first, so everything below sees this frame's input.
+    backend_->pollEvents(*this);
+    if (backend_->quitRequested()) return false;
+    // The clock moves once per frame; everything below reads the same delta.
+    time_.advance(backend_->frameDelta());
+    scheduler_.beginFrame(time_.frameCount);
+    // First-live notifications, then the per-frame updates of active components.
+    scene_->updatePass();
+    // Routines resume after the updates, in start order.
+    scheduler_.resumeDue(time_.deltaTime);
+    // Late updates see where everything ended up this frame.
+    scene_->lateUpdatePass();
+    // Draw what the frame produced.
+    backend_->render(*this);
+    // Destruction takes effect at the end of the frame, after everyone had a chance to look.
+    scene_->flushDestroyed();
+    return true;
+}
+
+void Engine::runFrames(int n) {
+    for (int i = 0; i < n; ++i)
+        if (!frame()) return;
+}
+
+void Engine::runSeconds(double seconds) {
+    const double end = time_.unscaledTime + seconds - 1e-9;
+    while (time_.unscaledTime < end)
+        if (!frame()) return;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Engine: the context that owns the scene, the clock, randomness, the routine scheduler, the event
+// bus and the backend, and runs the frame (see frame() for its order).
+//
+// One Engine is current at a time (the last one constructed and not yet destroyed); game code reaches
+// its services through the free functions below. Main thread only.
+#include <memory>
+
+#include "engine/core/backend.h"
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
+#include "engine/platform/random.h"
+#include "engine/platform/time.h"
+#include "engine/tasks/scheduler.h"
+
+namespace engine {
+
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<Backend> backend);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool hasCurrent();
+
+    /// Runs one frame. Returns false once the backend asks to quit.
+    bool frame();
+    /// Runs frames until `n` have run or the backend asks to quit.
+    void runFrames(int n);
+    /// Runs frames until `seconds` of unscaled time have passed (the headless step makes it exact).
+    void runSeconds(double seconds);
+
+    Scene& scene() { return *scene_; }
+    Scheduler& scheduler() { return scheduler_; }
+    EventBus& events() { return events_; }
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Backend& backend() { return *backend_; }
+    ScreenInfo screen() const { return backend_->screen(); }
+
+    /// The scene finished loading: the event bus drops its non-permanent registrations and the
+    /// scene clock restarts.
+    void sceneLoaded();
+
+private:
+    std::unique_ptr<Backend> backend_;
+    Time time_;
+    Random random_;
+    EventBus events_;
+    Scheduler scheduler_;
+    std::unique_ptr<Scene> scene_;
+    Engine* previous_ = nullptr;
+};
+
+// Services of the current engine.
+inline Scene& scene() { return Engine::current().scene(); }
+inline Scheduler& scheduler() { return Engine::current().scheduler(); }
+inline EventBus& events() { return Engine::current().events(); }
+inline Time& time() { return Engine::current().time(); }
+inline Random& random() { return Engine::current().random(); }
+
+}  // namespace engine

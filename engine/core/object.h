@@ -1,0 +1,83 @@
+#pragma once
+// Identity of engine objects (scene objects and components) and the checked reference Ref<T>.
+//
+// Every Object takes a slot in one process-wide table when it is constructed; the slot's generation
+// is bumped when the object is destroyed, so a Ref {index, generation} taken earlier reads as empty
+// afterwards instead of dangling. A slot freed keeps its generation and is reused by later objects.
+// Main thread only: the table takes no lock.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+struct ObjectId {
+    std::uint32_t index = 0;       // 0 is never a valid slot
+    std::uint32_t generation = 0;
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class ObjectTable {
+public:
+    static ObjectTable& instance();
+    ObjectId acquire(Object* object);
+    void release(ObjectId id);
+    Object* lookup(ObjectId id) const {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
+    std::size_t liveCount() const { return live_; }
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    ObjectTable() { slots_.resize(1); }
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::size_t live_ = 0;
+};
+
+/// Base of everything a Ref can point at. Not copyable: identity is the slot.
+class Object {
+public:
+    Object() : id_(ObjectTable::instance().acquire(this)) {}
+    virtual ~Object() { ObjectTable::instance().release(id_); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ObjectId objectId() const { return id_; }
+
+private:
+    ObjectId id_;
+};
+
+/// A reference that reads as empty once its target is destroyed. Cheap to copy; never owns.
+/// Use it for anything kept across a frame or a routine's wait.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->objectId() : ObjectId{}) {}
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : id_(other.id()) {}
+
+    T* get() const { return static_cast<T*>(ObjectTable::instance().lookup(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    void reset() { id_ = {}; }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace engine

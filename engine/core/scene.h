@@ -1,0 +1,60 @@
+#pragma once
+// Scene: the tree of scene objects and the per-frame passes over their components.
+//
+// Walking lists that change: the update passes walk only the components that existed when the pass
+// began; components added during a pass get their first update next frame. Destruction is queued
+// and flushed once, at the end of the frame (flushDestroyed), so nothing is freed while it is walked.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// Creates an empty, active object under `parent` (nullptr: a root), placed last.
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    /// Queues the object (and its subtree) for destruction at the end of the frame. Idempotent.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+
+    /// First active object with the tag, depth first over the roots in order; nullptr when none.
+    SceneObject* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    /// A root object by name, then a path below it ("Canvas/choosePanel/startBtn").
+    SceneObject* findPath(std::string_view path) const;
+
+    std::size_t rootCount() const { return roots_.size(); }
+    SceneObject& root(std::size_t i) const { return *roots_[i]; }
+
+    // ---- passes, called by Engine::frame
+    void updatePass();      // first-live notifications, then updates
+    void lateUpdatePass();
+    void flushDestroyed();  // end of frame
+
+    /// Destroys everything now (scene teardown).
+    void clear();
+
+private:
+    friend class SceneObject;
+    void registerComponent(Component* c) { components_.push_back(c); }
+    void destroyNow(SceneObject& object);
+    void collectDestroy(SceneObject& object, bool callbacks);
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;        // live components in creation order
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponentQueue_;
+    bool componentsDirty_ = false;
+    bool clearing_ = false;
+};
+
+}  // namespace engine

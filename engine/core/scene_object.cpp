@@ -1,0 +1,229 @@
+#include "engine/core/scene_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+glm::mat4 eulerToMatrix(const glm::vec3& d) {
+    const glm::vec3 r = glm::radians(d);
+    glm::mat4 m(1.0f);
+    m = glm::rotate(m, r.y, glm::vec3(0, 1, 0));
+    m = glm::rotate(m, r.x, glm::vec3(1, 0, 0));
+    m = glm::rotate(m, r.z, glm::vec3(0, 0, 1));
+    return m;
+}
+
+glm::vec3 matrixToEuler(const glm::mat3& m) {
+    // m = Ry * Rx * Rz. Column-major: m[col][row].
+    const float sx = -m[2][1];
+    float x = std::asin(std::clamp(sx, -1.0f, 1.0f));
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i)
+        if (deg[i] < 0) deg[i] += 360.0f;
+    return deg;
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_ && created_) owner_->notifyLive(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending_;
+}
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::notifyLive(Component& c) {
+    const bool live = c.isActiveAndEnabled();
+    if (live && !c.liveNotified_) {
+        c.liveNotified_ = true;
+        c.onEnable();
+    } else if (!live && c.liveNotified_) {
+        c.liveNotified_ = false;
+        c.onDisable();
+    }
+}
+
+void SceneObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && active_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Components may activate or deactivate other objects from onEnable/onDisable: walk by index
+    // and re-read the sizes.
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->created_) notifyLive(*components_[i]);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+}
+
+void SceneObject::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+std::size_t SceneObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return i;
+    return 0;
+}
+
+void SceneObject::setSiblingIndex(std::size_t index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    const std::size_t from = siblingIndex();
+    auto self = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    index = std::min(index, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
+std::unique_ptr<SceneObject> SceneObject::detach() {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    const std::size_t i = siblingIndex();
+    auto self = std::move(list[i]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    return self;
+}
+
+bool SceneObject::isDescendantOf(const SceneObject& other) const {
+    for (const SceneObject* p = parent_; p; p = p->parent_)
+        if (p == &other) return true;
+    return false;
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
+    if (parent == this || (parent && parent->isDescendantOf(*this))) return;  // would make a cycle
+    const glm::mat4 world = worldMatrix();
+    auto self = detach();
+    parent_ = parent;
+    auto& list = parent ? parent->children_ : scene_->roots_;
+    list.push_back(std::move(self));
+    if (keepWorld) {
+        const glm::mat4 local = parent ? glm::inverse(parent->worldMatrix()) * world : world;
+        localPosition_ = glm::vec3(local[3]);
+        glm::vec3 s(glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
+                    glm::length(glm::vec3(local[2])));
+        if (glm::determinant(glm::mat3(local)) < 0) s.x = -s.x;
+        glm::mat3 rot(1.0f);
+        for (int i = 0; i < 3; ++i) rot[i] = s[i] != 0 ? glm::vec3(local[i]) / s[i] : glm::vec3(0);
+        localEuler_ = matrixToEuler(rot);
+        localScale_ = s;
+    }
+    markWorldDirty();
+    refreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* node = this;
+    while (!path.empty() && node) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const SceneObject* next = nullptr;
+        for (auto& ch : node->children_)
+            if (ch->name_ == part) {
+                next = ch.get();
+                break;
+            }
+        node = next;
+    }
+    return const_cast<SceneObject*>(node);
+}
+
+void SceneObject::markWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (auto& ch : children_) ch->markWorldDirty();
+}
+
+void SceneObject::setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    worldDirty_ = false;  // force the walk even if already dirty below
+    markWorldDirty();
+}
+void SceneObject::setLocalEulerAngles(const glm::vec3& d) {
+    localEuler_ = d;
+    worldDirty_ = false;
+    markWorldDirty();
+}
+void SceneObject::setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    worldDirty_ = false;
+    markWorldDirty();
+}
+
+glm::mat4 SceneObject::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * eulerToMatrix(localEuler_);
+    return glm::scale(m, localScale_);
+}
+
+const glm::mat4& SceneObject::worldMatrix() const {
+    if (worldDirty_) {
+        world_ = parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+void SceneObject::setPosition(const glm::vec3& world) {
+    setLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1)) : world);
+}
+
+glm::vec3 SceneObject::lossyScale() const {
+    const glm::mat4& m = worldMatrix();
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> component, bool runLifecycle) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    scene_->registerComponent(&c);
+    if (runLifecycle) {
+        c.created_ = true;
+        c.onCreate();
+        if (!c.destroyPending_) notifyLive(c);
+    }
+    return c;
+}
+
+void SceneObject::createTree() {
+    // Every component of the subtree gets onCreate before any gets onEnable, so creation code can rely
+    // on its siblings' and children's set-up.
+    struct Walk {
+        static void create(SceneObject& o) {
+            for (std::size_t i = 0; i < o.components_.size(); ++i) {
+                Component& c = *o.components_[i];
+                if (c.created_) continue;
+                c.created_ = true;
+                c.onCreate();
+            }
+            for (std::size_t i = 0; i < o.children_.size(); ++i) create(*o.children_[i]);
+        }
+        static void enable(SceneObject& o) {
+            for (std::size_t i = 0; i < o.components_.size(); ++i)
+                if (!o.components_[i]->destroyPending_) o.notifyLive(*o.components_[i]);
+            for (std::size_t i = 0; i < o.children_.size(); ++i) enable(*o.children_[i]);
+        }
+    };
+    Walk::create(*this);
+    Walk::enable(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+// SceneObject: a named node of the scene tree with a tag, a layer, an active flag, a transform,
+// ordered children and components. The transform lives on the object itself (position in the
+// parent's space, Euler rotation in degrees applied z, then x, then y, and scale).
+//
+// Ownership: the Scene owns root objects, every object owns its children and components.
+// Destruction is deferred: destroy() marks the object and the scene frees it at the end of the frame;
+// until then it stays in the tree (inactive lookups still see it), afterwards every Ref to it or its
+// components reads as empty.
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Scene;
+
+class SceneObject : public Object {
+public:
+    ~SceneObject() override;
+
+    // ---- identity
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& layer() const { return layer_; }
+    void setLayer(std::string layer) { layer_ = std::move(layer); }
+    Scene& scene() const { return *scene_; }
+
+    // ---- activation
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    // ---- hierarchy
+    SceneObject* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    SceneObject& child(std::size_t i) const { return *children_[i]; }
+    /// Moves this object under `parent` (nullptr: a root of the scene), appended last.
+    /// With keepWorld the world placement stays; otherwise the local values stay.
+    void setParent(SceneObject* parent, bool keepWorld = true);
+    std::size_t siblingIndex() const;
+    /// Index past the end places the object last.
+    void setSiblingIndex(std::size_t index);
+    /// Direct child by name, or a "/"-separated path of child names ("topUI/rank"). Inactive children
+    /// are found too. nullptr when absent.
+    SceneObject* find(std::string_view path) const;
+    bool isDescendantOf(const SceneObject& other) const;
+
+    // ---- transform (local)
+    const glm::vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const glm::vec3& p);
+    const glm::vec3& localEulerAngles() const { return localEuler_; }
+    void setLocalEulerAngles(const glm::vec3& degrees);
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalScale(const glm::vec3& s);
+    glm::mat4 localMatrix() const;
+
+    // ---- transform (world)
+    const glm::mat4& worldMatrix() const;
+    glm::vec3 position() const { return glm::vec3(worldMatrix()[3]); }
+    void setPosition(const glm::vec3& world);
+    /// Scale of the world matrix's axes (lengths of its columns).
+    glm::vec3 lossyScale() const;
+    glm::vec3 transformPoint(const glm::vec3& local) const { return glm::vec3(worldMatrix() * glm::vec4(local, 1)); }
+
+    // ---- components
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c), true);
+        return ref;
+    }
+    /// Adds a component built elsewhere (the template instancer). With runLifecycle false the caller
+    /// runs createTree() once the whole tree is ready.
+    Component& attach(std::unique_ptr<Component> component, bool runLifecycle);
+    std::size_t componentCount() const { return components_.size(); }
+    Component& component(std::size_t i) const { return *components_[i]; }
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        return nullptr;
+    }
+    /// This object first, then its descendants depth first.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+    }
+    /// This object first, then its ancestors.
+    template <class T>
+    T* getComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+
+    /// Runs onCreate (and onEnable where live) for every component of the subtree not yet created.
+    void createTree();
+
+    bool destroyPending() const { return destroyPending_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+    SceneObject(Scene& scene, std::string name);
+
+    void markWorldDirty();
+    void refreshActive(bool parentActive);
+    void notifyLive(Component& c);
+    std::unique_ptr<SceneObject> detach();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::string layer_ = "Default";
+    bool active_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    glm::vec3 localPosition_{0.0f};
+    glm::vec3 localEuler_{0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable bool worldDirty_ = true;
+};
+
+/// Rotation matrix of Euler angles in degrees, applied about z, then x, then y.
+glm::mat4 eulerToMatrix(const glm::vec3& degrees);
+/// Euler angles in degrees (same convention) of a pure rotation matrix.
+glm::vec3 matrixToEuler(const glm::mat3& rotation);
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The engine's log: three levels, UTF-8 texts, fmt-style formatting. Goes to stderr through spdlog
+// and to every LogCapture alive (tests read what was logged). Thread-safe.
+#include <fmt/format.h>
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error, Off };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace log {
+void write(LogLevel level, std::string_view text);
+void setLevel(LogLevel level);  // what reaches stderr; captures always see everything
+LogLevel level();
+bool parseLevel(std::string_view name, LogLevel& out);
+
+template <class... A>
+void info(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void warn(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void error(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+}  // namespace log
+
+/// Records every line logged while it lives (any thread).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> lines() const;
+    /// Lines at `level` whose text contains `fragment`.
+    std::size_t count(LogLevel level, std::string_view fragment) const;
+    bool contains(std::string_view fragment) const;
+    void clear();
+
+private:
+    friend void log::write(LogLevel, std::string_view);
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace engine

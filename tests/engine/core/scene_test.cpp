@@ -1,0 +1,154 @@
+#include "engine/core/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+#include <string>
+#include <vector>
+
+#include "harness/engine_fixture.h"
+
+using engine::Ref;
+using engine::SceneObject;
+
+namespace {
+class SceneTest : public fenroot::test::EngineFixture {};
+
+struct Recorder : engine::Component {
+    std::vector<std::string>* out = nullptr;
+    std::string id;
+    void say(const char* what) {
+        if (out) out->push_back(id + ":" + what);
+    }
+    void onCreate() override { say("create"); }
+    void onEnable() override { say("enable"); }
+    void onStart() override { say("start"); }
+    void update() override { say("update"); }
+    void lateUpdate() override { say("late"); }
+    void onDisable() override { say("disable"); }
+    void onDestroy() override { say("destroy"); }
+};
+
+struct Marker : engine::Component {};
+
+bool near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+}  // namespace
+
+TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
+    auto& parent = scene().createObject("monster");
+    auto& child = scene().createObject("shadowPre", &parent);
+    auto& marker = child.addComponent<Marker>();
+    Ref<SceneObject> parentRef = &parent, childRef = &child;
+    Ref<Marker> markerRef = &marker;
+
+    scene().destroy(parent);
+    EXPECT_TRUE(parentRef) << "still there until the frame ends";
+    EXPECT_EQ(parent.find("shadowPre"), &child);
+    frames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef) << "the subtree goes with it";
+    EXPECT_FALSE(markerRef);
+    EXPECT_EQ(scene().findPath("monster"), nullptr);
+}
+
+TEST_F(SceneTest, LifecycleOrderAndHierarchicalActivation) {
+    std::vector<std::string> out;
+    auto& root = scene().createObject("root");
+    auto& child = scene().createObject("child", &root);
+    auto& r = child.addComponent<Recorder>();
+    r.id = "c";
+    r.out = &out;
+    out.clear();  // onCreate/onEnable ran before `out` was set
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"c:start", "c:update", "c:late"}));
+    out.clear();
+    root.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"c:disable"}));
+    out.clear();
+    root.setActive(true);
+    scene().destroy(root);
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"c:enable", "c:update", "c:late", "c:disable", "c:destroy"}));
+}
+
+TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
+    std::vector<std::string> out;
+    struct Spawner : engine::Component {
+        std::vector<std::string>* out;
+        bool done = false;
+        void update() override {
+            if (done) return;
+            done = true;
+            auto& r = object().addComponent<Recorder>();
+            r.id = "new";
+            r.out = out;
+        }
+    };
+    auto& o = scene().createObject("o");
+    o.addComponent<Spawner>().out = &out;
+    frames(1);
+    EXPECT_TRUE(out.empty());
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"new:start", "new:update", "new:late"}));
+}
+
+TEST_F(SceneTest, LookupsByTagPathAndComponent) {
+    auto& canvas = scene().createObject("Canvas");
+    canvas.setTag("Canvas");
+    auto& top = scene().createObject("topUI", &canvas);
+    auto& rank = scene().createObject("rank", &top);
+    rank.addComponent<Marker>();
+    auto& hidden = scene().createObject("hidden", &canvas);
+    hidden.setTag("Enemy");
+    hidden.setActive(false);
+
+    EXPECT_EQ(scene().findWithTag("Canvas"), &canvas);
+    EXPECT_EQ(scene().findWithTag("Enemy"), nullptr) << "inactive objects are not found by tag";
+    EXPECT_EQ(canvas.find("topUI/rank"), &rank);
+    EXPECT_EQ(scene().findPath("Canvas/topUI/rank"), &rank);
+    EXPECT_EQ(canvas.find("topUI/missing"), nullptr);
+    EXPECT_EQ(canvas.getComponentInChildren<Marker>(), rank.getComponent<Marker>());
+    EXPECT_EQ(rank.getComponentInParent<Marker>(), rank.getComponent<Marker>());
+    top.setActive(false);
+    EXPECT_EQ(canvas.getComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(canvas.getComponentInChildren<Marker>(true), nullptr);
+}
+
+TEST_F(SceneTest, WorldTransformsAndReparentingKeepOrDropPlacement) {
+    auto& a = scene().createObject("a");
+    a.setLocalPosition({10, 0, 0});
+    a.setLocalScale(glm::vec3(2));
+    a.setLocalEulerAngles({0, 90, 0});
+    auto& b = scene().createObject("b", &a);
+    b.setLocalPosition({0, 0, 1});
+    // (0,0,1) scaled by 2 and turned 90 degrees about y points along +x.
+    EXPECT_TRUE(near(b.position(), {12, 0, 0}));
+    EXPECT_TRUE(near(b.lossyScale(), glm::vec3(2)));
+
+    auto& c = scene().createObject("c");
+    b.setParent(&c, true);
+    EXPECT_TRUE(near(b.position(), {12, 0, 0}));
+    EXPECT_TRUE(near(b.localScale(), glm::vec3(2)));
+    EXPECT_NEAR(b.localEulerAngles().y, 90.0f, 1e-3f);
+
+    b.setParent(&a, false);
+    EXPECT_TRUE(near(b.localPosition(), {12, 0, 0})) << "local values kept, world placement not";
+
+    a.setLocalPosition({0, 0, 0});
+    EXPECT_TRUE(near(a.find("b")->position(), b.position()));
+}
+
+TEST_F(SceneTest, SiblingIndexOrdersChildren) {
+    auto& p = scene().createObject("p");
+    auto& x = scene().createObject("x", &p);
+    scene().createObject("y", &p);
+    auto& z = scene().createObject("z", &p);
+    z.setSiblingIndex(0);
+    EXPECT_EQ(&p.child(0), &z);
+    x.setSiblingIndex(100);  // past the end: last
+    EXPECT_EQ(&p.child(2), &x);
+    EXPECT_EQ(x.siblingIndex(), 2u);
+}

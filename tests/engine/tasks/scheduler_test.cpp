@@ -1,0 +1,150 @@
+#include "engine/tasks/scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/log.h"
+#include "harness/engine_fixture.h"
+
+using engine::Routine;
+
+namespace {
+class SchedulerTest : public fenroot::test::EngineFixture {};
+
+Routine countFrames(int& steps, int n) {
+    for (int i = 0; i < n; ++i) {
+        ++steps;
+        co_await engine::nextFrame();
+    }
+}
+
+Routine waitThen(double t, bool& done) {
+    co_await engine::seconds(t);
+    done = true;
+}
+
+Routine tag(std::vector<std::string>& out, std::string name, int n) {
+    for (int i = 0; i < n; ++i) {
+        out.push_back(name + std::to_string(i));
+        co_await engine::nextFrame();
+    }
+}
+
+Routine thrower(int& before) {
+    ++before;
+    co_await engine::nextFrame();
+    throw std::runtime_error("bad step");
+}
+}  // namespace
+
+TEST_F(SchedulerTest, FirstStepRunsAtStartThenOncePerFrame) {
+    int steps = 0;
+    auto h = eng().scheduler().start(countFrames(steps, 3));
+    EXPECT_EQ(steps, 1) << "start runs the routine up to its first wait";
+    frames(1);
+    EXPECT_EQ(steps, 2);
+    frames(5);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(eng().scheduler().running(h));
+}
+
+TEST_F(SchedulerTest, SecondsWaitCountsScaledTimeAndFreezesAtScaleZero) {
+    bool done = false;
+    eng().scheduler().start(waitThen(0.5, done));
+    frames(29);  // 29/60 s < 0.5
+    EXPECT_FALSE(done);
+    frames(1);  // 30/60 = 0.5
+    EXPECT_TRUE(done);
+
+    bool frozen = false;
+    eng().time().timeScale = 0;
+    eng().scheduler().start(waitThen(0.5, frozen));
+    seconds(10);
+    EXPECT_FALSE(frozen) << "a seconds() wait never ends while the time scale is 0";
+    eng().time().timeScale = 1;
+    seconds(0.5);
+    EXPECT_TRUE(frozen);
+}
+
+TEST_F(SchedulerTest, ResumesInStartOrderAndRoutinesStartedDuringThePassWaitForNextFrame) {
+    std::vector<std::string> out;
+    auto& s = eng().scheduler();
+    struct Starter {
+        static Routine run(engine::Scheduler& s, std::vector<std::string>& out) {
+            co_await engine::nextFrame();
+            out.push_back("starter");
+            s.start(tag(out, "late", 2));  // first step at once, next one in the next frame
+            co_await engine::nextFrame();
+        }
+    };
+    s.start(tag(out, "a", 3));
+    s.start(Starter::run(s, out));
+    s.start(tag(out, "b", 3));
+    out.clear();
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1", "starter", "late0", "b1"}));
+    out.clear();
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a2", "b2", "late1"}));
+}
+
+TEST_F(SchedulerTest, StopEndsARoutineAndStaleOrEmptyHandlesAreNoOps) {
+    int steps = 0;
+    auto& s = eng().scheduler();
+    auto h = s.start(countFrames(steps, 100));
+    s.stop(h);
+    frames(3);
+    EXPECT_EQ(steps, 1);
+    EXPECT_NO_THROW(s.stop(h));  // stale
+    EXPECT_NO_THROW(s.stop({}));
+    int other = 0;
+    auto h2 = s.start(countFrames(other, 100));  // may reuse the slot
+    s.stop(h);                                    // the stale handle must not stop the new routine
+    frames(2);
+    EXPECT_EQ(other, 3);
+    EXPECT_TRUE(s.running(h2));
+}
+
+TEST_F(SchedulerTest, ARoutineMayStopItself) {
+    auto& s = eng().scheduler();
+    engine::RoutineHandle self;
+    int steps = 0;
+    struct Self {
+        static Routine run(engine::Scheduler& s, engine::RoutineHandle& self, int& steps) {
+            for (;;) {
+                if (++steps == 2) s.stop(self);
+                co_await engine::nextFrame();
+            }
+        }
+    };
+    self = s.start(Self::run(s, self, steps));
+    frames(5);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(s.count(), 0u);
+}
+
+TEST_F(SchedulerTest, AnEscapingExceptionIsLoggedAndEndsOnlyThatRoutine) {
+    engine::LogCapture logs;
+    int before = 0, steps = 0;
+    auto& s = eng().scheduler();
+    auto bad = s.start(thrower(before));
+    auto good = s.start(countFrames(steps, 10));
+    frames(2);
+    EXPECT_FALSE(s.running(bad));
+    EXPECT_TRUE(s.running(good));
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(logs.count(engine::LogLevel::Error, "bad step"), 1u);
+}
+
+TEST_F(SchedulerTest, RoutineWithADestroyedOwnerStops) {
+    auto& owner = scene().createObject("owner");
+    int steps = 0;
+    eng().scheduler().start(countFrames(steps, 100), &owner);
+    frames(1);
+    scene().destroy(owner);
+    frames(3);
+    EXPECT_LE(steps, 3);
+    EXPECT_EQ(eng().scheduler().count(), 0u);
+}

@@ -32,8 +32,13 @@ public:
     bool isActiveAndEnabled() const;
     bool destroyed() const { return destroyPending_; }
 
-    /// The type name used by templates and logs; set by the component registry or left empty.
+    /// The type name used by templates and logs.
     virtual std::string_view typeName() const { return {}; }
+
+    /// Operations a control can be bound to by name (a button's "onClick": "useBlackHole"). A component
+    /// that offers operations overrides both; invoke returns false for a name it does not offer.
+    virtual bool hasOperation(std::string_view /*name*/) const { return false; }
+    virtual bool invoke(std::string_view /*name*/) { return false; }
 
 protected:
     virtual void onCreate() {}

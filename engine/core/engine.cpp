@@ -40,8 +40,13 @@ void Engine::sceneLoaded() {
 // The frame. This is the only place that fixes the order of a frame's phases.
 bool Engine::frame() {
     // Platform events first, so everything below sees this frame's input.
+    input_.beginFrame();
     backend_->pollEvents(*this);
     if (backend_->quitRequested()) return false;
+    // Pointer events reach the UI before any component updates, as a touch would.
+    eventSystem_.process(*this);
+    // Work other threads handed to the main thread (ad results, background loads).
+    mainThread_.drain();
     // The clock moves once per frame; everything below reads the same delta.
     time_.advance(backend_->frameDelta());
     scheduler_.beginFrame(time_.frameCount);
@@ -49,8 +54,12 @@ bool Engine::frame() {
     scene_->updatePass();
     // Routines resume after the updates, in start order.
     scheduler_.resumeDue(time_.deltaTime);
+    // Trigger contacts are found once everything has moved: updates and routines both move things.
+    physics_.step(*scene_);
     // Late updates see where everything ended up this frame.
     scene_->lateUpdatePass();
+    // Finished one-shots are let go and the device hears about this frame's sounds.
+    audio_.update();
     // Draw what the frame produced.
     backend_->render(*this);
     // Destruction takes effect at the end of the frame, after everyone had a chance to look.

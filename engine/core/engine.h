@@ -6,12 +6,19 @@
 // its services through the free functions below. Main thread only.
 #include <memory>
 
+#include "engine/assets/resources.h"
+#include "engine/audio/audio.h"
 #include "engine/core/backend.h"
 #include "engine/core/scene.h"
 #include "engine/events/event_bus.h"
+#include "engine/platform/input.h"
 #include "engine/platform/random.h"
+#include "engine/platform/settings.h"
 #include "engine/platform/time.h"
+#include "engine/tasks/main_thread.h"
 #include "engine/tasks/scheduler.h"
+#include "engine/ui/event_system.h"
+#include "engine/world/physics.h"
 
 namespace engine {
 
@@ -38,6 +45,13 @@ public:
     Time& time() { return time_; }
     Random& random() { return random_; }
     Backend& backend() { return *backend_; }
+    Input& input() { return input_; }
+    EventSystem& eventSystem() { return eventSystem_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    Physics& physics() { return physics_; }
+    Audio& audio() { return audio_; }
+    Settings& settings() { return settings_; }
+    Resources& resources() { return resources_; }
     ScreenInfo screen() const { return backend_->screen(); }
 
     /// The scene finished loading: the event bus drops its non-permanent registrations and the
@@ -46,6 +60,15 @@ public:
 
 private:
     std::unique_ptr<Backend> backend_;
+    // Services are declared before the scene so they outlive it: components use them while the
+    // scene is torn down.
+    Settings settings_;
+    Resources resources_;
+    Audio audio_;
+    Input input_;
+    EventSystem eventSystem_;
+    MainThreadQueue mainThread_;
+    Physics physics_;
     Time time_;
     Random random_;
     EventBus events_;
@@ -60,5 +83,11 @@ inline Scheduler& scheduler() { return Engine::current().scheduler(); }
 inline EventBus& events() { return Engine::current().events(); }
 inline Time& time() { return Engine::current().time(); }
 inline Random& random() { return Engine::current().random(); }
+inline Input& input() { return Engine::current().input(); }
+inline MainThreadQueue& mainThread() { return Engine::current().mainThread(); }
+inline Physics& physics() { return Engine::current().physics(); }
+inline Audio& audio() { return Engine::current().audio(); }
+inline Settings& settings() { return Engine::current().settings(); }
+inline Resources& resources() { return Engine::current().resources(); }
 
 }  // namespace engine

@@ -66,20 +66,13 @@ double number(const std::string& text) {
     return v;
 }
 
-template <class S>
-std::string settingText(S& settings, const std::string& key) {
-    if constexpr (requires { settings.hasKey(key); settings.getInt(key, 0); settings.getString(key, ""); }) {
-        if (!settings.hasKey(key)) return "unset";
-        // A key holds an integer or a text; asking for the other kind yields the default.
-        constexpr std::string_view probe = "\x01";
-        std::string text = settings.getString(key, probe);
-        if (text != probe) return text;
-        return std::to_string(settings.getInt(key, 0));
-    } else {
-        (void)settings;
-        (void)key;
-        return "unset";
-    }
+std::string settingText(const Settings& settings, const std::string& key) {
+    if (!settings.hasKey(key)) return "unset";
+    // A key holds an integer or a text; asking for the other kind yields the default.
+    constexpr std::string_view probe = "\x01";
+    std::string text = settings.getString(key, probe);
+    if (text != probe) return text;
+    return std::to_string(settings.getInt(key, 0));
 }
 
 std::string fixed(float v) {

@@ -81,6 +81,8 @@ protected:
 
 TEST_F(ScriptRunnerTest, StepsDriveTheUiAndReportWhatItShows) {
     ASSERT_NE(canvas, nullptr);
+    eng().settings().setInt("isMusic", -2);
+    eng().settings().setString("maxWeight", "1250");
     const int result = run(R"(# a player's first visit
 frames 2
 expect-text Canvas/home/title Fenroot 怪兽
@@ -92,11 +94,13 @@ count Canvas/result
 tap 360 940
 print Canvas/result/a
 print-setting neverStored
+print-setting isMusic
+print-setting maxWeight
 wait 0.5
 )");
     EXPECT_EQ(result, 0) << runner.error();
     EXPECT_EQ(home().presses, 2) << "the tap at (360, 940) from the top is the start button";
-    EXPECT_EQ(out.str(), "7: started 1\n8: 2\n10: active=true position=(0.00, 0.00, 0.00)\n11: unset\n");
+    EXPECT_EQ(out.str(), "7: started 1\n8: 2\n10: active=true position=(0.00, 0.00, 0.00)\n11: unset\n12: -2\n13: 1250\n");
 }
 
 TEST_F(ScriptRunnerTest, DragPressesMovesEveryFrameAndReleasesInScreenshotCoordinates) {

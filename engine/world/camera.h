@@ -17,6 +17,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class Camera : public Component {
 public:
     ~Camera() override;
@@ -53,6 +56,7 @@ public:
     static std::span<Camera* const> allCameras();
 
     std::string_view typeName() const override { return "Camera"; }
+    static void describe(PropertySheet<Camera>& s);
 
 protected:
     void onEnable() override;

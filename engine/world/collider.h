@@ -8,6 +8,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class Rigidbody;
 
 /// A box in world space: its centre and three half-edge vectors (the object's rotation and scale
@@ -48,6 +51,7 @@ public:
 
     WorldBox worldBox() const override;
     std::string_view typeName() const override { return "BoxCollider"; }
+    static void describe(PropertySheet<BoxCollider>& s);
 };
 
 /// True when the two boxes overlap (touching counts). Separating-axis test; works for sheared and

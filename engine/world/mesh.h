@@ -21,6 +21,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 enum class PrimitiveShape { Sphere, Box, Cone, Cylinder, Capsule };
 
 std::string_view shapeName(PrimitiveShape shape);
@@ -33,6 +36,7 @@ struct Primitive {
     glm::vec3 scale{1};
     Color color{};
     bool operator==(const Primitive&) const = default;
+    static void describe(PropertySheet<Primitive>& s);
 };
 
 struct MeshVertex {

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class MeshRenderer : public Component, public ColorTarget {
 public:
     ~MeshRenderer() override;
@@ -28,6 +31,7 @@ public:
     void setAnimatedColor(const Color& c) override { color = c; }
 
     std::string_view typeName() const override { return "MeshRenderer"; }
+    static void describe(PropertySheet<MeshRenderer>& s);
     static std::span<MeshRenderer* const> liveRenderers();
 
 protected:

@@ -19,6 +19,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class ParticleSystem : public Component {
 public:
     ~ParticleSystem() override;
@@ -51,6 +54,7 @@ public:
     float sizeAt(const Particle& p) const;
 
     std::string_view typeName() const override { return "ParticleSystem"; }
+    static void describe(PropertySheet<ParticleSystem>& s);
     static std::span<ParticleSystem* const> liveSystems();
 
 protected:

@@ -6,10 +6,14 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class Rigidbody : public Component {
 public:
     bool isKinematic = true;
     std::string_view typeName() const override { return "Rigidbody"; }
+    static void describe(PropertySheet<Rigidbody>& s);
 };
 
 }  // namespace engine

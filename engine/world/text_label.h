@@ -9,6 +9,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class TextLabel3D : public Component, public ColorTarget {
 public:
     ~TextLabel3D() override;
@@ -21,6 +24,7 @@ public:
     void setAnimatedColor(const Color& c) override { color = c; }
 
     std::string_view typeName() const override { return "TextLabel3D"; }
+    static void describe(PropertySheet<TextLabel3D>& s);
     static std::span<TextLabel3D* const> liveLabels();
 
 protected:

@@ -15,6 +15,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class Canvas : public Component {
 public:
     glm::vec2 referenceResolution{720.0f, 1280.0f};
@@ -24,6 +27,7 @@ public:
     float planeDistance = 100.0f;
 
     std::string_view typeName() const override { return "Canvas"; }
+    static void describe(PropertySheet<Canvas>& s);
 
     /// Screen pixels per canvas unit on the current screen.
     float scaleFactor() const;

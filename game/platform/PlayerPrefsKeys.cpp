@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#include "game/core/PulCenter.h"
+#include "engine/platform/text.h"
 
 namespace PlayerPrefsKeys {
 
@@ -59,7 +59,7 @@ std::int32_t getWeightFactor() {
 std::int32_t readMaxWeight(std::int32_t currentWeight) {
     const std::string fallback = std::to_string(currentWeight);
     const std::string stored = engine::settings().getString(maxWeight, fallback);
-    const auto value = PulCenter::parseInt32(stored);
+    const auto value = engine::text::parseInt(stored);
     if (!value || *value < 0) {
         engine::log::warn("stored settings: maxWeight \"{}\" is not a weight; using {}", stored, currentWeight);
         return currentWeight;

@@ -52,19 +52,22 @@ void Resources::setRoot(std::filesystem::path root) {
     cache_.clear();
 }
 
-void Resources::clear() { cache_.clear(); }
+void Resources::clear() {
+    cache_.clear();
+}
 
 void Resources::registerAny(std::type_index kind, std::vector<std::string> extensions, AnyLoader loader) {
     loaders_[kind] = KindLoader{std::move(extensions), std::move(loader)};
 }
 
-std::optional<std::filesystem::path> Resources::findFile(std::string_view path, std::string_view extension) const {
+std::optional<std::filesystem::path> Resources::findFile(std::string_view path,
+                                                         std::string_view extension) const {
     return files::resolveInside(root_, path, extension, "resources");
 }
 
 std::shared_ptr<const void> Resources::loadAny(std::type_index kind, std::string_view path) {
+    if (auto it = cache_.find(KeyView{kind, path}); it != cache_.end()) return it->second;
     Key key{kind, std::string(path)};
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
     std::shared_ptr<const void> result;
     const auto loader = loaders_.find(kind);

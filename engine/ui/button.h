@@ -12,12 +12,16 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class Button : public Component, public PointerHandler {
 public:
     bool interactable = true;
     OperationBinding onClick;
 
     std::string_view typeName() const override { return "Button"; }
+    static void describe(PropertySheet<Button>& s);
 
     /// Adds a listener called on every click, after the name binding.
     void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }

@@ -7,6 +7,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class SceneObject;
 
 class CanvasGroup : public Component {
@@ -16,6 +19,7 @@ public:
     bool interactable = true;
 
     std::string_view typeName() const override { return "CanvasGroup"; }
+    static void describe(PropertySheet<CanvasGroup>& s);
 
     /// The combined effect of every enabled group on `node` and its ancestors.
     struct State {

@@ -11,6 +11,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
@@ -24,6 +27,7 @@ public:
     bool preserveAspect = false;
 
     std::string_view typeName() const override { return "Image"; }
+    static void describe(PropertySheet<Image>& s);
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@
 // moves a UI node's local position moves the rectangle by as much (the change is folded into the
 // offsets at the next layout). After a re-parenting, the local position is taken as the pivot's
 // place relative to the new parent's pivot.
+//
+// Templates write anchorMin, anchorMax, pivot and either offsetMin/offsetMax or anchoredPosition and
+// sizeDelta (what is left out of the pair is 0 for the position, 100x100 for the size).
 #include <glm/glm.hpp>
 
 #include "engine/core/backend.h"
@@ -20,6 +23,9 @@
 #include "engine/core/object.h"
 
 namespace engine {
+
+template <class T>
+class PropertySheet;
 
 class RectTransform : public Component {
 public:
@@ -30,6 +36,7 @@ public:
     glm::vec2 pivot{0.5f, 0.5f};
 
     std::string_view typeName() const override { return "RectTransform"; }
+    static void describe(PropertySheet<RectTransform>& s);
 
     glm::vec2 anchoredPosition() const { return offsetMin + (offsetMax - offsetMin) * pivot; }
     void setAnchoredPosition(glm::vec2 p) {
@@ -59,8 +66,17 @@ public:
     /// Whether a screen point (pixels, bottom-left origin) lies inside the node, rotation included.
     bool contains(glm::vec2 screenPoint) const;
 
+protected:
+    void onCreate() override;
+
 private:
     friend struct UiLayout;
+    // Templates give the position and size as values the offsets are made from once every property
+    // is set, so the order they are written in (pivot before or after size) does not matter.
+    void templateAnchoredPosition(glm::vec2 p) { pendingPosition_ = p, hasPendingPosition_ = true; }
+    void templateSizeDelta(glm::vec2 s) { pendingSize_ = s, hasPendingSize_ = true; }
+    glm::vec2 pendingPosition_{0.0f}, pendingSize_{0.0f};
+    bool hasPendingPosition_ = false, hasPendingSize_ = false;
     // What the last layout wrote into the local position, and under which parent, so that moves
     // made by others since can be told apart.
     glm::vec2 writtenPosition_{0.0f};

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 enum class TextAlignment {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
@@ -26,6 +29,7 @@ public:
     bool bold = false;
 
     std::string_view typeName() const override { return "Text"; }
+    static void describe(PropertySheet<Text>& s);
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@
 
 namespace engine {
 
+template <class T>
+class PropertySheet;
+
 class ToggleGroup;
 class SceneObject;
 
@@ -25,6 +28,7 @@ public:
     OperationBinding onValueChanged;
 
     std::string_view typeName() const override { return "Toggle"; }
+    static void describe(PropertySheet<Toggle>& s);
 
     /// Sets the value; with notify, a change fires the binding and listeners. Keeps the group's rule.
     void setIsOn(bool on, bool notify = true);
@@ -55,6 +59,7 @@ public:
     bool allowSwitchOff = false;
 
     std::string_view typeName() const override { return "ToggleGroup"; }
+    static void describe(PropertySheet<ToggleGroup>& s);
 
     /// Toggles of the group that are live (active and enabled).
     const std::vector<Ref<Toggle>>& toggles() const { return toggles_; }

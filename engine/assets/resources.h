@@ -1,9 +1,102 @@
 #pragma once
-// Resources: loads assets by kind and path under the asset root.
-// (Skeleton: the resources-and-settings work fills this in.)
+// Resources: the resource store. Loads an asset of a kind (a C++ type) by a path relative to the
+// store's root, without extension ("Prefabs/Role/Bat"), and caches it per kind and path for as long
+// as the store lives (or until setRoot/clear).
+//
+// Each kind has one loader, registered with the extensions it reads ({".json"} for templates); the
+// store finds the first existing file PATH+extension under the root and hands it to the loader.
+// A loader registered with no extensions is handed the bare path and looks files up itself through
+// findFile (a sprite may come from a catalogue in its folder).
+//
+// Paths are case-sensitive. A path that is absolute, contains "..", a backslash or a NUL, or reaches
+// outside the root through a link is refused with a warning and yields nothing. A missing asset
+// yields nothing and logs nothing (the caller decides what a missing asset means); a broken one is
+// logged by its loader and yields nothing. Either result is cached, so a broken file is reported once.
+//
+// Main thread only.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
-class Resources {};
+class Resources;
+
+/// What a loader is given: the asked path, the file found for it (empty for loaders without
+/// extensions) and the store, for nested loads.
+struct LoadRequest {
+    std::string_view path;
+    std::filesystem::path file;
+    Resources& store;
+
+    /// The whole file as bytes; nothing (logged) when it cannot be read.
+    std::optional<std::string> readText() const;
+    /// "Prefabs/Role/Bat.json": the path and the file's extension, for error texts.
+    std::string displayName() const;
+};
+
+class Resources {
+public:
+    template <class T>
+    using Loader = std::function<std::shared_ptr<const T>(const LoadRequest&)>;
+
+    /// The root starts at the source tree's assets folder; templates are loadable from the start.
+    Resources();
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    /// Moves the root (the cache is dropped: the same path may now mean another file).
+    void setRoot(std::filesystem::path root);
+    const std::filesystem::path& root() const { return root_; }
+
+    /// The asset of kind T at `path`, or null (missing, refused, broken or no loader for T).
+    template <class T>
+    std::shared_ptr<const T> load(std::string_view path) {
+        return std::static_pointer_cast<const T>(loadAny(typeid(T), path));
+    }
+
+    /// Registers (or replaces) the loader of kind T. Extensions are tried in order.
+    template <class T>
+    void registerLoader(std::vector<std::string> extensions, Loader<T> loader) {
+        registerAny(typeid(T), std::move(extensions),
+                    [loader = std::move(loader)](const LoadRequest& r) -> std::shared_ptr<const void> { return loader(r); });
+    }
+    template <class T>
+    bool hasLoader() const { return loaders_.count(typeid(T)) != 0; }
+
+    /// The existing regular file root/(path + extension), checked: nothing for a refused path (with a
+    /// warning) or a missing file (silently).
+    std::optional<std::filesystem::path> findFile(std::string_view path, std::string_view extension) const;
+
+    /// Drops every cached asset (holders keep theirs alive).
+    void clear();
+    /// Drops one cached asset of kind T, so the next load reads the file again.
+    template <class T>
+    void forget(std::string_view path) { cache_.erase({std::type_index(typeid(T)), std::string(path)}); }
+
+private:
+    using AnyLoader = std::function<std::shared_ptr<const void>(const LoadRequest&)>;
+    struct KindLoader {
+        std::vector<std::string> extensions;
+        AnyLoader load;
+    };
+    using Key = std::pair<std::type_index, std::string>;
+
+    std::shared_ptr<const void> loadAny(std::type_index kind, std::string_view path);
+    void registerAny(std::type_index kind, std::vector<std::string> extensions, AnyLoader loader);
+
+    std::filesystem::path root_;
+    std::map<std::type_index, KindLoader> loaders_;
+    std::map<Key, std::shared_ptr<const void>, std::less<>> cache_;
+    std::vector<Key> loading_;  // loads in progress, to refuse an asset that includes itself
+};
 
 }  // namespace engine

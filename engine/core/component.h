@@ -32,8 +32,9 @@ public:
     bool isActiveAndEnabled() const;
     bool destroyed() const { return destroyPending_; }
 
-    /// The type name used by templates and logs.
-    virtual std::string_view typeName() const { return {}; }
+    /// The type name used by templates and logs: by default the name the type was registered under
+    /// (engine/assets/component_registry.h), empty for an unregistered type.
+    virtual std::string_view typeName() const;
 
     /// Operations a control can be bound to by name (a button's "onClick": "useBlackHole"). A component
     /// that offers operations overrides both; invoke returns false for a name it does not offer.

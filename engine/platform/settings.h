@@ -1,9 +1,72 @@
 #pragma once
-// Settings: the stored settings (integers and texts by key) kept in one file in the data folder.
-// (Skeleton: the resources-and-settings work fills this in.)
+// Settings: the stored settings — 32-bit integers and texts by key — kept in one file in the data
+// folder (settings.json, a JSON object of key → integer or text) and replaced atomically on flush.
+//
+// Without a data folder the values live in memory only (said once in the log). Opening a folder:
+//   - a leftover temporary file of an interrupted flush is removed;
+//   - a missing file means defaults;
+//   - a damaged or unreadable file means defaults and one warning, and the file is moved aside
+//     (settings.json.damaged, .damaged-2, ...) before anything new is written; if it cannot be moved,
+//     the store keeps to memory rather than overwrite it.
+// Reading a key stored with the other type gives the default; values of kinds this store does not
+// write (a float, a list) read as defaults too but are kept in the file.
+// A flush that fails (full disk, failing write, fsync or rename) leaves the previous file whole,
+// keeps the values in memory for the next flush and logs one warning until a flush succeeds again.
+// Nothing here throws. Main thread only.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/files.h"
+#include "engine/platform/json.h"
 
 namespace engine {
 
-class Settings {};
+class Settings {
+public:
+    static constexpr std::string_view fileName = "settings.json";
+
+    Settings() = default;
+    /// Flushes what is not yet on disk.
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    /// Opens (creating if needed) the data folder and reads the settings file in it, replacing the
+    /// values held so far. False when the folder cannot be used: the store then stays in memory.
+    bool setDataDir(const std::filesystem::path& dir);
+    /// The data folder; empty while the store is in memory only.
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    /// A file `name` (a checked relative path) in the data folder; nothing without a folder or for
+    /// a refused name.
+    std::optional<std::filesystem::path> dataFile(std::string_view name) const;
+
+    int getInt(std::string_view key, int defaultValue = 0) const;
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    /// Writes the values to the file if they changed since the last successful flush. True when the
+    /// file holds them afterwards (or there is no folder: nothing to write).
+    bool flush();
+
+    /// The system calls flushes use; tests substitute failing ones. Must outlive the store.
+    void setFileOps(const files::FileOps* ops) { ops_ = ops ? ops : &files::FileOps::system(); }
+
+private:
+    void inMemoryNotice() const;
+    std::filesystem::path file() const { return dataDir_ / fileName; }
+
+    std::filesystem::path dataDir_;
+    Json values_ = Json::object();
+    bool dirty_ = false;
+    bool writable_ = true;       // false when a damaged file could not be moved aside
+    bool failureLogged_ = false;  // one warning per run of failing flushes
+    mutable bool memoryNoticed_ = false;
+    const files::FileOps* ops_ = &files::FileOps::system();
+};
 
 }  // namespace engine

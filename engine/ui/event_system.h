@@ -1,16 +1,57 @@
 #pragma once
-// EventSystem: routes pointer presses, releases, clicks and drags to the topmost UI element under
-// the pointer. Engine::frame runs it right after the backend's events are read.
-// (Skeleton: the UI work fills this in.)
+// EventSystem: routes the pointer to UI elements. Each frame, right after the backend's events are
+// read, it turns the input's press, movement and release into pointer events:
+//   press        onPointerDown to the nearest down-handler of the topmost element under the pointer;
+//   movement     once the pointer is dragThreshold pixels or more from where it went down, onBeginDrag
+//                and then onDrag (position and delta since the last drag event) to the nearest
+//                drag-handler found at the press; onDrag again on every later movement;
+//   release      onPointerUp to the down-handler, then onPointerClick if no drag began and the
+//                release lands on the same click-handler the press found, or onEndDrag after a drag.
+// "Topmost" is the last graphic with raycastTarget in draw order (canvases by sortingOrder, nodes in
+// sibling order, children over parents) whose rectangle holds the point. Inactive nodes, disabled
+// graphics and subtrees of canvas groups that do not block touches are not hit; a handler that does
+// not accept the pointer (not interactable) swallows the event.
+#include <glm/glm.hpp>
+
+#include "engine/core/object.h"
+#include "engine/ui/pointer_event.h"
 
 namespace engine {
 
 class Engine;
+class SceneObject;
+class Component;
 
 class EventSystem {
 public:
+    /// Pixels the pointer must move from its press before a drag begins.
+    float dragThreshold = 10.0f;
+
     /// Delivers this frame's pointer events. Called by Engine::frame after pollEvents.
-    void process(Engine& /*engine*/) {}
+    void process(Engine& engine);
+
+    /// The topmost element under a screen point (pixels, bottom-left origin), or nullptr.
+    SceneObject* raycast(glm::vec2 screenPoint) const;
+    /// Whether a press at the point would land on the UI.
+    bool isOverUi(glm::vec2 screenPoint) const { return raycast(screenPoint) != nullptr; }
+    /// The node of the handler that took the current press (empty when none).
+    SceneObject* pressedObject() const;
+    bool dragging() const { return dragging_; }
+
+    /// Forgets the current press without sending anything (scene changes).
+    void reset();
+
+private:
+    void press(glm::vec2 at);
+    void move(glm::vec2 to);
+    void release(glm::vec2 at);
+
+    bool pressing_ = false;
+    bool dragging_ = false;
+    Ref<Component> downHandler_;
+    Ref<Component> clickHandler_;
+    Ref<Component> dragHandler_;
+    PointerEventData data_;
 };
 
 }  // namespace engine

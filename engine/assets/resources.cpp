@@ -1,0 +1,103 @@
+#include "engine/assets/resources.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/assets/template.h"
+#include "engine/platform/files.h"
+#include "engine/platform/log.h"
+
+#ifndef FENROOT_SOURCE_ASSETS
+#define FENROOT_SOURCE_ASSETS "assets"
+#endif
+
+namespace engine {
+
+namespace {
+std::string kindName(std::type_index kind) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(kind.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : kind.name();
+    std::free(demangled);
+    return name;
+}
+}  // namespace
+
+std::optional<std::string> LoadRequest::readText() const {
+    std::string error;
+    auto text = files::readFile(file, &error);
+    if (!text) log::error("{}: cannot be read ({})", displayName(), error);
+    return text;
+}
+
+std::string LoadRequest::displayName() const {
+    if (file.empty()) return std::string(path);
+    // The file's name past the path's last segment is its extension (".anim.json" included).
+    const std::string name = file.filename().string();
+    const auto slash = path.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(path) + (name.size() > last.size() ? name.substr(last.size()) : std::string());
+}
+
+Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {
+    registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
+}
+
+Resources::~Resources() = default;
+
+void Resources::setRoot(std::filesystem::path root) {
+    root_ = std::move(root);
+    cache_.clear();
+}
+
+void Resources::clear() { cache_.clear(); }
+
+void Resources::registerAny(std::type_index kind, std::vector<std::string> extensions, AnyLoader loader) {
+    loaders_[kind] = KindLoader{std::move(extensions), std::move(loader)};
+}
+
+std::optional<std::filesystem::path> Resources::findFile(std::string_view path, std::string_view extension) const {
+    return files::resolveInside(root_, path, extension, "resources");
+}
+
+std::shared_ptr<const void> Resources::loadAny(std::type_index kind, std::string_view path) {
+    Key key{kind, std::string(path)};
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+
+    std::shared_ptr<const void> result;
+    const auto loader = loaders_.find(kind);
+    if (loader == loaders_.end()) {
+        log::warn("resources: no loader for {} (asked for \"{}\")", kindName(kind), path);
+        return nullptr;  // not cached: the loader may be registered later
+    }
+    if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
+        log::error("resources: \"{}\" includes itself; nothing loaded", path);
+        return nullptr;
+    }
+
+    std::string reason;
+    if (!files::isSafeRelativePath(path, &reason)) {
+        findFile(path, "");  // logs the refusal
+    } else if (loader->second.extensions.empty()) {
+        loading_.push_back(key);
+        result = loader->second.load(LoadRequest{path, {}, *this});
+        loading_.pop_back();
+    } else {
+        for (const std::string& ext : loader->second.extensions) {
+            auto file = findFile(path, ext);
+            if (!file) continue;
+            loading_.push_back(key);
+            // Copy the loader: a loader may register others while it runs.
+            const AnyLoader load = loader->second.load;
+            result = load(LoadRequest{path, std::move(*file), *this});
+            loading_.pop_back();
+            break;
+        }
+    }
+    cache_[std::move(key)] = result;
+    return result;
+}
+
+}  // namespace engine

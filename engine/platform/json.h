@@ -1,0 +1,33 @@
+#pragma once
+// JSON reading for everything the engine loads (templates, settings, descriptions): nlohmann-json
+// behind a nesting-depth cap. A document nested deeper than the cap is refused before it is parsed,
+// because building, copying or printing a very deep tree recurses once per level and can overflow
+// the stack; no asset or settings file of ours comes anywhere near the cap.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+namespace json {
+
+/// Deepest nesting of arrays and objects a document may have.
+inline constexpr int maxDepth = 128;
+
+/// Depth of the deepest array/object nesting in `text` (strings are skipped, escapes honoured),
+/// counting no further than `limit + 1`. Linear, no recursion.
+int nestingDepth(std::string_view text, int limit = maxDepth);
+
+/// Parses `text`. Nothing, with `error` set to a readable reason ("line 3, column 7: ..."), when the
+/// text is not JSON or is nested deeper than `depthLimit`. Never throws.
+std::optional<Json> parse(std::string_view text, std::string* error = nullptr, int depthLimit = maxDepth);
+
+/// A short name of a value's JSON kind for error texts ("a string", "an array", ...).
+std::string_view kindName(const Json& value);
+
+}  // namespace json
+}  // namespace engine

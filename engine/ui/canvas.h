@@ -1,0 +1,52 @@
+#pragma once
+// Canvas: the root of a UI tree. Its layout space is the screen measured in canvas units: the
+// reference resolution (720x1280) is scaled by the largest factor that keeps all of it on screen, so
+// a wider or taller screen shows more canvas, never less of the designed area.
+//
+// The canvas lives in the UI camera's space: each late update it is placed in front of its camera
+// and given the local scale that makes one canvas unit cover the right share of the camera's view,
+// so it fills the screen whatever the camera's size. That local scale is readable (3D models under
+// UI nodes cancel it to show at their own size).
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+template <class T>
+class PropertySheet;
+
+class Canvas : public Component {
+public:
+    glm::vec2 referenceResolution{720.0f, 1280.0f};
+    /// Canvases draw and take touches in this order (higher over lower; equal ones in scene order).
+    int sortingOrder = 0;
+    /// How far in front of the UI camera the canvas plane lies, in world units.
+    float planeDistance = 100.0f;
+
+    std::string_view typeName() const override { return "Canvas"; }
+    static void describe(PropertySheet<Canvas>& s);
+
+    /// Screen pixels per canvas unit on the current screen.
+    float scaleFactor() const;
+    /// The canvas's size in canvas units on the current screen.
+    glm::vec2 size() const;
+
+    /// Lays out every node under the canvas now (local positions follow their rectangles).
+    void layout();
+
+    /// Live canvases (active and enabled), in draw order. Main thread only.
+    static const std::vector<Canvas*>& active();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    void lateUpdate() override;
+
+private:
+    void placeInCamera();
+};
+
+}  // namespace engine

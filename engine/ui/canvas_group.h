@@ -1,0 +1,38 @@
+#pragma once
+// CanvasGroup: settings that apply to a node and everything under it: alpha (multiplied into every
+// graphic's colour, nested groups multiply), whether the subtree takes touches at all (a group that
+// does not block lets touches through to whatever lies below), and whether its controls are
+// interactable.
+#include "engine/core/component.h"
+
+namespace engine {
+
+template <class T>
+class PropertySheet;
+
+class SceneObject;
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    bool interactable = true;
+
+    std::string_view typeName() const override { return "CanvasGroup"; }
+    static void describe(PropertySheet<CanvasGroup>& s);
+
+    /// The combined effect of every enabled group on `node` and its ancestors.
+    struct State {
+        float alpha = 1.0f;
+        bool blocksRaycasts = true;
+        bool interactable = true;
+        void apply(const CanvasGroup& g) {
+            alpha *= g.alpha;
+            blocksRaycasts = blocksRaycasts && g.blocksRaycasts;
+            interactable = interactable && g.interactable;
+        }
+    };
+    static State stateOf(const SceneObject& node);
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/ui/event_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_layout.h"
+
+namespace engine {
+
+namespace {
+
+struct Found {
+    Component* component = nullptr;
+    PointerHandler* handler = nullptr;
+};
+
+/// The nearest handler of `kind` from `node` up. A handler found that does not accept the pointer
+/// ends the search with nothing: the event is swallowed, not passed to its ancestors.
+Found findHandler(SceneObject* node, unsigned kind) {
+    for (SceneObject* o = node; o; o = o->parent())
+        for (std::size_t i = 0; i < o->componentCount(); ++i) {
+            Component& c = o->component(i);
+            if (c.destroyed() || !c.enabled()) continue;
+            auto* h = dynamic_cast<PointerHandler*>(&c);
+            if (!h || !(h->pointerEvents() & kind)) continue;
+            if (!c.isActiveAndEnabled() || !h->acceptsPointer()) return {};
+            return {&c, h};
+        }
+    return {};
+}
+
+PointerHandler* live(const Ref<Component>& ref) {
+    Component* c = ref.get();
+    if (!c || c->destroyed() || !c->isActiveAndEnabled()) return nullptr;
+    auto* h = dynamic_cast<PointerHandler*>(c);
+    return h && h->acceptsPointer() ? h : nullptr;
+}
+
+bool blocks(const SceneObject& node) {
+    for (std::size_t i = 0; i < node.componentCount(); ++i)
+        if (auto* g = dynamic_cast<const CanvasGroup*>(&node.component(i));
+            g && g->enabled() && !g->destroyed() && !g->blocksRaycasts)
+            return false;
+    return true;
+}
+
+bool hitsGraphic(const SceneObject& node, const UiFrame& f, float k, glm::vec2 p) {
+    for (std::size_t i = 0; i < node.componentCount(); ++i)
+        if (auto* g = dynamic_cast<const Graphic*>(&node.component(i));
+            g && g->raycastTarget && g->enabled() && !g->destroyed())
+            return UiLayout::contains(f, k, p);
+    return false;
+}
+
+void raycastTree(SceneObject& node, const UiFrame& f, float k, glm::vec2 p, SceneObject*& hit) {
+    if (!node.activeInHierarchy() || !blocks(node)) return;
+    if (hitsGraphic(node, f, k, p)) hit = &node;
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        SceneObject& child = node.child(i);
+        raycastTree(child, UiLayout::childFrame(f, child), k, p, hit);
+    }
+}
+
+}  // namespace
+
+SceneObject* EventSystem::raycast(glm::vec2 p) const {
+    SceneObject* hit = nullptr;
+    for (Canvas* canvas : Canvas::active()) {
+        SceneObject& root = canvas->object();
+        if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
+        raycastTree(root, UiLayout::canvasFrame(canvas->size()), canvas->scaleFactor(), p, hit);
+    }
+    return hit;
+}
+
+SceneObject* EventSystem::pressedObject() const {
+    Component* c = downHandler_.get();
+    if (!c) c = clickHandler_.get();
+    return c ? &c->object() : nullptr;
+}
+
+void EventSystem::reset() {
+    pressing_ = dragging_ = false;
+    downHandler_.reset();
+    clickHandler_.reset();
+    dragHandler_.reset();
+}
+
+void EventSystem::process(Engine& engine) {
+    Input& in = engine.input();
+    in.latch();
+    if (in.wentDown()) press(in.pressPosition());
+    if (pressing_ && in.position() != data_.position) move(in.position());
+    if (pressing_ && in.wentUp()) release(in.position());
+}
+
+void EventSystem::press(glm::vec2 at) {
+    reset();
+    pressing_ = true;
+    data_ = {};
+    data_.position = data_.pressPosition = at;
+    SceneObject* hit = raycast(at);
+    if (!hit) return;
+    const Found down = findHandler(hit, PointerDown);
+    const Found click = findHandler(hit, PointerClick);
+    const Found drag = findHandler(hit, PointerBeginDrag | PointerDrag | PointerEndDrag);
+    downHandler_ = down.component;
+    clickHandler_ = click.component;
+    dragHandler_ = drag.component;
+    if (down.handler) down.handler->onPointerDown(data_);
+}
+
+void EventSystem::move(glm::vec2 to) {
+    data_.delta = to - data_.position;
+    data_.position = to;
+    if (!dragging_) {
+        const glm::vec2 d = to - data_.pressPosition;
+        if (glm::dot(d, d) < dragThreshold * dragThreshold) return;
+        PointerHandler* h = live(dragHandler_);
+        if (!h) return;
+        dragging_ = true;
+        data_.dragging = true;
+        h->onBeginDrag(data_);
+    }
+    if (PointerHandler* h = live(dragHandler_)) h->onDrag(data_);
+}
+
+void EventSystem::release(glm::vec2 at) {
+    data_.position = at;
+    data_.delta = {0, 0};
+    pressing_ = false;
+    if (PointerHandler* h = live(downHandler_)) h->onPointerUp(data_);
+    if (dragging_) {
+        if (PointerHandler* h = live(dragHandler_)) h->onEndDrag(data_);
+    } else if (PointerHandler* h = live(clickHandler_)) {
+        // A click needs the release over the same control the press found.
+        const Found there = findHandler(raycast(at), PointerClick);
+        if (there.component == clickHandler_.get()) h->onPointerClick(data_);
+    }
+    reset();
+}
+
+}  // namespace engine

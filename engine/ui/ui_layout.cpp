@@ -1,0 +1,109 @@
+#include "engine/ui/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+constexpr float kDegrees = 57.29577951308232f;
+
+glm::mat2 rotationScale(float degrees, glm::vec2 scale) {
+    const float r = degrees / kDegrees;
+    const float c = std::cos(r), s = std::sin(r);
+    // Columns: the images of the local x and y axes.
+    return glm::mat2(glm::vec2(c, s) * scale.x, glm::vec2(-s, c) * scale.y);
+}
+}  // namespace
+
+UiFrame UiLayout::canvasFrame(glm::vec2 canvasSize) {
+    UiFrame f;
+    f.origin = canvasSize * 0.5f;
+    f.rectMin = -canvasSize * 0.5f;
+    f.rectSize = canvasSize;
+    return f;
+}
+
+UiFrame UiLayout::childFrame(const UiFrame& parent, SceneObject& child) {
+    UiFrame f;
+    glm::vec2 local;
+    if (auto* rt = child.getComponent<RectTransform>()) {
+        const glm::vec2 parentMin = parent.rectMin;
+        const glm::vec2 anchorLo = parentMin + parent.rectSize * rt->anchorMin;
+        const glm::vec2 anchorHi = parentMin + parent.rectSize * rt->anchorMax;
+        const glm::vec3& lp = child.localPosition();
+        const glm::vec2 current{lp.x, lp.y};
+        const ObjectId parentId = child.parent() ? child.parent()->objectId() : ObjectId{};
+        if (!rt->laidOut_) {
+            // Before the first layout the local position is an extra offset (a template's
+            // "position", or code that placed the node right after creating it).
+            rt->offsetMin += current;
+            rt->offsetMax += current;
+        } else if (!(parentId == rt->writtenParent_)) {
+            // Re-parented: the local position says where the pivot sits from the new parent's pivot.
+            const glm::vec2 anchorRef = anchorLo + (anchorHi - anchorLo) * rt->pivot;
+            rt->setAnchoredPosition(current - anchorRef);
+        } else if (current != rt->writtenPosition_) {
+            const glm::vec2 moved = current - rt->writtenPosition_;
+            rt->offsetMin += moved;
+            rt->offsetMax += moved;
+        }
+        const glm::vec2 lo = anchorLo + rt->offsetMin;
+        const glm::vec2 hi = anchorHi + rt->offsetMax;
+        const glm::vec2 size = hi - lo;
+        local = lo + size * rt->pivot;
+        f.rectSize = size;
+        f.rectMin = -size * rt->pivot;
+        if (local != current) child.setLocalPosition({local.x, local.y, lp.z});
+        rt->writtenPosition_ = local;
+        rt->writtenParent_ = parentId;
+        rt->laidOut_ = true;
+    } else {
+        local = glm::vec2(child.localPosition());
+    }
+    const glm::vec3& s = child.localScale();
+    const float turn = child.localEulerAngles().z;
+    f.origin = parent.origin + parent.linear * local;
+    f.linear = parent.linear * rotationScale(turn, {s.x, s.y});
+    f.rotation = parent.rotation + turn;
+    return f;
+}
+
+UiFrame UiLayout::resolve(const SceneObject& node, float* scaleFactor) {
+    if (const auto* canvas = node.getComponent<Canvas>()) {
+        if (scaleFactor) *scaleFactor = canvas->scaleFactor();
+        return canvasFrame(canvas->size());
+    }
+    if (!node.parent()) {
+        // Not under a canvas: the screen itself at one pixel per unit.
+        const ScreenInfo screen = Engine::current().screen();
+        if (scaleFactor) *scaleFactor = 1.0f;
+        return canvasFrame({static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    }
+    const UiFrame parent = resolve(*node.parent(), scaleFactor);
+    return childFrame(parent, const_cast<SceneObject&>(node));
+}
+
+ScreenRect UiLayout::toScreen(const UiFrame& f, float k) {
+    const glm::vec2 scale{glm::length(f.linear[0]), glm::length(f.linear[1])};
+    const glm::vec2 lo = f.origin + scale * f.rectMin;
+    const glm::vec2 size = scale * f.rectSize;
+    return {lo.x * k, lo.y * k, size.x * k, size.y * k};
+}
+
+bool UiLayout::contains(const UiFrame& f, float k, glm::vec2 screenPoint) {
+    if (k <= 0) return false;
+    const float det = glm::determinant(f.linear);
+    if (std::abs(det) < 1e-12f) return false;  // scaled to nothing
+    const glm::vec2 local = glm::inverse(f.linear) * (screenPoint / k - f.origin);
+    const glm::vec2 lo = glm::min(f.rectMin, f.rectMin + f.rectSize);
+    const glm::vec2 hi = glm::max(f.rectMin, f.rectMin + f.rectSize);
+    return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
+}
+
+}  // namespace engine

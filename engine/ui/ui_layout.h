@@ -1,0 +1,40 @@
+#pragma once
+// UiLayout: how UI nodes map to the screen. A frame is a node's place in canvas space (canvas
+// units, origin at the screen's lower-left corner): the origin of its local space (its pivot) and
+// the linear part (scale and rotation), plus its own rectangle in local units. Frames are worked out
+// from the enclosing canvas down; nodes without a RectTransform are points (children anchor to an
+// empty rectangle at their origin). Pixels = canvas units × the canvas's scale factor.
+#include <glm/glm.hpp>
+
+#include "engine/core/backend.h"
+
+namespace engine {
+
+class SceneObject;
+class Canvas;
+class RectTransform;
+
+struct UiFrame {
+    glm::vec2 origin{0.0f};        // the pivot, canvas units
+    glm::mat2 linear{1.0f};        // local units -> canvas units (scale, rotation)
+    glm::vec2 rectMin{0.0f};       // own rectangle relative to the pivot, local units
+    glm::vec2 rectSize{0.0f};
+    float rotation = 0.0f;         // degrees, counter-clockwise, accumulated
+};
+
+struct UiLayout {
+    /// The frame of the canvas root: the whole screen, pivot at its centre.
+    static UiFrame canvasFrame(glm::vec2 canvasSize);
+    /// A child's frame from its parent's, syncing the child's local position when it has a
+    /// RectTransform (see rect_transform.h).
+    static UiFrame childFrame(const UiFrame& parent, SceneObject& child);
+    /// The frame of any node, worked out from its enclosing canvas (or the screen at scale 1 when
+    /// there is none). Also gives the scale factor in use.
+    static UiFrame resolve(const SceneObject& node, float* scaleFactor = nullptr);
+    /// Screen pixels of a frame's rectangle (axis-aligned before rotation).
+    static ScreenRect toScreen(const UiFrame& f, float scaleFactor);
+    /// Whether a screen point falls inside the frame's rectangle, rotation included.
+    static bool contains(const UiFrame& f, float scaleFactor, glm::vec2 screenPoint);
+};
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+// Templates: decoding every value kind, refs resolved per instance, nested templates with overrides,
+// and a clear error naming file and field for each kind of broken template.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "asset_fixture.h"
+#include "engine/assets/template.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "harness/engine_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+enum class Shape { Sphere, Box };
+constexpr auto enumNames(Shape) {
+    return std::array{EnumName<Shape>{"sphere", Shape::Sphere}, EnumName<Shape>{"box", Shape::Box}};
+}
+
+struct Part {
+    Shape shape = Shape::Sphere;
+    glm::vec3 position{0.0f};
+    Ref<SceneObject> anchor;
+    static void describe(PropertySheet<Part>& s) {
+        s.field("shape", &Part::shape).field("position", &Part::position).field("anchor", &Part::anchor);
+    }
+};
+
+struct Probe : Component {
+    bool flag = false;
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    glm::vec2 v2{0.0f};
+    glm::vec3 v3{0.0f};
+    glm::vec4 v4{0.0f};
+    Color color;
+    Shape shape = Shape::Sphere;
+    Ref<SceneObject> target;
+    Ref<Probe> peer;
+    std::vector<Ref<SceneObject>> targets;
+    std::vector<Part> parts;
+    std::map<std::string, std::string> states;
+    std::shared_ptr<const Template> prefab;
+    std::string setByOperation;
+    // What onCreate saw: refs must already resolve when it runs.
+    bool targetAtCreate = false;
+    int created = 0;
+
+    void setCaption(std::string text) { setByOperation = "caption:" + text; }
+    static void describe(PropertySheet<Probe>& s) {
+        s.field("flag", &Probe::flag).field("count", &Probe::count).field("speed", &Probe::speed);
+        s.field("label", &Probe::label).field("v2", &Probe::v2).field("v3", &Probe::v3).field("v4", &Probe::v4);
+        s.field("color", &Probe::color).field("shape", &Probe::shape).field("target", &Probe::target);
+        s.field("peer", &Probe::peer).field("targets", &Probe::targets).field("parts", &Probe::parts);
+        s.field("states", &Probe::states).field("prefab", &Probe::prefab).setter("caption", &Probe::setCaption);
+    }
+
+protected:
+    void onCreate() override {
+        targetAtCreate = static_cast<bool>(target);
+        ++created;
+    }
+};
+
+struct Plain : Component {};
+
+class TemplateTest : public fenroot::test::EngineFixture {
+protected:
+    TemplateTest() {
+        ComponentRegistry::global().add<Probe>("Probe");
+        ComponentRegistry::global().add<Plain>("Plain");
+        eng().resources().setRoot(dir.path());
+    }
+    SceneObject* spawn(std::string_view path) { return instantiate(path, nullptr); }
+    fenroot::test::TempDir dir;
+};
+
+constexpr std::string_view kFull = R"({
+  "name": "Bat", "tag": "Enemy", "layer": "Battle", "active": true,
+  "position": [1, 2, 3], "rotation": [0, 180, 0], "scale": [2, 2, 2],
+  "components": [ { "type": "Probe", "flag": true, "count": -7, "speed": 2.5, "label": "蝙蝠",
+      "v2": [1, 2], "v3": [1, 2, 3], "v4": [1, 2, 3, 4], "color": "#FF000080", "shape": "box",
+      "target": "Body/Wing", "peer": "Body", "targets": ["", "Body", "Body/Wing"],
+      "parts": [ { "shape": "box", "position": [0, 1, 0], "anchor": "Body" } ],
+      "states": { "idle": "anim/idle" }, "prefab": "Small", "caption": "hi" } ],
+  "children": [
+    { "name": "Body", "components": [ { "type": "Probe", "count": 1 } ],
+      "children": [ { "name": "Wing", "active": false } ] },
+    { "name": "Off", "components": [ { "type": "Plain", "enabled": false } ] } ] })";
+
+TEST_F(TemplateTest, DecodesEveryValueKindAndResolvesRefsInEachInstance) {
+    dir.write("Prefabs/Bat.json", kFull);
+    dir.write("Small.json", R"({"name": "Small"})");
+
+    SceneObject* a = spawn("Prefabs/Bat");
+    SceneObject* b = spawn("Prefabs/Bat");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->name(), "Bat");
+    EXPECT_EQ(a->tag(), "Enemy");
+    EXPECT_EQ(a->layer(), "Battle");
+    EXPECT_EQ(a->localPosition(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(a->localEulerAngles(), glm::vec3(0, 180, 0));
+    EXPECT_EQ(a->localScale(), glm::vec3(2));
+    EXPECT_FALSE(a->find("Body/Wing")->activeSelf());
+    EXPECT_FALSE(a->find("Off")->component(0).enabled());
+
+    auto* p = a->getComponent<Probe>();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->typeName(), "Probe");
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->count, -7);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_EQ(p->label, "蝙蝠");
+    EXPECT_EQ(p->v2, glm::vec2(1, 2));
+    EXPECT_EQ(p->v3, glm::vec3(1, 2, 3));
+    EXPECT_EQ(p->v4, glm::vec4(1, 2, 3, 4));
+    EXPECT_FLOAT_EQ(p->color.r, 1.0f);
+    EXPECT_NEAR(p->color.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(p->shape, Shape::Box);
+    EXPECT_EQ(p->states.at("idle"), "anim/idle");
+    ASSERT_TRUE(p->prefab);
+    EXPECT_EQ(p->prefab->rootName(), "Small");
+    EXPECT_EQ(p->setByOperation, "caption:hi");
+    ASSERT_EQ(p->parts.size(), 1u);
+    EXPECT_EQ(p->parts[0].shape, Shape::Box);
+    EXPECT_EQ(p->parts[0].position, glm::vec3(0, 1, 0));
+
+    // Each instance's refs point into that instance.
+    for (SceneObject* root : {a, b}) {
+        auto* probe = root->getComponent<Probe>();
+        EXPECT_EQ(probe->target.get(), root->find("Body/Wing"));
+        EXPECT_EQ(probe->peer.get(), root->find("Body")->getComponent<Probe>());
+        ASSERT_EQ(probe->targets.size(), 3u);
+        EXPECT_EQ(probe->targets[0].get(), root);
+        EXPECT_EQ(probe->targets[2].get(), root->find("Body/Wing"));
+        EXPECT_EQ(probe->parts[0].anchor.get(), root->find("Body"));
+        EXPECT_TRUE(probe->targetAtCreate);
+    }
+    // The parsed template is shared, the trees are not.
+    EXPECT_EQ(eng().resources().load<Template>("Prefabs/Bat"), eng().resources().load<Template>("Prefabs/Bat"));
+    EXPECT_NE(a->find("Body"), b->find("Body"));
+}
+
+TEST_F(TemplateTest, NestedTemplateTakesOverridesAndKeepsItsOwnRefs) {
+    dir.write("Label.json", R"({ "name": "Label", "components": [ { "type": "Probe", "count": 1, "target": "Text" } ],
+                                 "children": [ { "name": "Text" } ] })");
+    dir.write("Monster.json", R"({ "name": "Monster", "components": [ { "type": "Probe", "target": "lv/Text" } ],
+        "children": [ { "template": "Label", "name": "lv", "position": [0, 2, 0],
+                        "components": [ { "type": "Probe", "label": "Level 3" }, { "type": "Plain" } ],
+                        "children": [ { "name": "Extra" } ] } ] })");
+
+    SceneObject* m = spawn("Monster");
+    ASSERT_TRUE(m);
+    SceneObject* lv = m->find("lv");
+    ASSERT_TRUE(lv);
+    EXPECT_EQ(lv->localPosition(), glm::vec3(0, 2, 0));
+    ASSERT_EQ(lv->componentCount(), 2u);  // the Probe was overridden, Plain was added
+    auto* label = lv->getComponent<Probe>();
+    EXPECT_EQ(label->count, 1);
+    EXPECT_EQ(label->label, "Level 3");
+    EXPECT_EQ(label->target.get(), lv->find("Text"));  // relative to the nested template's root
+    ASSERT_EQ(lv->childCount(), 2u);
+    EXPECT_EQ(lv->child(1).name(), "Extra");
+    EXPECT_EQ(m->getComponent<Probe>()->target.get(), lv->find("Text"));
+}
+
+struct BrokenCase {
+    const char* what;
+    const char* json;
+    const char* message;  // the error line must name the file and contain this
+};
+
+const BrokenCase kBroken[] = {
+    {"bad json", R"({"name": "x",)", "Broken.json: not a valid template"},
+    {"no name", R"({"tag": "x"})", "Broken.json: a node needs a \"name\""},
+    {"unknown key", R"({"name": "x", "colour": 1})", "Broken.json: colour: unknown key"},
+    {"unknown type", R"({"name": "x", "components": [{"type": "Nope"}]})",
+     "components[0](Nope).type: unknown component type \"Nope\""},
+    {"unknown property", R"({"name": "x", "components": [{"type": "Probe", "sped": 1}]})",
+     "components[0](Probe).sped: unknown property of Probe"},
+    {"wrong value type", R"({"name": "x", "children": [{"name": "c", "components": [{"type": "Probe", "speed": "fast"}]}]})",
+     "children[0](c).components[0](Probe).speed: expected a number, got a string"},
+    {"short vector", R"({"name": "x", "position": [1, 2]})", "position: expected [x, y, z], got an array"},
+    {"bad colour", R"({"name": "x", "components": [{"type": "Probe", "color": "red"}]})", "color: expected a colour"},
+    {"bad enum", R"({"name": "x", "components": [{"type": "Probe", "shape": "cube"}]})",
+     "shape: unknown name \"cube\" (known: sphere, box)"},
+    {"int out of range", R"({"name": "x", "components": [{"type": "Probe", "count": 4294967296}]})",
+     "count: integer out of range"},
+    {"bad struct field", R"({"name": "x", "components": [{"type": "Probe", "parts": [{"shap": "box"}]}]})",
+     "parts[0].shap: unknown field"},
+    {"broken ref path", R"({"name": "x", "components": [{"type": "Probe", "target": "Body/Wing"}], "children": [{"name": "Body"}]})",
+     "components[0](Probe).target: no node at path \"Body/Wing\""},
+    {"missing nested", R"({"name": "x", "children": [{"template": "Nowhere"}]})",
+     "children[0].template: nested template \"Nowhere\" is missing or broken"},
+    {"includes itself", R"({"name": "x", "children": [{"template": "Broken"}]})", "\"Broken\" includes itself"},
+    {"refused asset path", R"({"name": "x", "components": [{"type": "Probe", "prefab": "../Small"}]})",
+     "prefab: refused asset path"},
+};
+
+TEST_F(TemplateTest, BrokenTemplateYieldsNothingAndNamesFileAndField) {
+    for (const BrokenCase& c : kBroken) {
+        SCOPED_TRACE(c.what);
+        eng().resources().clear();
+        dir.write("Broken.json", c.json);
+        LogCapture log;
+        EXPECT_EQ(eng().resources().load<Template>("Broken"), nullptr);
+        EXPECT_EQ(log.count(LogLevel::Error, c.message), 1u) << [&] {
+            std::string all;
+            for (auto& l : log.lines()) all += l.text + "\n";
+            return all;
+        }();
+    }
+}
+
+TEST_F(TemplateTest, DeepDocumentIsRefusedBeforeParsing) {
+    std::string deep = R"({"name": "x", "children": [)";
+    for (int i = 0; i < 100000; ++i) deep += R"({"name": "c", "children": [)";
+    dir.write("Deep.json", deep);  // also unterminated: the depth is what refuses it first
+    LogCapture log;
+    EXPECT_EQ(eng().resources().load<Template>("Deep"), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "Deep.json: not a valid template: nested deeper than"), 1u);
+}
+
+TEST_F(TemplateTest, MissingAssetInAPropertyIsAWarningNotAFailure) {
+    dir.write("Holder.json", R"({"name": "h", "components": [{"type": "Probe", "prefab": "Gone"}]})");
+    LogCapture log;
+    SceneObject* h = spawn("Holder");
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(h->getComponent<Probe>()->prefab);
+    EXPECT_EQ(log.count(LogLevel::Warning, "Holder.json: components[0](Probe).prefab: asset \"Gone\" is missing"), 1u);
+}
+
+TEST_F(TemplateTest, InstancesUnderAParentAndRunsLifecycleOnce) {
+    dir.write("Kid.json", R"({"name": "kid", "components": [{"type": "Probe"}]})");
+    SceneObject& holder = scene().createObject("holder");
+    SceneObject* kid = spawn("Kid");
+    SceneObject* under = instantiate("Kid", &holder);
+    ASSERT_TRUE(kid && under);
+    EXPECT_EQ(kid->parent(), nullptr);
+    EXPECT_EQ(under->parent(), &holder);
+    frames(2);
+    EXPECT_EQ(under->getComponent<Probe>()->created, 1);
+    EXPECT_EQ(spawn("Nothing"), nullptr);
+}
+
+}  // namespace

@@ -1,8 +1,6 @@
 #include "engine/audio/audio_loader.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/assets/resources.h"
 #include "engine/audio/music.h"
 #include "engine/audio/sfx.h"
 #include "engine/platform/log.h"
@@ -38,21 +36,13 @@ std::shared_ptr<const AudioClip> makeMusicClip(const nlohmann::json& description
     return std::make_shared<const AudioClip>(std::move(name), rate, frames, [score] { return renderMusic(*score); });
 }
 
-std::shared_ptr<const AudioClip> loadAudioClipFile(const std::filesystem::path& file, std::string name) {
-    const std::string fileName = file.generic_string();
+std::shared_ptr<const AudioClip> parseAudioClip(std::string_view text, std::string_view fileName, std::string name) {
     const bool music = endsWith(fileName, ".music.json");
     if (!music && !endsWith(fileName, ".sfx.json")) {
         log::error("sound {}: neither a .sfx.json nor a .music.json file", fileName);
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log::error("sound {}: cannot be read", fileName);
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json description = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false,
+    nlohmann::json description = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false,
                                                         /*ignore_comments=*/true);
     if (description.is_discarded() || !description.is_object()) {
         log::error("sound {}: not a JSON object; no clip", fileName);
@@ -62,13 +52,12 @@ std::shared_ptr<const AudioClip> loadAudioClipFile(const std::filesystem::path& 
                  : makeSfxClip(description, std::move(name), fileName);
 }
 
-std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& root, std::string_view path) {
-    std::error_code ec;
-    for (const char* ext : {".sfx.json", ".music.json"}) {
-        auto file = root / (std::string(path) + ext);
-        if (std::filesystem::is_regular_file(file, ec)) return loadAudioClipFile(file, std::string(path));
-    }
-    return nullptr;
+void registerAudioLoader(Resources& resources) {
+    resources.registerLoader<AudioClip>({".sfx.json", ".music.json"}, [](const LoadRequest& r) -> std::shared_ptr<const AudioClip> {
+        auto text = r.readText();
+        if (!text) return nullptr;
+        return parseAudioClip(*text, r.displayName(), std::string(r.path));
+    });
 }
 
 }  // namespace engine

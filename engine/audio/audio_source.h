@@ -6,6 +6,7 @@
 // reach a voice that is already playing on the next update.
 #include <memory>
 
+#include "engine/assets/component_registry.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/component.h"
@@ -29,8 +30,7 @@ public:
     bool isPlaying() const;
     bool isPaused() const { return paused_ && voiceAlive(); }
 
-    template <class Sheet>
-    static void describe(Sheet& s) {
+    static void describe(PropertySheet<AudioSource>& s) {
         s.field("clip", &AudioSource::clip);
         s.field("volume", &AudioSource::volume);
         s.field("loop", &AudioSource::loop);

@@ -3,6 +3,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/audio/audio_components.h"
 #include "engine/ui/ui_components.h"
+#include "engine/world/world_components.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ namespace engine {
 void registerEngineComponents(ComponentRegistry& registry) {
     registerUiComponents(registry);
     registerAudioComponents(registry);
+    registerWorldComponents(registry);
 }
 
 }  // namespace engine

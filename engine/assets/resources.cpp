@@ -65,8 +65,8 @@ std::optional<std::filesystem::path> Resources::findFile(std::string_view path, 
 }
 
 std::shared_ptr<const void> Resources::loadAny(std::type_index kind, std::string_view path) {
+    if (auto it = cache_.find(KeyView{kind, path}); it != cache_.end()) return it->second;
     Key key{kind, std::string(path)};
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
     std::shared_ptr<const void> result;
     const auto loader = loaders_.find(kind);

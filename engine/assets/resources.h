@@ -80,7 +80,9 @@ public:
     void clear();
     /// Drops one cached asset of kind T, so the next load reads the file again.
     template <class T>
-    void forget(std::string_view path) { cache_.erase({std::type_index(typeid(T)), std::string(path)}); }
+    void forget(std::string_view path) {
+        if (auto it = cache_.find(KeyView{typeid(T), path}); it != cache_.end()) cache_.erase(it);
+    }
 
 private:
     using AnyLoader = std::function<std::shared_ptr<const void>(const LoadRequest&)>;
@@ -89,13 +91,23 @@ private:
         AnyLoader load;
     };
     using Key = std::pair<std::type_index, std::string>;
+    using KeyView = std::pair<std::type_index, std::string_view>;
+    // Compares stored keys with looked-up views, so a cached lookup builds no string.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.first != b.first) return a.first < b.first;
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
 
     std::shared_ptr<const void> loadAny(std::type_index kind, std::string_view path);
     void registerAny(std::type_index kind, std::vector<std::string> extensions, AnyLoader loader);
 
     std::filesystem::path root_;
     std::map<std::type_index, KindLoader> loaders_;
-    std::map<Key, std::shared_ptr<const void>, std::less<>> cache_;
+    std::map<Key, std::shared_ptr<const void>, KeyLess> cache_;
     std::vector<Key> loading_;  // loads in progress, to refuse an asset that includes itself
 };
 

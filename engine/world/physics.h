@@ -1,7 +1,30 @@
 #pragma once
-// Physics: trigger detection between box colliders. Engine::frame runs `step` after routines, and
-// delivers trigger-enter notifications from there.
-// (Skeleton: the world work fills this in.)
+// Physics: trigger detection between colliders. Engine::frame runs `step` once per frame after the
+// updates and routines, so contacts see where everything moved to this frame.
+//
+// Rules: two live colliders (active object, enabled collider, neither object being destroyed) of
+// different objects touch when their world boxes overlap. A touching pair is a trigger contact when
+// at least one collider is a trigger and at least one has a rigid body, and the two do not share
+// one. The frame a contact begins, every enabled component of each object gets onTriggerEnter with
+// the other collider; while it lasts nothing more is sent; once the boxes part (or either collider
+// stops being live) a later touch is a new contact.
+//
+// Algorithm: every live collider's world box gets an axis-aligned bound; bounds are sorted by their
+// low x and swept (sweep and prune), so only bounds that overlap on x are compared on y and z, and
+// only those get the exact box test. This frame's contacts, sorted by collider id, are merged with
+// last frame's to find the new ones. Contacts are kept as collider ids (slot and generation), so a
+// collider destroyed in between simply drops out and a reused slot is never mistaken for it.
+//
+// Notifications run after the detection is complete: a handler may move, deactivate or destroy
+// anything. A contact whose collider stopped being live during an earlier handler of the same frame
+// is dropped (not delivered, not remembered). The working arrays keep their capacity, so a steady
+// frame allocates nothing here.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/world/collider.h"
+#include "engine/world/rigidbody.h"
 
 namespace engine {
 
@@ -9,7 +32,34 @@ class Scene;
 
 class Physics {
 public:
-    void step(Scene& /*scene*/) {}
+    void step(Scene& scene);
+
+    /// Contacts remembered from the last step (for tests and tools).
+    std::size_t contactCount() const { return previous_.size(); }
+    /// Boxes that passed the bound test last step and got the exact test.
+    std::size_t exactTestsLastStep() const { return exactTests_; }
+
+private:
+    struct Proxy {
+        float minX, maxX, minY, maxY, minZ, maxZ;
+        Collider* collider;
+        Rigidbody* body;     // valid once bodyKnown
+        std::uint32_t box;   // index into boxes_
+        bool trigger;
+        bool bodyKnown;
+    };
+    struct Contact {
+        ObjectId a, b;  // a < b
+        bool delivered;
+    };
+    Rigidbody* bodyOf(Proxy& p);
+    void deliver(Collider& to, Collider& other);
+
+    std::vector<Proxy> proxies_;
+    std::vector<WorldBox> boxes_;
+    std::vector<Contact> contacts_;  // scratch: this step's, sorted
+    std::vector<Contact> previous_;  // the contacts that held at the end of the last step
+    std::size_t exactTests_ = 0;
 };
 
 }  // namespace engine

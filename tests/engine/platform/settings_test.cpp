@@ -153,9 +153,9 @@ TEST(Settings, FailingWriteKeepsTheOldFileAndWarnsOnce) {
         TempDir dir;
         const std::string old = "{\"isShock\":1}\n";
         dir.write("settings.json", old);
+        FailingOps ops(c.step);  // outlives the store, whose destructor flushes
         Settings s;
         ASSERT_TRUE(s.setDataDir(dir.path()));
-        FailingOps ops(c.step);
         s.setFileOps(&ops);
         LogCapture log;
         s.setInt("isShock", -2);

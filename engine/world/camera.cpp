@@ -1,0 +1,96 @@
+#include "engine/world/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+namespace {
+LiveList<Camera, true>& cameras() {
+    static LiveList<Camera, true> list;
+    return list;
+}
+
+float aspectOf(const ScreenInfo& s) { return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f; }
+}  // namespace
+
+ScreenInfo currentScreen() { return Engine::hasCurrent() ? Engine::current().screen() : ScreenInfo{}; }
+
+Camera::~Camera() { cameras().remove(*this); }
+void Camera::onEnable() { cameras().add(*this); }
+void Camera::onDisable() { cameras().remove(*this); }
+
+std::span<Camera* const> Camera::allCameras() { return cameras().items(); }
+
+Camera* Camera::main() {
+    if (!Engine::hasCurrent()) return nullptr;
+    const Scene* current = &Engine::current().scene();
+    for (Camera* c : cameras().items())
+        if (&c->object().scene() == current && c->object().compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+glm::mat4 Camera::cameraToWorld() const {
+    const glm::mat4& w = object().worldMatrix();
+    glm::mat4 m(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 axis(w[i]);
+        const float len = glm::length(axis);
+        m[i] = glm::vec4(len > 0 ? axis / len : glm::vec3(i == 0, i == 1, i == 2), 0);
+    }
+    m[3] = w[3];
+    return m;
+}
+
+glm::vec3 Camera::forward() const { return glm::vec3(cameraToWorld()[2]); }
+
+glm::mat4 Camera::viewMatrix() const {
+    // cameraToWorld is rigid: its inverse is the transposed rotation and the negated translation.
+    const glm::mat4 c = cameraToWorld();
+    glm::mat4 v = glm::transpose(glm::mat4(glm::mat3(c)));
+    v[3] = glm::vec4(-(glm::mat3(v) * glm::vec3(c[3])), 1);
+    return v;
+}
+
+glm::mat4 Camera::projectionMatrix(float aspect) const {
+    const float halfH = size != 0 ? size : 1e-6f;
+    const float halfW = halfH * (aspect > 0 ? aspect : 1.0f);
+    const float range = farClip - nearClip != 0 ? farClip - nearClip : 1.0f;
+    glm::mat4 p(1.0f);
+    p[0][0] = 1.0f / halfW;
+    p[1][1] = 1.0f / halfH;
+    p[2][2] = 2.0f / range;
+    p[3][2] = -(farClip + nearClip) / range;
+    return p;
+}
+
+glm::mat4 Camera::worldToScreenMatrix(const ScreenInfo& s) const {
+    const float halfH = size != 0 ? size : 1e-6f;
+    const float halfW = halfH * aspectOf(s);
+    glm::mat4 toPixels(1.0f);
+    toPixels[0][0] = 0.5f * static_cast<float>(s.width) / halfW;
+    toPixels[1][1] = 0.5f * static_cast<float>(s.height) / halfH;
+    toPixels[3][0] = 0.5f * static_cast<float>(s.width);
+    toPixels[3][1] = 0.5f * static_cast<float>(s.height);
+    return toPixels * viewMatrix();
+}
+
+glm::vec3 Camera::screenToWorld(float x, float y, float d, const ScreenInfo& s) const {
+    const float w = s.width > 0 ? static_cast<float>(s.width) : 1.0f;
+    const float h = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
+    const float halfH = size;
+    const float halfW = size * aspectOf(s);
+    const glm::vec3 local((x / w * 2.0f - 1.0f) * halfW, (y / h * 2.0f - 1.0f) * halfH, d);
+    return glm::vec3(cameraToWorld() * glm::vec4(local, 1));
+}
+
+glm::vec3 Camera::screenToWorld(float x, float y, float d) const { return screenToWorld(x, y, d, currentScreen()); }
+
+glm::vec2 Camera::worldToScreen(const glm::vec3& world, const ScreenInfo& s) const {
+    return glm::vec2(worldToScreenMatrix(s) * glm::vec4(world, 1));
+}
+
+glm::vec2 Camera::worldToScreen(const glm::vec3& world) const { return worldToScreen(world, currentScreen()); }
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Canvas space: where a UI canvas drawn by a camera sits in the world, and how its units map to
+// screen pixels. The UI work's Canvas component applies this to its object every frame.
+//
+// The canvas is scaled to fill the camera's view whatever the camera's size: one canvas unit is
+// `scaleFactor` screen pixels (the reference resolution matched against the screen) and
+// `worldScale` world units. So zooming the UI camera changes the canvas's local scale, leaving the
+// HUD the same on screen, while 3D models whose scale cancels the canvas's (1 / local scale) keep
+// their world size and look smaller.
+#include <glm/glm.hpp>
+
+#include "engine/core/backend.h"
+
+namespace engine {
+
+class Camera;
+
+struct CanvasScaling {
+    glm::vec2 referenceResolution{720, 1280};
+    /// 0 matches the width, 1 the height; in between blends the two in log space.
+    float matchWidthOrHeight = 0.5f;
+    /// Distance of the canvas plane in front of the camera, world units.
+    float planeDistance = 100.0f;
+};
+
+struct CanvasPlacement {
+    float scaleFactor = 1;           // screen pixels per canvas unit
+    glm::vec2 size{720, 1280};       // the canvas in canvas units (the screen divided by scaleFactor)
+    float worldScale = 1;            // world units per canvas unit: the canvas root's local scale
+    glm::vec3 position{0};           // world position of the canvas centre
+    glm::vec3 eulerAngles{0};        // world rotation of the canvas (the camera's)
+};
+
+/// Screen pixels per canvas unit for a reference resolution (1 when the screen is the reference).
+float canvasScaleFactor(const ScreenInfo& screen, const CanvasScaling& scaling = {});
+
+/// The placement of a canvas in front of `camera`, filling its view.
+CanvasPlacement placeCanvas(const Camera& camera, const ScreenInfo& screen, const CanvasScaling& scaling = {});
+/// A canvas without a camera: canvas units are scaled pixels, centred on the screen, at z 0.
+CanvasPlacement placeCanvasOnScreen(const ScreenInfo& screen, const CanvasScaling& scaling = {});
+
+/// Canvas units (origin at the canvas centre, y up) to screen pixels (origin bottom-left), and back.
+glm::vec2 canvasToScreen(const CanvasPlacement& canvas, const ScreenInfo& screen, const glm::vec2& point);
+glm::vec2 screenToCanvas(const CanvasPlacement& canvas, const ScreenInfo& screen, const glm::vec2& pixel);
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// MeshRenderer: draws a mesh at its object's world transform, tinted by `color` (alpha included),
+// for the cameras of the object's layer. In templates the mesh comes from "primitives"
+// (see mesh.h); equal descriptions share one mesh.
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/world/animation_target.h"
+#include "engine/world/live_list.h"
+#include "engine/world/mesh.h"
+
+namespace engine {
+
+template <class T>
+class PropertySheet;
+
+class MeshRenderer : public Component, public ColorTarget {
+public:
+    ~MeshRenderer() override;
+
+    std::shared_ptr<const Mesh> mesh;
+    Color color{};
+    /// The description the mesh is built from when no mesh is set.
+    std::vector<Primitive> primitives;
+
+    /// Sets the description and the (shared) mesh built from it.
+    void setPrimitives(std::vector<Primitive> list);
+
+    Color animatedColor() const override { return color; }
+    void setAnimatedColor(const Color& c) override { color = c; }
+
+    std::string_view typeName() const override { return "MeshRenderer"; }
+    static void describe(PropertySheet<MeshRenderer>& s);
+    static std::span<MeshRenderer* const> liveRenderers();
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    template <class, bool>
+    friend class LiveList;
+    std::size_t liveSlot_ = kNotLive;
+};
+
+}  // namespace engine

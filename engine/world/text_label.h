@@ -1,0 +1,40 @@
+#pragma once
+// TextLabel3D: a line of text in the scene (the monsters' "Level N"), centred on its object and
+// facing the camera, `size` world units tall at scale 1, in `color`.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/world/animation_target.h"
+#include "engine/world/live_list.h"
+
+namespace engine {
+
+template <class T>
+class PropertySheet;
+
+class TextLabel3D : public Component, public ColorTarget {
+public:
+    ~TextLabel3D() override;
+
+    std::string text;
+    float size = 1.0f;
+    Color color{};
+
+    Color animatedColor() const override { return color; }
+    void setAnimatedColor(const Color& c) override { color = c; }
+
+    std::string_view typeName() const override { return "TextLabel3D"; }
+    static void describe(PropertySheet<TextLabel3D>& s);
+    static std::span<TextLabel3D* const> liveLabels();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    template <class, bool>
+    friend class LiveList;
+    std::size_t liveSlot_ = kNotLive;
+};
+
+}  // namespace engine

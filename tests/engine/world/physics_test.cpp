@@ -1,0 +1,189 @@
+#include "engine/world/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/world/collider.h"
+#include "engine/world/rigidbody.h"
+#include "harness/engine_fixture.h"
+
+namespace {
+/// Records the names of the objects whose colliders touched this one.
+struct Contacts : engine::Component {
+    std::vector<std::string> names;
+    void onTriggerEnter(engine::Collider& other) override { names.push_back(other.object().name()); }
+};
+
+struct Box {
+    bool trigger = true;
+    bool body = true;
+};
+
+class PhysicsTest : public fenroot::test::EngineFixture {
+protected:
+    engine::SceneObject& make(const char* name, glm::vec3 pos, Box b = {}, glm::vec3 size = glm::vec3(1),
+                              engine::SceneObject* parent = nullptr) {
+        auto& o = scene().createObject(name, parent);
+        o.setLocalPosition(pos);
+        auto& c = o.addComponent<engine::BoxCollider>();
+        c.size = size;
+        c.isTrigger = b.trigger;
+        if (b.body) o.addComponent<engine::Rigidbody>();
+        o.addComponent<Contacts>();
+        return o;
+    }
+    static std::size_t enters(engine::SceneObject& o) { return o.getComponent<Contacts>()->names.size(); }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, EnterOnceStaySilentAndEnterAgainAfterParting) {
+    auto& player = make("player", {0, 0, 10});
+    auto& enemy = make("enemy", {5, 0, 10});
+    frames(1);
+    EXPECT_EQ(enters(player), 0u);
+
+    enemy.setLocalPosition({0.5f, 0, 10});
+    frames(1);
+    ASSERT_EQ(enters(player), 1u);
+    EXPECT_EQ(player.getComponent<Contacts>()->names[0], "enemy");
+    ASSERT_EQ(enters(enemy), 1u);
+    EXPECT_EQ(enemy.getComponent<Contacts>()->names[0], "player");
+
+    enemy.setLocalPosition({0.2f, 0.3f, 10});  // still touching, moved
+    frames(5);
+    EXPECT_EQ(enters(player), 1u);
+
+    enemy.setLocalPosition({3, 0, 10});
+    frames(1);
+    enemy.setLocalPosition({0.9f, 0, 10});
+    frames(1);
+    EXPECT_EQ(enters(player), 2u);
+    EXPECT_EQ(enters(enemy), 2u);
+}
+
+TEST_F(PhysicsTest, AContactNeedsATriggerAndARigidBody) {
+    struct Case {
+        Box a, b;
+        bool contact;
+    } cases[] = {
+        {{true, true}, {false, false}, true},   {{false, false}, {true, true}, true},
+        {{true, false}, {false, true}, true},   {{true, false}, {true, false}, false},
+        {{false, true}, {false, true}, false},  {{true, true}, {true, true}, true},
+    };
+    for (const Case& c : cases) {
+        auto& a = make("a", {0, 0, 0}, c.a);
+        auto& b = make("b", {0.5f, 0.5f, 0}, c.b);
+        frames(1);
+        EXPECT_EQ(enters(a), c.contact ? 1u : 0u) << c.a.trigger << c.a.body << c.b.trigger << c.b.body;
+        EXPECT_EQ(enters(b), c.contact ? 1u : 0u);
+        scene().destroy(a);
+        scene().destroy(b);
+        frames(1);
+    }
+}
+
+TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersNeverTouch) {
+    auto& player = make("player", {0, 0, 0});
+    auto& hidden = make("hidden", {0.5f, 0, 0});
+    auto& off = make("off", {-0.5f, 0, 0});
+    auto& dying = make("dying", {0, 0.5f, 0});
+    hidden.setActive(false);
+    off.getComponent<engine::BoxCollider>()->setEnabled(false);
+    scene().destroy(dying);
+    frames(3);
+    EXPECT_EQ(enters(player), 0u);
+
+    // Switched back on while overlapping: that is the beginning of a contact.
+    hidden.setActive(true);
+    off.getComponent<engine::BoxCollider>()->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(enters(player), 2u);
+}
+
+TEST_F(PhysicsTest, WorldBoxesIncludeRotationAndScale) {
+    // A long thin bar along x at the origin against a small box. Turned 45 degrees the bar reaches
+    // the diagonal; its axis-aligned bound then also covers the opposite diagonal, which the bar
+    // itself does not touch.
+    struct Case {
+        glm::vec3 barRotation;
+        glm::vec3 parentScale;
+        glm::vec3 boxPosition;
+        bool contact;
+    } cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {1.2f, 1.2f, 0}, false},
+        {{0, 0, 45}, {1, 1, 1}, {1.2f, 1.2f, 0}, true},
+        {{0, 0, 45}, {1, 1, 1}, {1.2f, -1.2f, 0}, false},
+        {{0, 0, 0}, {1, 1, 1}, {2.6f, 0, 0}, false},
+        {{0, 0, 0}, {2, 1, 1}, {2.6f, 0, 0}, true},   // the parent's scale stretches the bar
+        {{0, 90, 0}, {1, 1, 1}, {0, 0, 1.8f}, true},  // turned about y, the bar lies along z
+        {{0, 90, 0}, {1, 1, 1}, {1.8f, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        auto& root = scene().createObject("root");
+        root.setLocalScale(c.parentScale);
+        auto& bar = make("bar", {0, 0, 0}, {}, {4, 0.2f, 0.2f}, &root);
+        bar.setLocalEulerAngles(c.barRotation);
+        auto& box = make("box", c.boxPosition, {}, glm::vec3(0.2f));
+        frames(1);
+        EXPECT_EQ(enters(box), c.contact ? 1u : 0u)
+            << "rotation z " << c.barRotation.z << " y " << c.barRotation.y << " box " << c.boxPosition.x << ","
+            << c.boxPosition.y << "," << c.boxPosition.z;
+        scene().destroy(root);
+        scene().destroy(box);
+        frames(1);
+    }
+}
+
+TEST_F(PhysicsTest, CollidersOfOneBodyDoNotTouchEachOther) {
+    auto& body = make("monster", {0, 0, 0});
+    auto& limb = scene().createObject("limb", &body);
+    limb.addComponent<engine::BoxCollider>().isTrigger = true;
+    frames(1);
+    EXPECT_EQ(enters(body), 0u);
+    make("enemy", {0.5f, 0, 0});
+    frames(1);
+    // Both of the monster's colliders touch the enemy: two contacts, each reported on its object.
+    EXPECT_EQ(enters(body), 1u);
+}
+
+namespace {
+/// Destroys whatever touches it, as eating a monster does.
+struct Eater : engine::Component {
+    int eaten = 0;
+    void onTriggerEnter(engine::Collider& other) override {
+        ++eaten;
+        other.object().scene().destroy(other.object());
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, ObjectsDestroyedByAHandlerLeaveNoStaleContact) {
+    auto& player = make("player", {0, 0, 0});
+    auto& eater = player.addComponent<Eater>();
+    for (int i = 0; i < 3; ++i) make("food", {0.3f * static_cast<float>(i), 0, 0});
+    frames(1);
+    EXPECT_EQ(eater.eaten, 3);
+    frames(1);
+    EXPECT_EQ(eng().physics().contactCount(), 0u);
+    // New objects (which may take the freed slots) at the same place are new contacts.
+    make("food", {0, 0, 0});
+    frames(1);
+    EXPECT_EQ(eater.eaten, 4);
+}
+
+TEST(BoxOverlap, FlatAndTouchingBoxes) {
+    auto box = [](glm::vec3 c, glm::vec3 half) {
+        engine::WorldBox b;
+        b.center = c;
+        b.halfAxes[0] = {half.x, 0, 0};
+        b.halfAxes[1] = {0, half.y, 0};
+        b.halfAxes[2] = {0, 0, half.z};
+        return b;
+    };
+    EXPECT_TRUE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 0}), box({0.5f, 0.5f, 0}, {1, 1, 0})));
+    EXPECT_TRUE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 1}), box({2, 0, 0}, {1, 1, 1})));  // faces touch
+    EXPECT_FALSE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 1}), box({2.01f, 0, 0}, {1, 1, 1})));
+    EXPECT_FALSE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 0}), box({0, 0, 0.5f}, {1, 1, 0})));
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/assets/template.h"
+#include "engine/audio/audio_loader.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 
@@ -43,6 +44,7 @@ std::string LoadRequest::displayName() const {
 
 Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {
     registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
+    registerAudioLoader(*this);
 }
 
 Resources::~Resources() = default;
@@ -52,13 +54,16 @@ void Resources::setRoot(std::filesystem::path root) {
     cache_.clear();
 }
 
-void Resources::clear() { cache_.clear(); }
+void Resources::clear() {
+    cache_.clear();
+}
 
 void Resources::registerAny(std::type_index kind, std::vector<std::string> extensions, AnyLoader loader) {
     loaders_[kind] = KindLoader{std::move(extensions), std::move(loader)};
 }
 
-std::optional<std::filesystem::path> Resources::findFile(std::string_view path, std::string_view extension) const {
+std::optional<std::filesystem::path> Resources::findFile(std::string_view path,
+                                                         std::string_view extension) const {
     return files::resolveInside(root_, path, extension, "resources");
 }
 

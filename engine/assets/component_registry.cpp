@@ -1,5 +1,6 @@
 #include "engine/assets/component_registry.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/assets/engine_components.h"
@@ -9,7 +10,9 @@
 namespace engine {
 
 // Registered types answer typeName() with their registered name unless they override it.
-std::string_view Component::typeName() const { return ComponentRegistry::global().nameOf(typeid(*this)); }
+std::string_view Component::typeName() const {
+    return ComponentRegistry::global().nameOf(typeid(*this));
+}
 
 std::string DecodeContext::field() const {
     std::string out;
@@ -23,14 +26,18 @@ std::string DecodeContext::field() const {
 void DecodeContext::error(std::string_view message) {
     ++errors_;
     const std::string f = field();
-    if (f.empty()) log::error("{}: {}", file_, message);
-    else log::error("{}: {}: {}", file_, f, message);
+    if (f.empty())
+        log::error("{}: {}", file_, message);
+    else
+        log::error("{}: {}: {}", file_, f, message);
 }
 
 void DecodeContext::warn(std::string_view message) {
     const std::string f = field();
-    if (f.empty()) log::warn("{}: {}", file_, message);
-    else log::warn("{}: {}: {}", file_, f, message);
+    if (f.empty())
+        log::warn("{}: {}", file_, message);
+    else
+        log::warn("{}: {}: {}", file_, f, message);
 }
 
 SceneObject* InstanceContext::findNode(std::string_view path) const {
@@ -43,6 +50,17 @@ namespace detail {
 bool expectKind(const Json& v, bool ok, std::string_view expected, DecodeContext& ctx) {
     if (!ok) ctx.error("expected " + std::string(expected) + ", got " + std::string(json::kindName(v)));
     return ok;
+}
+
+bool toFloat(const Json& v, float& out, DecodeContext& ctx) {
+    // A double beyond float's range has no float value (converting it is undefined behaviour).
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        ctx.error("number out of range");
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
 }
 
 bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx) {
@@ -61,7 +79,9 @@ void warnUnresolved(const NodePath& p, InstanceContext& ctx, std::string_view wh
     log::warn("{}: no {} at path \"{}\" in this instance; the ref stays empty", ctx.file(), what, p.path);
 }
 
-bool isSafeAssetPath(const std::string& path, std::string& reason) { return files::isSafeRelativePath(path, &reason); }
+bool isSafeAssetPath(const std::string& path, std::string& reason) {
+    return files::isSafeRelativePath(path, &reason);
+}
 
 }  // namespace detail
 
@@ -93,8 +113,7 @@ bool PropertyCodec<int>::decode(const Json& v, int& out, DecodeContext& ctx) {
 
 bool PropertyCodec<float>::decode(const Json& v, float& out, DecodeContext& ctx) {
     if (!detail::expectKind(v, v.is_number(), "a number", ctx)) return false;
-    out = v.get<float>();
-    return true;
+    return detail::toFloat(v, out, ctx);
 }
 
 bool PropertyCodec<double>::decode(const Json& v, double& out, DecodeContext& ctx) {
@@ -133,7 +152,8 @@ void ComponentRegistry::addType(std::unique_ptr<ComponentType> type) {
     auto existing = byName_.find(type->name());
     if (existing != byName_.end()) {
         if (existing->second->type() == type->type()) return;
-        log::warn("components: \"{}\" was registered for another type; the new one replaces it", type->name());
+        log::warn("components: \"{}\" was registered for another type; the new one replaces it",
+                  type->name());
         byType_.erase(existing->second->type());
         byName_.erase(existing);
     }

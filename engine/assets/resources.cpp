@@ -8,6 +8,7 @@
 #include "engine/assets/template.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
+#include "engine/world/animation_clip.h"
 
 #ifndef FENROOT_SOURCE_ASSETS
 #define FENROOT_SOURCE_ASSETS "assets"
@@ -43,6 +44,7 @@ std::string LoadRequest::displayName() const {
 
 Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {
     registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
+    registerWorldLoaders(*this);
 }
 
 Resources::~Resources() = default;

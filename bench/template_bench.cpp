@@ -16,7 +16,9 @@ struct BenchMover : engine::Component {
     glm::vec3 offset{0.0f};
     engine::Ref<engine::SceneObject> target;
     static void describe(engine::PropertySheet<BenchMover>& s) {
-        s.field("speed", &BenchMover::speed).field("offset", &BenchMover::offset).field("target", &BenchMover::target);
+        s.field("speed", &BenchMover::speed)
+            .field("offset", &BenchMover::offset)
+            .field("target", &BenchMover::target);
     }
 };
 
@@ -25,8 +27,9 @@ std::string monsterJson() {
     std::string parts;
     for (int i = 0; i < 8; ++i) {
         if (i) parts += ",";
-        parts += R"({"name": "p)" + std::to_string(i) +
-                 R"(", "position": [0, 1, 0], "components": [{"type": "BenchMover", "speed": 2, "offset": [1, 2, 3], "target": ""}]})";
+        parts +=
+            R"({"name": "p)" + std::to_string(i) +
+            R"(", "position": [0, 1, 0], "components": [{"type": "BenchMover", "speed": 2, "offset": [1, 2, 3], "target": ""}]})";
     }
     return R"({"name": "Monster", "layer": "Battle", "components": [{"type": "BenchMover", "target": "Body/p3"}],
                "children": [{"name": "Body", "children": [)" +

@@ -9,7 +9,9 @@
 namespace engine {
 
 // Registered types answer typeName() with their registered name unless they override it.
-std::string_view Component::typeName() const { return ComponentRegistry::global().nameOf(typeid(*this)); }
+std::string_view Component::typeName() const {
+    return ComponentRegistry::global().nameOf(typeid(*this));
+}
 
 std::string DecodeContext::field() const {
     std::string out;
@@ -23,14 +25,18 @@ std::string DecodeContext::field() const {
 void DecodeContext::error(std::string_view message) {
     ++errors_;
     const std::string f = field();
-    if (f.empty()) log::error("{}: {}", file_, message);
-    else log::error("{}: {}: {}", file_, f, message);
+    if (f.empty())
+        log::error("{}: {}", file_, message);
+    else
+        log::error("{}: {}: {}", file_, f, message);
 }
 
 void DecodeContext::warn(std::string_view message) {
     const std::string f = field();
-    if (f.empty()) log::warn("{}: {}", file_, message);
-    else log::warn("{}: {}: {}", file_, f, message);
+    if (f.empty())
+        log::warn("{}: {}", file_, message);
+    else
+        log::warn("{}: {}: {}", file_, f, message);
 }
 
 SceneObject* InstanceContext::findNode(std::string_view path) const {
@@ -61,7 +67,9 @@ void warnUnresolved(const NodePath& p, InstanceContext& ctx, std::string_view wh
     log::warn("{}: no {} at path \"{}\" in this instance; the ref stays empty", ctx.file(), what, p.path);
 }
 
-bool isSafeAssetPath(const std::string& path, std::string& reason) { return files::isSafeRelativePath(path, &reason); }
+bool isSafeAssetPath(const std::string& path, std::string& reason) {
+    return files::isSafeRelativePath(path, &reason);
+}
 
 }  // namespace detail
 
@@ -133,7 +141,8 @@ void ComponentRegistry::addType(std::unique_ptr<ComponentType> type) {
     auto existing = byName_.find(type->name());
     if (existing != byName_.end()) {
         if (existing->second->type() == type->type()) return;
-        log::warn("components: \"{}\" was registered for another type; the new one replaces it", type->name());
+        log::warn("components: \"{}\" was registered for another type; the new one replaces it",
+                  type->name());
         byType_.erase(existing->second->type());
         byName_.erase(existing);
     }

@@ -52,7 +52,7 @@ namespace engine {
 /// Decoding a template: knows the file and the field being read, collects errors and the node paths
 /// that refs use (checked once the whole tree is known).
 class DecodeContext {
-public:
+  public:
     DecodeContext(std::string file, Resources* store) : file_(std::move(file)), store_(store) {}
 
     const std::string& file() const { return file_; }
@@ -78,7 +78,7 @@ public:
     const std::vector<NodePathUse>& nodePaths() const { return nodePaths_; }
     void clearNodePaths() { nodePaths_.clear(); }
 
-private:
+  private:
     std::string file_;
     Resources* store_;
     std::vector<std::string> fields_;
@@ -87,20 +87,20 @@ private:
 };
 
 class FieldScope {
-public:
+  public:
     FieldScope(DecodeContext& ctx, std::string segment) : ctx_(ctx) { ctx_.push(std::move(segment)); }
     ~FieldScope() { ctx_.pop(); }
     FieldScope(const FieldScope&) = delete;
     FieldScope& operator=(const FieldScope&) = delete;
 
-private:
+  private:
     DecodeContext& ctx_;
 };
 
 /// Applying decoded values to one new instance: resolves node paths against the instance of the
 /// template that declared them.
 class InstanceContext {
-public:
+  public:
     InstanceContext(SceneObject* root, const std::string* file) : root_(root), file_(file) {}
     SceneObject* root() const { return root_; }
     void setRoot(SceneObject* root) { root_ = root; }
@@ -108,7 +108,7 @@ public:
     /// "" is the root; "a/b" is the root's child a, its child b. nullptr when absent.
     SceneObject* findNode(std::string_view path) const;
 
-private:
+  private:
     SceneObject* root_;
     const std::string* file_;
 };
@@ -132,13 +132,15 @@ struct PropertyCodec;
 
 namespace detail {
 template <class C>
-concept CodecWithStored = requires { typename C::Stored; };
+concept CodecWithStored = requires {
+    typename C::Stored;
+};
 template <class T>
 struct StoredOf {
     using type = T;
 };
 template <class T>
-    requires CodecWithStored<PropertyCodec<T>>
+requires CodecWithStored<PropertyCodec<T>>
 struct StoredOf<T> {
     using type = typename PropertyCodec<T>::Stored;
 };
@@ -154,8 +156,10 @@ concept Decodable = requires(const Json& j, CodecStored<T>& s, DecodeContext& c)
 
 template <class T>
 void codecApply(const CodecStored<T>& stored, T& field, InstanceContext& ctx) {
-    if constexpr (requires { PropertyCodec<T>::apply(stored, field, ctx); }) PropertyCodec<T>::apply(stored, field, ctx);
-    else field = stored;
+    if constexpr (requires { PropertyCodec<T>::apply(stored, field, ctx); })
+        PropertyCodec<T>::apply(stored, field, ctx);
+    else
+        field = stored;
 }
 
 namespace detail {
@@ -189,7 +193,10 @@ struct PropertyCodec<Color> {
 template <int N>
 struct PropertyCodec<glm::vec<N, float, glm::defaultp>> {
     static bool decode(const Json& v, glm::vec<N, float, glm::defaultp>& out, DecodeContext& ctx) {
-        if (!detail::expectKind(v, v.is_array() && v.size() == N, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]",
+        if (!detail::expectKind(v, v.is_array() && v.size() == N,
+                                N == 2   ? "[x, y]"
+                                : N == 3 ? "[x, y, z]"
+                                         : "[x, y, z, w]",
                                 ctx))
             return false;
         for (int i = 0; i < N; ++i) {
@@ -213,7 +220,9 @@ struct EnumName {
     E value;
 };
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { enumNames(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    enumNames(e);
+};
 
 template <NamedEnum E>
 struct PropertyCodec<E> {
@@ -250,7 +259,9 @@ bool isSafeAssetPath(const std::string& path, std::string& reason);
 template <>
 struct PropertyCodec<Ref<SceneObject>> {
     using Stored = NodePath;
-    static bool decode(const Json& v, NodePath& out, DecodeContext& ctx) { return detail::decodeNodePath(v, out, ctx); }
+    static bool decode(const Json& v, NodePath& out, DecodeContext& ctx) {
+        return detail::decodeNodePath(v, out, ctx);
+    }
     static void apply(const NodePath& p, Ref<SceneObject>& field, InstanceContext& ctx) {
         if (p.empty) return;
         SceneObject* node = ctx.findNode(p.path);
@@ -261,10 +272,11 @@ struct PropertyCodec<Ref<SceneObject>> {
 
 /// A ref to a component: the first component of that type on the node at the path.
 template <class C>
-    requires(std::is_base_of_v<Component, C> && !std::is_same_v<C, SceneObject>)
-struct PropertyCodec<Ref<C>> {
+requires(std::is_base_of_v<Component, C> && !std::is_same_v<C, SceneObject>) struct PropertyCodec<Ref<C>> {
     using Stored = NodePath;
-    static bool decode(const Json& v, NodePath& out, DecodeContext& ctx) { return detail::decodeNodePath(v, out, ctx); }
+    static bool decode(const Json& v, NodePath& out, DecodeContext& ctx) {
+        return detail::decodeNodePath(v, out, ctx);
+    }
     static void apply(const NodePath& p, Ref<C>& field, InstanceContext& ctx) {
         if (p.empty) return;
         SceneObject* node = ctx.findNode(p.path);
@@ -305,8 +317,10 @@ struct PropertyCodec<std::vector<T>> {
         for (std::size_t i = 0; i < v.size(); ++i) {
             FieldScope scope(ctx, "[" + std::to_string(i) + "]");
             CodecStored<T> item{};
-            if (PropertyCodec<T>::decode(v[i], item, ctx)) out.push_back(std::move(item));
-            else ok = false;
+            if (PropertyCodec<T>::decode(v[i], item, ctx))
+                out.push_back(std::move(item));
+            else
+                ok = false;
         }
         return ok;
     }
@@ -327,8 +341,10 @@ struct PropertyCodec<std::map<std::string, T>> {
         for (auto it = v.begin(); it != v.end(); ++it) {
             FieldScope scope(ctx, "." + it.key());
             CodecStored<T> item{};
-            if (PropertyCodec<T>::decode(it.value(), item, ctx)) out.emplace(it.key(), std::move(item));
-            else ok = false;
+            if (PropertyCodec<T>::decode(it.value(), item, ctx))
+                out.emplace(it.key(), std::move(item));
+            else
+                ok = false;
         }
         return ok;
     }
@@ -344,7 +360,7 @@ struct PropertyCodec<std::map<std::string, T>> {
 /// One decoded property of a T, ready to be applied to any number of instances.
 template <class T>
 class PreparedField {
-public:
+  public:
     virtual ~PreparedField() = default;
     virtual void apply(T& target, InstanceContext& ctx) const = 0;
 };
@@ -352,29 +368,30 @@ public:
 /// A declared property of T: its name and how to decode a value for it.
 template <class T>
 class FieldInfo {
-public:
+  public:
     explicit FieldInfo(std::string name) : name_(std::move(name)) {}
     virtual ~FieldInfo() = default;
     const std::string& name() const { return name_; }
     /// Null (with an error in ctx) when the value does not fit.
     virtual std::shared_ptr<const PreparedField<T>> decode(const Json& value, DecodeContext& ctx) const = 0;
 
-private:
+  private:
     std::string name_;
 };
 
 /// The declared properties of a type (a component, or a plain struct used as a value).
 template <class T>
 class PropertySheet {
-public:
+  public:
     /// A data member, possibly of a base class. Names are the C++ field names.
     template <class M, class Owner>
-        requires std::is_base_of_v<Owner, T> && Decodable<M>
-    PropertySheet& field(std::string name, M Owner::*member) {
+    requires std::is_base_of_v<Owner, T> && Decodable<M> PropertySheet& field(std::string name,
+                                                                              M Owner::*member) {
         struct Field final : FieldInfo<T> {
             M Owner::*member;
             Field(std::string n, M Owner::*m) : FieldInfo<T>(std::move(n)), member(m) {}
-            std::shared_ptr<const PreparedField<T>> decode(const Json& value, DecodeContext& ctx) const override {
+            std::shared_ptr<const PreparedField<T>> decode(const Json& value,
+                                                           DecodeContext& ctx) const override {
                 struct Prepared final : PreparedField<T> {
                     M Owner::*member;
                     CodecStored<M> stored{};
@@ -394,13 +411,14 @@ public:
 
     /// A property set through a member function (when setting it must do more than store it).
     template <class V, class Owner>
-        requires std::is_base_of_v<Owner, T> && Decodable<std::decay_t<V>>
-    PropertySheet& setter(std::string name, void (Owner::*set)(V)) {
+    requires std::is_base_of_v<Owner, T> && Decodable<std::decay_t<V>> PropertySheet& setter(
+        std::string name, void (Owner::*set)(V)) {
         using M = std::decay_t<V>;
         struct Field final : FieldInfo<T> {
             void (Owner::*set)(V);
             Field(std::string n, void (Owner::*s)(V)) : FieldInfo<T>(std::move(n)), set(s) {}
-            std::shared_ptr<const PreparedField<T>> decode(const Json& value, DecodeContext& ctx) const override {
+            std::shared_ptr<const PreparedField<T>> decode(const Json& value,
+                                                           DecodeContext& ctx) const override {
                 struct Prepared final : PreparedField<T> {
                     void (Owner::*set)(V);
                     CodecStored<M> stored{};
@@ -432,12 +450,14 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<FieldInfo<T>>> fields_;
 };
 
 template <class T>
-concept Described = requires(PropertySheet<T>& s) { T::describe(s); };
+concept Described = requires(PropertySheet<T>& s) {
+    T::describe(s);
+};
 
 /// The sheet of a described type, built once.
 template <Described T>
@@ -453,8 +473,7 @@ const PropertySheet<T>& sheetOf() {
 /// Plain structs with a describe() are written as JSON objects of their fields
 /// ({"shape": "sphere", "position": [0, 1, 0]}); fields not written keep their defaults.
 template <class S>
-    requires(Described<S> && !std::is_base_of_v<Component, S>)
-struct PropertyCodec<S> {
+requires(Described<S> && !std::is_base_of_v<Component, S>) struct PropertyCodec<S> {
     using Stored = std::vector<std::shared_ptr<const PreparedField<S>>>;
     static bool decode(const Json& v, Stored& out, DecodeContext& ctx) {
         if (!detail::expectKind(v, v.is_object(), "an object", ctx)) return false;
@@ -468,8 +487,10 @@ struct PropertyCodec<S> {
                 ok = false;
                 continue;
             }
-            if (auto p = f->decode(it.value(), ctx)) out.push_back(std::move(p));
-            else ok = false;
+            if (auto p = f->decode(it.value(), ctx))
+                out.push_back(std::move(p));
+            else
+                ok = false;
         }
         return ok;
     }
@@ -484,14 +505,14 @@ struct PropertyCodec<S> {
 
 /// One decoded component property, applicable to a component of its type.
 class PreparedProperty {
-public:
+  public:
     virtual ~PreparedProperty() = default;
     virtual void apply(Component& target, InstanceContext& ctx) const = 0;
 };
 
 /// A registered component type: its name, factory and properties.
 class ComponentType {
-public:
+  public:
     ComponentType(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
     virtual ~ComponentType() = default;
     const std::string& name() const { return name_; }
@@ -505,13 +526,13 @@ public:
     virtual std::shared_ptr<const PreparedProperty> decode(std::string_view property, const Json& value,
                                                            DecodeContext& ctx) const = 0;
 
-private:
+  private:
     std::string name_;
     std::type_index type_;
 };
 
 class ComponentRegistry {
-public:
+  public:
     ComponentRegistry() = default;
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
@@ -524,19 +545,23 @@ public:
     /// Registers T (default-constructible) under `name`; T::describe, if present, declares its
     /// properties. Registering the same type under the same name again does nothing.
     template <class T>
-        requires std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>
+    requires std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>
     void add(std::string name) {
         struct Type final : ComponentType {
             using ComponentType::ComponentType;
             bool matches(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
             std::unique_ptr<Component> create() const override { return std::make_unique<T>(); }
             bool hasProperty(std::string_view n) const override {
-                if constexpr (Described<T>) return sheetOf<T>().find(n) != nullptr;
-                else return false;
+                if constexpr (Described<T>)
+                    return sheetOf<T>().find(n) != nullptr;
+                else
+                    return false;
             }
             std::string propertyNames() const override {
-                if constexpr (Described<T>) return sheetOf<T>().names();
-                else return {};
+                if constexpr (Described<T>)
+                    return sheetOf<T>().names();
+                else
+                    return {};
             }
             std::shared_ptr<const PreparedProperty> decode(std::string_view property, const Json& value,
                                                            DecodeContext& ctx) const override {
@@ -566,7 +591,8 @@ public:
             }
             void unknownProperty(DecodeContext& ctx) const {
                 const std::string known = propertyNames();
-                ctx.error("unknown property of " + name() + (known.empty() ? " (it has none)" : " (known: " + known + ")"));
+                ctx.error("unknown property of " + name() +
+                          (known.empty() ? " (it has none)" : " (known: " + known + ")"));
             }
         };
         addType(std::make_unique<Type>(std::move(name), std::type_index(typeid(T))));
@@ -578,7 +604,7 @@ public:
     std::string_view nameOf(std::type_index type) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     void addType(std::unique_ptr<ComponentType> type);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, const ComponentType*> byType_;

@@ -54,13 +54,16 @@ void Resources::setRoot(std::filesystem::path root) {
     cache_.clear();
 }
 
-void Resources::clear() { cache_.clear(); }
+void Resources::clear() {
+    cache_.clear();
+}
 
 void Resources::registerAny(std::type_index kind, std::vector<std::string> extensions, AnyLoader loader) {
     loaders_[kind] = KindLoader{std::move(extensions), std::move(loader)};
 }
 
-std::optional<std::filesystem::path> Resources::findFile(std::string_view path, std::string_view extension) const {
+std::optional<std::filesystem::path> Resources::findFile(std::string_view path,
+                                                         std::string_view extension) const {
     return files::resolveInside(root_, path, extension, "resources");
 }
 

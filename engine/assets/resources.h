@@ -43,7 +43,7 @@ struct LoadRequest {
 };
 
 class Resources {
-public:
+  public:
     template <class T>
     using Loader = std::function<std::shared_ptr<const T>(const LoadRequest&)>;
 
@@ -67,10 +67,14 @@ public:
     template <class T>
     void registerLoader(std::vector<std::string> extensions, Loader<T> loader) {
         registerAny(typeid(T), std::move(extensions),
-                    [loader = std::move(loader)](const LoadRequest& r) -> std::shared_ptr<const void> { return loader(r); });
+                    [loader = std::move(loader)](const LoadRequest& r) -> std::shared_ptr<const void> {
+                        return loader(r);
+                    });
     }
     template <class T>
-    bool hasLoader() const { return loaders_.count(typeid(T)) != 0; }
+    bool hasLoader() const {
+        return loaders_.count(typeid(T)) != 0;
+    }
 
     /// The existing regular file root/(path + extension), checked: nothing for a refused path (with a
     /// warning) or a missing file (silently).
@@ -84,7 +88,7 @@ public:
         if (auto it = cache_.find(KeyView{typeid(T), path}); it != cache_.end()) cache_.erase(it);
     }
 
-private:
+  private:
     using AnyLoader = std::function<std::shared_ptr<const void>(const LoadRequest&)>;
     struct KindLoader {
         std::vector<std::string> extensions;

@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view nodeKeys[] = {"name",  "tag",   "layer",      "active",   "position",
+constexpr std::string_view nodeKeys[] = {"name",     "tag",   "layer",      "active",   "position",
                                          "rotation", "scale", "components", "children", "template"};
 
 std::string knownNodeKeys() {
@@ -26,7 +26,7 @@ bool isNodeKey(std::string_view key) {
 }
 
 class Parser {
-public:
+  public:
     Parser(DecodeContext& ctx, const ComponentRegistry& registry) : ctx_(ctx), registry_(registry) {}
 
     bool node(const Json& j, TemplateNode& out) {
@@ -86,7 +86,8 @@ public:
                     const Json& c = (*ch)[i];
                     std::string label = "children[" + std::to_string(i) + "]";
                     if (c.is_object()) {
-                        if (auto n = c.find("name"); n != c.end() && n->is_string()) label += "(" + n->get<std::string>() + ")";
+                        if (auto n = c.find("name"); n != c.end() && n->is_string())
+                            label += "(" + n->get<std::string>() + ")";
                     }
                     FieldScope scope(ctx_, std::move(label));
                     ok &= node(c, out.children[i]);
@@ -96,7 +97,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     template <class T>
     bool optional(const Json& j, const char* key, std::optional<T>& out) {
         auto it = j.find(key);
@@ -136,12 +137,16 @@ private:
             FieldScope field(ctx_, it.key());
             if (it.key() == "enabled") {
                 bool enabled = true;
-                if (PropertyCodec<bool>::decode(it.value(), enabled, ctx_)) c.enabled = enabled;
-                else ok = false;
+                if (PropertyCodec<bool>::decode(it.value(), enabled, ctx_))
+                    c.enabled = enabled;
+                else
+                    ok = false;
                 continue;
             }
-            if (auto p = c.type->decode(it.key(), it.value(), ctx_)) c.properties.push_back(std::move(p));
-            else ok = false;
+            if (auto p = c.type->decode(it.key(), it.value(), ctx_))
+                c.properties.push_back(std::move(p));
+            else
+                ok = false;
         }
         out.push_back(std::move(c));
         return ok;
@@ -151,7 +156,9 @@ private:
     const ComponentRegistry& registry_;
 };
 
-const std::string& effectiveName(const TemplateNode& n) { return n.name.empty() && n.nested ? n.nested->rootName() : n.name; }
+const std::string& effectiveName(const TemplateNode& n) {
+    return n.name.empty() && n.nested ? n.nested->rootName() : n.name;
+}
 
 // The child of `node` an instance's find() would reach by `name`: the nested root's children come
 // first, then the node's own.
@@ -216,7 +223,9 @@ struct Builder {
 
 }  // namespace
 
-const std::string& Template::rootName() const { return effectiveName(root_); }
+const std::string& Template::rootName() const {
+    return effectiveName(root_);
+}
 
 std::shared_ptr<const Template> Template::parse(std::string_view text, std::string file, Resources* store,
                                                 const ComponentRegistry& registry) {

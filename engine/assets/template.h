@@ -50,11 +50,12 @@ struct TemplateNode {
 };
 
 class Template {
-public:
+  public:
     /// Parses a template document. `file` names it in errors; `store` loads nested templates and
     /// assets (null: neither can be used). Null when anything is wrong (each problem logged).
-    static std::shared_ptr<const Template> parse(std::string_view text, std::string file, Resources* store,
-                                                 const ComponentRegistry& registry = ComponentRegistry::global());
+    static std::shared_ptr<const Template> parse(
+        std::string_view text, std::string file, Resources* store,
+        const ComponentRegistry& registry = ComponentRegistry::global());
     /// The store's loader for templates.
     static std::shared_ptr<const Template> load(const LoadRequest& request);
 
@@ -66,7 +67,7 @@ public:
     /// The name an instance's root gets.
     const std::string& rootName() const;
 
-private:
+  private:
     std::string file_;
     TemplateNode root_;
     Json document_;

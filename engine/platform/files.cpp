@@ -33,8 +33,10 @@ namespace {
 std::string printable(std::string_view text) {
     std::string out;
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
-        else out += c;
+        if (static_cast<unsigned char>(c) < 0x20)
+            out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        else
+            out += c;
     }
     return out;
 }
@@ -47,8 +49,8 @@ bool isInside(const fs::path& inner, const fs::path& outer) {
 }
 }  // namespace
 
-std::optional<fs::path> resolveInside(const fs::path& root, std::string_view relative, std::string_view extension,
-                                      std::string_view what) {
+std::optional<fs::path> resolveInside(const fs::path& root, std::string_view relative,
+                                      std::string_view extension, std::string_view what) {
     std::string reason;
     if (!isSafeRelativePath(relative, &reason)) {
         log::warn("{}: refused path \"{}\" ({}); nothing loaded", what, printable(relative), reason);
@@ -61,8 +63,8 @@ std::optional<fs::path> resolveInside(const fs::path& root, std::string_view rel
     if (ec) return std::nullopt;
     const fs::path realRoot = fs::canonical(root, ec);
     if (ec || !isInside(realFile, realRoot)) {
-        log::warn("{}: refused path \"{}\" (its file lies outside the root through a link); nothing loaded", what,
-                  printable(relative));
+        log::warn("{}: refused path \"{}\" (its file lies outside the root through a link); nothing loaded",
+                  what, printable(relative));
         return std::nullopt;
     }
     return file;
@@ -76,7 +78,8 @@ std::optional<std::string> readFile(const fs::path& file, std::string* error) {
     }
     std::string data;
     char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) data.append(buffer, static_cast<std::size_t>(in.gcount()));
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        data.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) {
         if (error) *error = "read error";
         return std::nullopt;
@@ -84,9 +87,15 @@ std::optional<std::string> readFile(const fs::path& file, std::string* error) {
     return data;
 }
 
-ssize_t FileOps::write(int fd, const void* data, std::size_t size) const { return ::write(fd, data, size); }
-int FileOps::fsync(int fd) const { return ::fsync(fd); }
-int FileOps::rename(const char* from, const char* to) const { return ::rename(from, to); }
+ssize_t FileOps::write(int fd, const void* data, std::size_t size) const {
+    return ::write(fd, data, size);
+}
+int FileOps::fsync(int fd) const {
+    return ::fsync(fd);
+}
+int FileOps::rename(const char* from, const char* to) const {
+    return ::rename(from, to);
+}
 const FileOps& FileOps::system() {
     static const FileOps ops;
     return ops;

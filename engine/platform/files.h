@@ -19,8 +19,9 @@ bool isSafeRelativePath(std::string_view path, std::string* reason = nullptr);
 /// root/(relative + extension) when the relative path is safe and the file exists as a regular
 /// file whose real location (links followed) is inside the real root. A refused path or a link
 /// leading outside logs a warning naming `what` (the asking subsystem); a missing file is silent.
-std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& root, std::string_view relative,
-                                                   std::string_view extension, std::string_view what);
+std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& root,
+                                                   std::string_view relative, std::string_view extension,
+                                                   std::string_view what);
 
 /// The whole file as bytes; nothing when it cannot be opened or read (errno-based reason in `error`).
 std::optional<std::string> readFile(const std::filesystem::path& file, std::string* error = nullptr);

@@ -9,13 +9,18 @@ int nestingDepth(std::string_view text, int limit) {
     bool inString = false, escaped = false;
     for (const char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '[':
             case '{':
                 if (++depth > deepest) {
@@ -27,7 +32,8 @@ int nestingDepth(std::string_view text, int limit) {
             case '}':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return deepest;
@@ -44,7 +50,8 @@ std::optional<Json> parse(std::string_view text, std::string* error, int depthLi
         if (error) {
             // nlohmann's texts start with "[json.exception.parse_error.101] "; the rest is the reason.
             std::string_view what = e.what();
-            if (const auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
+            if (const auto close = what.find("] "); close != std::string_view::npos)
+                what.remove_prefix(close + 2);
             *error = std::string(what);
         }
         return std::nullopt;
@@ -53,15 +60,23 @@ std::optional<Json> parse(std::string_view text, std::string* error, int depthLi
 
 std::string_view kindName(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        default: return "a binary value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "a binary value";
     }
 }
 

@@ -30,14 +30,15 @@ bool Settings::setDataDir(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-        log::warn("settings: data folder \"{}\" cannot be used ({}); settings are kept in memory only", dir.string(),
-                  ec ? ec.message() : "not a folder");
+        log::warn("settings: data folder \"{}\" cannot be used ({}); settings are kept in memory only",
+                  dir.string(), ec ? ec.message() : "not a folder");
         memoryNoticed_ = true;
         return false;
     }
     dataDir_ = dir;
     const fs::path path = file();
-    if (files::removeLeftoverTemp(path)) log::info("settings: removed the temporary file of an interrupted save");
+    if (files::removeLeftoverTemp(path))
+        log::info("settings: removed the temporary file of an interrupted save");
     if (!fs::exists(fs::symlink_status(path, ec))) return true;  // first run: defaults
 
     std::string reason;
@@ -58,16 +59,18 @@ bool Settings::setDataDir(const fs::path& dir) {
 
     // Damaged: keep it for whoever wants to look, under the first free ".damaged" name.
     fs::path aside = path.string() + ".damaged";
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path.string() + ".damaged-" + std::to_string(n);
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = path.string() + ".damaged-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) {
         writable_ = false;
-        log::warn("settings: {} is damaged ({}); using defaults. It could not be moved aside ({}), so settings are "
-                  "kept in memory to leave it untouched",
-                  path.string(), reason, ec.message());
+        log::warn(
+            "settings: {} is damaged ({}); using defaults. It could not be moved aside ({}), so settings are "
+            "kept in memory to leave it untouched",
+            path.string(), reason, ec.message());
     } else {
-        log::warn("settings: {} is damaged ({}); using defaults. The damaged file is kept as {}", path.string(), reason,
-                  aside.filename().string());
+        log::warn("settings: {} is damaged ({}); using defaults. The damaged file is kept as {}",
+                  path.string(), reason, aside.filename().string());
     }
     return true;
 }
@@ -87,12 +90,14 @@ int Settings::getInt(std::string_view key, int defaultValue) const {
     if (it == values_.end()) return defaultValue;
     if (it->is_number_unsigned()) {
         const auto u = it->get<std::uint64_t>();
-        return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : defaultValue;
+        return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u)
+                                                                                : defaultValue;
     }
     if (it->is_number_integer()) {
         const auto i = it->get<std::int64_t>();
-        return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i)
-                                                                                           : defaultValue;
+        return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()
+                   ? static_cast<int>(i)
+                   : defaultValue;
     }
     return defaultValue;
 }
@@ -119,7 +124,9 @@ void Settings::setString(std::string_view key, std::string_view value) {
     dirty_ = true;
 }
 
-bool Settings::hasKey(std::string_view key) const { return values_.contains(std::string(key)); }
+bool Settings::hasKey(std::string_view key) const {
+    return values_.contains(std::string(key));
+}
 
 void Settings::deleteKey(std::string_view key) {
     if (values_.erase(std::string(key)) > 0) dirty_ = true;

@@ -23,7 +23,7 @@
 namespace engine {
 
 class Settings {
-public:
+  public:
     static constexpr std::string_view fileName = "settings.json";
 
     Settings() = default;
@@ -56,14 +56,14 @@ public:
     /// The system calls flushes use; tests substitute failing ones. Must outlive the store.
     void setFileOps(const files::FileOps* ops) { ops_ = ops ? ops : &files::FileOps::system(); }
 
-private:
+  private:
     void inMemoryNotice() const;
     std::filesystem::path file() const { return dataDir_ / fileName; }
 
     std::filesystem::path dataDir_;
     Json values_ = Json::object();
     bool dirty_ = false;
-    bool writable_ = true;       // false when a damaged file could not be moved aside
+    bool writable_ = true;        // false when a damaged file could not be moved aside
     bool failureLogged_ = false;  // one warning per run of failing flushes
     mutable bool memoryNoticed_ = false;
     const files::FileOps* ops_ = &files::FileOps::system();

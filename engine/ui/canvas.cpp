@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/world/camera.h"
 
 namespace engine {
 
@@ -69,6 +70,35 @@ void Canvas::lateUpdate() {
     layout();
 }
 
-void Canvas::placeInCamera() {}
+Camera* Canvas::camera() const {
+    if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
+    for (Camera* c : Camera::allCameras())
+        if (c->cullingLayer == object().layer()) return c;
+    return nullptr;
+}
+
+void Canvas::placeInCamera() {
+    const Camera* cam = camera();
+    if (!cam) return;
+    const float unitsHigh = size().y;
+    if (unitsHigh <= 0) return;
+    // One canvas unit covers (view height / canvas height) world units: the canvas fills the view.
+    const float worldPerUnit = 2.0f * cam->size / unitsHigh;
+    const glm::mat4 view = cam->cameraToWorld();
+    SceneObject& self = object();
+    glm::vec3 scale(worldPerUnit);
+    glm::mat3 turn(view);
+    if (SceneObject* parent = self.parent()) {
+        const glm::vec3 ps = parent->lossyScale();
+        scale /= glm::vec3(ps.x != 0 ? ps.x : 1, ps.y != 0 ? ps.y : 1, ps.z != 0 ? ps.z : 1);
+        const glm::mat3 pm(parent->worldMatrix());
+        turn = glm::transpose(glm::mat3(glm::normalize(pm[0]), glm::normalize(pm[1]), glm::normalize(pm[2]))) * turn;
+    }
+    const glm::vec3 euler = matrixToEuler(turn);
+    if (self.localEulerAngles() != euler) self.setLocalEulerAngles(euler);
+    if (self.localScale() != scale) self.setLocalScale(scale);
+    const glm::vec3 at = glm::vec3(view * glm::vec4(0, 0, planeDistance, 1));
+    if (glm::length(self.position() - at) > 1e-6f * (1.0f + glm::length(at))) self.setPosition(at);
+}
 
 }  // namespace engine

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace engine {
+
+class Camera;
 
 template <class T>
 class PropertySheet;
@@ -25,6 +28,9 @@ public:
     int sortingOrder = 0;
     /// How far in front of the UI camera the canvas plane lies, in world units.
     float planeDistance = 100.0f;
+    /// The camera the canvas lives in front of. Empty: the first live camera whose culling layer is
+    /// the canvas object's layer. Without any, the canvas keeps its own placement.
+    Ref<Camera> worldCamera;
 
     std::string_view typeName() const override { return "Canvas"; }
     static void describe(PropertySheet<Canvas>& s);
@@ -36,6 +42,10 @@ public:
 
     /// Lays out every node under the canvas now (local positions follow their rectangles).
     void layout();
+    /// The camera it is placed in (worldCamera, or the one found for its layer); nullptr when none.
+    Camera* camera() const;
+    /// Puts the canvas in front of its camera now, scaled to fill the screen (also every late update).
+    void placeInCamera();
 
     /// Live canvases (active and enabled), in draw order. Main thread only.
     static const std::vector<Canvas*>& active();
@@ -44,9 +54,6 @@ protected:
     void onEnable() override;
     void onDisable() override;
     void lateUpdate() override;
-
-private:
-    void placeInCamera();
 };
 
 }  // namespace engine

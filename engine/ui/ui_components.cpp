@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/world/camera.h"
 
 namespace engine {
 
@@ -74,7 +75,8 @@ void PropertyCodec<OperationBinding>::apply(const Stored& stored, OperationBindi
 void Canvas::describe(PropertySheet<Canvas>& s) {
     s.field("referenceResolution", &Canvas::referenceResolution)
         .field("sortingOrder", &Canvas::sortingOrder)
-        .field("planeDistance", &Canvas::planeDistance);
+        .field("planeDistance", &Canvas::planeDistance)
+        .field("worldCamera", &Canvas::worldCamera);
 }
 
 void RectTransform::describe(PropertySheet<RectTransform>& s) {

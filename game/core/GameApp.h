@@ -6,6 +6,9 @@
 
 #include "game/core/GameControl.h"
 
+class GameRuntimeData;
+class ResourceManager;
+
 namespace com::Tarnwick::game {
 
 class GameApp {
@@ -14,6 +17,8 @@ public:
 
     static inline GameApp* app = nullptr;
     static inline GameControl* gameManager = nullptr;
+    static inline GameRuntimeData* gameData = nullptr;
+    static inline ResourceManager* resourceManager = nullptr;  // the root's own, not the singleton
 
     /// No effect; kept for callers of the original interface.
     static void showMap() {}

@@ -1,11 +1,9 @@
 #pragma once
 // PulCenter: small class-level utilities. The health bar eases with lerp; the rest are general
-// helpers (a deep copy, a weighted random pick, a random subset) and reading numbers out of text.
+// helpers (a deep copy, a weighted random pick, a random subset).
 // Random draws come from the engine's shared source, so a seeded run repeats exactly.
 #include <concepts>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -62,13 +60,5 @@ public:
             dropNoHaveSkills.erase(it);
         }
         return drawn;
-    }
-
-    /// A whole decimal 32-bit integer read out of `text`: an optional '-' and digits, nothing else (no
-    /// spaces, no '+', no trailing characters). Empty when the text is not one or does not fit.
-    static std::optional<std::int32_t> parseInt32(std::string_view text);
-    /// parseInt32, or `fallback` when the text is not a whole 32-bit integer.
-    static std::int32_t parseInt32Or(std::string_view text, std::int32_t fallback) {
-        return parseInt32(text).value_or(fallback);
     }
 };

@@ -2,16 +2,16 @@
 // A throwaway asset root for store and template tests: files written from a table, removed after.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace fenroot::test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "fenroot-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
@@ -35,7 +35,7 @@ public:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

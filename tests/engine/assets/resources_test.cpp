@@ -17,7 +17,7 @@ struct Note {
 };
 
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     ResourcesTest() {
         store.setRoot(dir.path() / "root");
         dir.write("root/Prefabs/Bat.json", R"({"name": "Bat"})");
@@ -42,9 +42,12 @@ TEST_F(ResourcesTest, RefusesPathsThatCouldLeaveTheRoot) {
         std::string path;
         const char* reason;
     } cases[] = {
-        {"../secret", "contains \"..\""},     {"notes/../../secret", "contains \"..\""},
-        {"/etc/passwd", "absolute path"},     {"notes\\a", "contains a backslash"},
-        {withNul, "contains a NUL character"}, {"", "empty path"},
+        {"../secret", "contains \"..\""},
+        {"notes/../../secret", "contains \"..\""},
+        {"/etc/passwd", "absolute path"},
+        {"notes\\a", "contains a backslash"},
+        {withNul, "contains a NUL character"},
+        {"", "empty path"},
         {"notes/leak", "outside the root through a link"},
     };
     for (const auto& c : cases) {

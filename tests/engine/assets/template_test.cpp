@@ -52,13 +52,18 @@ struct Probe : Component {
     void setCaption(std::string text) { setByOperation = "caption:" + text; }
     static void describe(PropertySheet<Probe>& s) {
         s.field("flag", &Probe::flag).field("count", &Probe::count).field("speed", &Probe::speed);
-        s.field("label", &Probe::label).field("v2", &Probe::v2).field("v3", &Probe::v3).field("v4", &Probe::v4);
+        s.field("label", &Probe::label)
+            .field("v2", &Probe::v2)
+            .field("v3", &Probe::v3)
+            .field("v4", &Probe::v4);
         s.field("color", &Probe::color).field("shape", &Probe::shape).field("target", &Probe::target);
         s.field("peer", &Probe::peer).field("targets", &Probe::targets).field("parts", &Probe::parts);
-        s.field("states", &Probe::states).field("prefab", &Probe::prefab).setter("caption", &Probe::setCaption);
+        s.field("states", &Probe::states)
+            .field("prefab", &Probe::prefab)
+            .setter("caption", &Probe::setCaption);
     }
 
-protected:
+  protected:
     void onCreate() override {
         targetAtCreate = static_cast<bool>(target);
         ++created;
@@ -68,7 +73,7 @@ protected:
 struct Plain : Component {};
 
 class TemplateTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     TemplateTest() {
         ComponentRegistry::global().add<Probe>("Probe");
         ComponentRegistry::global().add<Plain>("Plain");
@@ -140,14 +145,17 @@ TEST_F(TemplateTest, DecodesEveryValueKindAndResolvesRefsInEachInstance) {
         EXPECT_TRUE(probe->targetAtCreate);
     }
     // The parsed template is shared, the trees are not.
-    EXPECT_EQ(eng().resources().load<Template>("Prefabs/Bat"), eng().resources().load<Template>("Prefabs/Bat"));
+    EXPECT_EQ(eng().resources().load<Template>("Prefabs/Bat"),
+              eng().resources().load<Template>("Prefabs/Bat"));
     EXPECT_NE(a->find("Body"), b->find("Body"));
 }
 
 TEST_F(TemplateTest, NestedTemplateTakesOverridesAndKeepsItsOwnRefs) {
-    dir.write("Label.json", R"({ "name": "Label", "components": [ { "type": "Probe", "count": 1, "target": "Text" } ],
+    dir.write("Label.json",
+              R"({ "name": "Label", "components": [ { "type": "Probe", "count": 1, "target": "Text" } ],
                                  "children": [ { "name": "Text" } ] })");
-    dir.write("Monster.json", R"({ "name": "Monster", "components": [ { "type": "Probe", "target": "lv/Text" } ],
+    dir.write("Monster.json",
+              R"({ "name": "Monster", "components": [ { "type": "Probe", "target": "lv/Text" } ],
         "children": [ { "template": "Label", "name": "lv", "position": [0, 2, 0],
                         "components": [ { "type": "Probe", "label": "Level 3" }, { "type": "Plain" } ],
                         "children": [ { "name": "Extra" } ] } ] })");
@@ -181,21 +189,25 @@ const BrokenCase kBroken[] = {
      "components[0](Nope).type: unknown component type \"Nope\""},
     {"unknown property", R"({"name": "x", "components": [{"type": "Probe", "sped": 1}]})",
      "components[0](Probe).sped: unknown property of Probe"},
-    {"wrong value type", R"({"name": "x", "children": [{"name": "c", "components": [{"type": "Probe", "speed": "fast"}]}]})",
+    {"wrong value type",
+     R"({"name": "x", "children": [{"name": "c", "components": [{"type": "Probe", "speed": "fast"}]}]})",
      "children[0](c).components[0](Probe).speed: expected a number, got a string"},
     {"short vector", R"({"name": "x", "position": [1, 2]})", "position: expected [x, y, z], got an array"},
-    {"bad colour", R"({"name": "x", "components": [{"type": "Probe", "color": "red"}]})", "color: expected a colour"},
+    {"bad colour", R"({"name": "x", "components": [{"type": "Probe", "color": "red"}]})",
+     "color: expected a colour"},
     {"bad enum", R"({"name": "x", "components": [{"type": "Probe", "shape": "cube"}]})",
      "shape: unknown name \"cube\" (known: sphere, box)"},
     {"int out of range", R"({"name": "x", "components": [{"type": "Probe", "count": 4294967296}]})",
      "count: integer out of range"},
     {"bad struct field", R"({"name": "x", "components": [{"type": "Probe", "parts": [{"shap": "box"}]}]})",
      "parts[0].shap: unknown field"},
-    {"broken ref path", R"({"name": "x", "components": [{"type": "Probe", "target": "Body/Wing"}], "children": [{"name": "Body"}]})",
+    {"broken ref path",
+     R"({"name": "x", "components": [{"type": "Probe", "target": "Body/Wing"}], "children": [{"name": "Body"}]})",
      "components[0](Probe).target: no node at path \"Body/Wing\""},
     {"missing nested", R"({"name": "x", "children": [{"template": "Nowhere"}]})",
      "children[0].template: nested template \"Nowhere\" is missing or broken"},
-    {"includes itself", R"({"name": "x", "children": [{"template": "Broken"}]})", "\"Broken\" includes itself"},
+    {"includes itself", R"({"name": "x", "children": [{"template": "Broken"}]})",
+     "\"Broken\" includes itself"},
     {"refused asset path", R"({"name": "x", "components": [{"type": "Probe", "prefab": "../Small"}]})",
      "prefab: refused asset path"},
 };
@@ -230,7 +242,9 @@ TEST_F(TemplateTest, MissingAssetInAPropertyIsAWarningNotAFailure) {
     SceneObject* h = spawn("Holder");
     ASSERT_TRUE(h);
     EXPECT_FALSE(h->getComponent<Probe>()->prefab);
-    EXPECT_EQ(log.count(LogLevel::Warning, "Holder.json: components[0](Probe).prefab: asset \"Gone\" is missing"), 1u);
+    EXPECT_EQ(
+        log.count(LogLevel::Warning, "Holder.json: components[0](Probe).prefab: asset \"Gone\" is missing"),
+        1u);
 }
 
 TEST_F(TemplateTest, InstancesUnderAParentAndRunsLifecycleOnce) {

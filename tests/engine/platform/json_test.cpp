@@ -12,7 +12,11 @@ TEST(Json, DepthCapCountsNestingOutsideStrings) {
         std::string text;
         int depth;
     } cases[] = {
-        {"1", 0}, {"[]", 1}, {R"({"a": [[1], {"b": {}}]})", 4}, {R"(["[[[[", "\"[[{{"])", 1}, {R"([[]][[[]]])", 3},
+        {"1", 0},
+        {"[]", 1},
+        {R"({"a": [[1], {"b": {}}]})", 4},
+        {R"(["[[[[", "\"[[{{"])", 1},
+        {R"([[]][[[]]])", 3},
     };
     for (const auto& c : cases) EXPECT_EQ(json::nestingDepth(c.text), c.depth) << c.text;
 

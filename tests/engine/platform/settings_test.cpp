@@ -61,7 +61,8 @@ TEST(Settings, OddStoredValuesReadAsDefaultsAndAreKept) {
     const struct {
         const char* key;
         int expected;
-    } cases[] = {{"big", 9}, {"low", 9}, {"f", 9}, {"list", 9}, {"b", 9}, {"s", 9}, {"max", 2147483647}, {"min", -2147483648}};
+    } cases[] = {{"big", 9},          {"low", 9},          {"f", 9}, {"list", 9}, {"b", 9}, {"s", 9},
+                 {"max", 2147483647}, {"min", -2147483648}};
     for (const auto& c : cases) EXPECT_EQ(s.getInt(c.key, 9), c.expected) << c.key;
     s.setInt("new", 1);
     ASSERT_TRUE(s.flush());
@@ -78,7 +79,7 @@ TEST(Settings, DamagedFileMeansDefaultsOneWarningAndIsKeptAside) {
         const char* what;
         std::string contents;
     } cases[] = {
-        {"not json", R"({"isMusic": 1,)"}, {"not an object", "[1, 2]"}, {"empty", ""},
+        {"not json", R"({"isMusic": 1,)"},          {"not an object", "[1, 2]"}, {"empty", ""},
         {"binary", std::string("\x00\xff\xfe", 3)}, {"too deep", deep},
     };
     for (const auto& c : cases) {

@@ -29,7 +29,8 @@ std::string regexReplacement(const std::string& s) {
         out.append(s, copied, pos - copied);
         copied = pos + 6;
         if (pendingHigh >= 0) {
-            text::appendUtf8(out, static_cast<char32_t>(0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00)));
+            text::appendUtf8(
+                out, static_cast<char32_t>(0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00)));
             pendingHigh = -1;
         } else if (unit >= 0xD800 && unit <= 0xDBFF) {
             pendingHigh = unit;
@@ -50,14 +51,16 @@ TEST(Text, DecodesEscapesExactlyAsTheRegularExpression) {
     } cases[] = {
         {R"({"playerName":"\u73a9\u5bb6"})", R"({"playerName":"玩家"})"},
         {R"(\U00E9\u00e9\u00E9)", "ééé"},
-        {R"(\u0041\u004)", R"(A\u004)"},            // a short escape stays
+        {R"(\u0041\u004)", R"(A\u004)"},  // a short escape stays
         {R"(\u12G4 \u 1234 \x1234)", R"(\u12G4 \u 1234 \x1234)"},
-        {R"(\\u0041)", R"(\A)"},                     // the regex does not know JSON's escaped backslash
+        {R"(\\u0041)", R"(\A)"},  // the regex does not know JSON's escaped backslash
         {R"(\u\u0041)", R"(\uA)"},
         {R"(\\\u0042\)", R"(\\B\)"},
-        {R"(\ud83d\ude00!)", "😀!"},                 // a surrogate pair is one character
+        {R"(\ud83d\ude00!)", "😀!"},                         // a surrogate pair is one character
         {R"(\ud83d \ude00)", "\xEF\xBF\xBD \xEF\xBF\xBD"},  // lone surrogates
-        {R"(\ud83d\u0041)", "\xEF\xBF\xBD" "A"},
+        {R"(\ud83d\u0041)",
+         "\xEF\xBF\xBD"
+         "A"},
         {R"(\ud83d\ud83d\ude00)", "\xEF\xBF\xBD😀"},
         {std::string(R"(\u0000x)"), std::string("\0x", 2)},
         {"ça va \\u00fc", "ça va ü"},
@@ -86,9 +89,18 @@ TEST(Text, ParsesWholeIntegersOnly) {
         const char* in;
         std::optional<int> expected;
     } cases[] = {
-        {"0", 0}, {"-2", -2}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt}, {"99999999999999999999", std::nullopt}, {"12kg", std::nullopt},
-        {" 12", std::nullopt}, {"+5", std::nullopt}, {"", std::nullopt}, {"1.5", std::nullopt}, {"-", std::nullopt},
+        {"0", 0},
+        {"-2", -2},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"12kg", std::nullopt},
+        {" 12", std::nullopt},
+        {"+5", std::nullopt},
+        {"", std::nullopt},
+        {"1.5", std::nullopt},
+        {"-", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(text::parseInt(c.in), c.expected) << c.in;
 }

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/world/camera.h"
 #include "harness/engine_fixture.h"
 #include "ui_builder.h"
 
@@ -122,6 +124,37 @@ TEST_F(LayoutTest, LocalPositionFollowsTheLayoutAndMovesTheRectangle) {
     auto& tip = fenroot::test::makeNode(scene(), canvas, "tip", {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -20}, {50, 20});
     tip.setLocalPosition({0, -45, 0});
     expectRect(tip.getComponent<RectTransform>()->screenRect(), {310, 575, 100, 40}, "placed before layout");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, CanvasSitsInItsCameraScaledToFillTheScreen) {
+    auto& camObject = scene().createObject("UICamera");
+    camObject.setLocalPosition({3, -2, -10});
+    auto& camera = camObject.addComponent<engine::Camera>();
+    camera.cullingLayer = "UI";
+    camera.size = 6.4f;
+    auto& canvasObject = fenroot::test::makeCanvas(scene());  // on the "UI" layer
+    auto& canvas = *canvasObject.getComponent<engine::Canvas>();
+    auto& button = fenroot::test::makeNode(scene(), canvasObject, "btn", {1, 0}, {1, 0}, {-150, 40}, {-50, 100});
+
+    for (auto [w, h, scale] : {std::tuple{720, 1280, 0.01f}, std::tuple{1080, 2400, 0.008f}}) {
+        setScreen(w, h);
+        frames(1);
+        EXPECT_NEAR(canvasObject.localScale().x, scale, 1e-6) << w << "x" << h;
+        EXPECT_NEAR(canvasObject.position().z, -10 + canvas.planeDistance, 1e-4);
+        // The node's world position, seen through the camera, is the centre of its screen rectangle.
+        const ScreenRect r = button.getComponent<RectTransform>()->screenRect();
+        const glm::vec2 seen = camera.worldToScreen(button.position());
+        EXPECT_NEAR(seen.x, r.x + r.width / 2, 1e-2) << w << "x" << h;
+        EXPECT_NEAR(seen.y, r.y + r.height / 2, 1e-2) << w << "x" << h;
+    }
+    // Zooming the UI camera out grows the canvas with it: the UI keeps its size on screen.
+    camera.size = 12.8f;
+    frames(1);
+    EXPECT_NEAR(canvasObject.localScale().x, 0.016f, 1e-6);
 }
 
 }  // namespace

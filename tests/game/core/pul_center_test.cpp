@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "harness/engine_fixture.h"
@@ -97,20 +96,4 @@ TEST(PulCenter, DeepCopyOwnsNothingOfTheOriginal) {
     src.name += "!";
     EXPECT_EQ(copy.rows[0][0], 1);
     EXPECT_EQ(copy.name, "root");
-}
-
-TEST(PulCenter, ParseInt32TakesOnlyWholeInRangeNumbers) {
-    struct Case {
-        const char* text;
-        std::optional<std::int32_t> value;
-    };
-    const Case cases[] = {
-        {"0", 0},          {"1234", 1234},   {"-2", -2},          {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"2147483648", std::nullopt},
-        {"", std::nullopt}, {" 12", std::nullopt}, {"12 ", std::nullopt}, {"+5", std::nullopt},
-        {"12kg", std::nullopt}, {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"-", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(PulCenter::parseInt32(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(PulCenter::parseInt32Or("abc", 7), 7);
 }

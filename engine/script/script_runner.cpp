@@ -1,0 +1,291 @@
+#include "engine/script/script_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+namespace {
+
+ScreenshotHook& hookSlot() {
+    static ScreenshotHook hook;
+    return hook;
+}
+
+struct Verb {
+    std::string_view name;
+    int args;          // exact count; expect-text: PATH and the rest of the line
+    int numbers;       // how many leading arguments are numbers
+};
+
+constexpr Verb kVerbs[] = {
+    {"wait", 1, 1},          {"frames", 1, 1},   {"press", 1, 0},        {"tap", 2, 2},
+    {"drag", 5, 5},          {"expect-active", 1, 0}, {"expect-text", 2, 0}, {"print", 1, 0},
+    {"count", 1, 0},         {"print-setting", 1, 0}, {"screenshot", 1, 0},
+};
+
+const Verb* findVerb(std::string_view name) {
+    for (const Verb& v : kVerbs)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+/// Splits off the first whitespace-separated word of `s`.
+std::string_view nextWord(std::string_view& s) {
+    s = trim(s);
+    const auto end = s.find_first_of(" \t");
+    std::string_view word = s.substr(0, end);
+    s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
+    return word;
+}
+
+bool toNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+double number(const std::string& text) {
+    double v = 0;
+    toNumber(text, v);
+    return v;
+}
+
+std::string settingText(const Settings& settings, const std::string& key) {
+    if (!settings.hasKey(key)) return "unset";
+    // A key holds an integer or a text; asking for the other kind yields the default.
+    constexpr std::string_view probe = "\x01";
+    std::string text = settings.getString(key, probe);
+    if (text != probe) return text;
+    return std::to_string(settings.getInt(key, 0));
+}
+
+std::string fixed(float v) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(2);
+    s << (v == 0.0f ? 0.0f : v);  // no "-0.00"
+    return s.str();
+}
+
+}  // namespace
+
+void setScreenshotHook(ScreenshotHook hook) { hookSlot() = std::move(hook); }
+const ScreenshotHook& screenshotHook() { return hookSlot(); }
+
+ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+
+bool ScriptRunner::load(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        name_ = file;
+        loaded_ = false;
+        return fail(0, "cannot read the script");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), file);
+}
+
+bool ScriptRunner::parse(std::string_view text, std::string name) {
+    name_ = std::move(name);
+    steps_.clear();
+    error_.clear();
+    loaded_ = false;
+    int line = 0;
+    while (!text.empty()) {
+        ++line;
+        const auto nl = text.find('\n');
+        std::string_view rest = trim(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (rest.empty() || rest.front() == '#') continue;
+
+        Step step;
+        step.line = line;
+        step.verb = std::string(nextWord(rest));
+        const Verb* verb = findVerb(step.verb);
+        if (!verb) return fail(line, "unknown step '" + step.verb + "'");
+        if (step.verb == "expect-text") {
+            std::string_view path = nextWord(rest);
+            std::string_view expected = trim(rest);
+            if (path.empty()) return fail(line, "expect-text needs a PATH and a TEXT");
+            if (expected.size() >= 2 && expected.front() == '"' && expected.back() == '"')
+                expected = expected.substr(1, expected.size() - 2);
+            step.args = {std::string(path), std::string(expected)};
+        } else {
+            for (std::string_view w = nextWord(rest); !w.empty(); w = nextWord(rest)) step.args.emplace_back(w);
+            if (static_cast<int>(step.args.size()) != verb->args)
+                return fail(line, step.verb + " takes " + std::to_string(verb->args) + " argument" +
+                                      (verb->args == 1 ? "" : "s") + ", got " + std::to_string(step.args.size()));
+        }
+        for (int i = 0; i < verb->numbers; ++i) {
+            double v = 0;
+            if (!toNumber(step.args[static_cast<std::size_t>(i)], v))
+                return fail(line, step.verb + ": '" + step.args[static_cast<std::size_t>(i)] + "' is not a number");
+        }
+        const bool lastIsDuration = step.verb == "wait" || step.verb == "drag";
+        if (lastIsDuration && number(step.args.back()) < 0) return fail(line, step.verb + ": seconds cannot be negative");
+        if (step.verb == "frames") {
+            const double n = number(step.args[0]);
+            if (n < 0 || n != std::floor(n) || n > 1e9) return fail(line, "frames: expected a whole number of frames");
+        }
+        steps_.push_back(std::move(step));
+    }
+    loaded_ = true;
+    return true;
+}
+
+int ScriptRunner::run() {
+    if (!loaded_) return 2;
+    for (const Step& s : steps_)
+        if (!execute(s)) return 1;
+    return 0;
+}
+
+bool ScriptRunner::fail(int line, const std::string& message) {
+    error_ = line > 0 ? name_ + ":" + std::to_string(line) + ": " + message : name_ + ": " + message;
+    log::error("{}", error_);
+    return false;
+}
+
+bool ScriptRunner::frame() { return engine_.frame(); }
+
+bool ScriptRunner::pressAt(float x, float y) {
+    Input& in = engine_.input();
+    in.pointerDown(x, y);
+    if (!frame()) return false;
+    in.pointerUp(x, y);
+    return frame();
+}
+
+bool ScriptRunner::execute(const Step& s) {
+    const auto& a = s.args;
+    const float height = static_cast<float>(engine_.screen().height);
+    auto quit = [&] { return fail(s.line, "the game quit"); };
+    auto find = [&](const std::string& path) -> SceneObject* {
+        SceneObject* o = engine_.scene().findPath(path);
+        if (!o) fail(s.line, "no object at '" + path + "'");
+        return o;
+    };
+    auto emit = [&](const std::string& value) {
+        std::string line = std::to_string(s.line) + ": " + value;
+        out_ << line << '\n';
+        out_.flush();
+        output_.push_back(std::move(line));
+    };
+
+    if (s.verb == "frames") {
+        for (long long i = 0, n = static_cast<long long>(number(a[0])); i < n; ++i)
+            if (!frame()) return quit();
+        return true;
+    }
+    if (s.verb == "wait") {
+        const double target = number(a[0]);
+        double passed = 0, frozen = 0;
+        while (passed < target - 1e-9) {
+            if (!frame()) return quit();
+            const Time& t = engine_.time();
+            passed += t.deltaTime;
+            frozen = t.deltaTime > 0 ? 0 : frozen + t.unscaledDeltaTime;
+            if (frozen >= 10.0)
+                return fail(s.line, "game time stood still for 10 s (time scale 0): the wait cannot end");
+        }
+        return true;
+    }
+    if (s.verb == "press") {
+        SceneObject* o = find(a[0]);
+        if (!o) return false;
+        auto* rt = o->getComponent<RectTransform>();
+        if (!rt) return fail(s.line, "'" + a[0] + "' is not a UI node (no RectTransform)");
+        const ScreenRect r = rt->screenRect();
+        return pressAt(r.x + r.width * 0.5f, r.y + r.height * 0.5f) || quit();
+    }
+    if (s.verb == "tap") {
+        return pressAt(static_cast<float>(number(a[0])), height - static_cast<float>(number(a[1]))) || quit();
+    }
+    if (s.verb == "drag") {
+        const glm::vec2 from{number(a[0]), height - number(a[1])};
+        const glm::vec2 to{number(a[2]), height - number(a[3])};
+        const double seconds = number(a[4]);
+        Input& in = engine_.input();
+        in.pointerDown(from.x, from.y);
+        if (!frame()) return quit();
+        // One move per frame; the frame length of the run sets how many fit in the time.
+        const double step = engine_.time().unscaledDeltaTime > 0 ? engine_.time().unscaledDeltaTime : 1.0 / 60.0;
+        const int moves = std::max(1, static_cast<int>(std::ceil(seconds / step - 1e-6)));
+        for (int i = 1; i <= moves; ++i) {
+            const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
+            in.pointerMove(p.x, p.y);
+            if (!frame()) return quit();
+        }
+        in.pointerUp(to.x, to.y);
+        return frame() || quit();
+    }
+    if (s.verb == "expect-active") {
+        SceneObject* o = find(a[0]);
+        if (!o) return false;
+        if (!o->activeInHierarchy()) return fail(s.line, "expected '" + a[0] + "' to be active, it is not");
+        return true;
+    }
+    if (s.verb == "expect-text") {
+        SceneObject* o = find(a[0]);
+        if (!o) return false;
+        auto* text = o->getComponent<Text>();
+        if (!text) return fail(s.line, "'" + a[0] + "' has no text label");
+        if (text->text != a[1])
+            return fail(s.line, "expected '" + a[0] + "' to show \"" + a[1] + "\", it shows \"" + text->text + "\"");
+        return true;
+    }
+    if (s.verb == "print") {
+        SceneObject* o = find(a[0]);
+        if (!o) return false;
+        if (auto* text = o->getComponent<Text>()) {
+            emit(text->text);
+        } else {
+            const glm::vec3 p = o->position();
+            emit(std::string("active=") + (o->activeInHierarchy() ? "true" : "false") + " position=(" + fixed(p.x) +
+                 ", " + fixed(p.y) + ", " + fixed(p.z) + ")");
+        }
+        return true;
+    }
+    if (s.verb == "count") {
+        SceneObject* o = find(a[0]);
+        if (!o) return false;
+        int n = 0;
+        for (std::size_t i = 0; i < o->childCount(); ++i)
+            if (o->child(i).activeSelf() && !o->child(i).destroyPending()) ++n;
+        emit(std::to_string(n));
+        return true;
+    }
+    if (s.verb == "print-setting") {
+        emit(settingText(engine_.settings(), a[0]));
+        return true;
+    }
+    if (s.verb == "screenshot") {
+        const ScreenshotHook& hook = screenshotHook();
+        if (!hook) {
+            log::info("{}:{}: no renderer, screenshot {} skipped", name_, s.line, a[0]);
+            return true;
+        }
+        if (!hook(a[0])) return fail(s.line, "could not save the screenshot to '" + a[0] + "'");
+        return true;
+    }
+    return fail(s.line, "unknown step '" + s.verb + "'");
+}
+
+}  // namespace engine

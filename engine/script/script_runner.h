@@ -1,0 +1,86 @@
+#pragma once
+// ScriptRunner: drives the game from a small text script as a player would (presses, taps, drags
+// through the input and the UI event system) and reads what it shows. Used by the flow tests and by
+// `fenroot --script FILE`.
+//
+// One step per line; blank lines and lines starting with '#' are skipped:
+//   wait SECONDS                  run frames until that much game time has passed
+//   frames N                      run N frames
+//   press PATH                    press and release at the centre of a UI node's rectangle
+//   tap X Y                       press and release at a screen point
+//   drag X1 Y1 X2 Y2 SECONDS      press at the first point, move every frame towards the second over
+//                                 SECONDS of real time, release there
+//   expect-active PATH            stop with an error unless the object is active in the hierarchy
+//   expect-text PATH TEXT         stop with an error unless the label shows TEXT (the rest of the
+//                                 line; put it in double quotes to keep outer spaces or say "")
+//   print PATH                    a text label: its text; any other object: its active state and
+//                                 world position
+//   count PATH                    how many active children it has
+//   print-setting KEY             the stored setting (integer or text), or "unset"
+//   screenshot FILE               saves the screen through the renderer's hook (skipped headless)
+// Screen points in scripts are pixels from the top-left corner, as in a screenshot; they are
+// flipped to the engine's bottom-left origin and passed on as they are, even outside the screen.
+// A PATH is a root object's name and child names, "/"-separated ("Canvas/choosePanel/startBtn").
+//
+// Output: one line per print or count, "LINE: VALUE", with the step's line number. Errors (an
+// unknown step, bad arguments, a missing path, a failed expectation) stop the script; the message
+// names the file and line and the result is non-zero. The whole script is checked before it runs,
+// so a typo on the last line fails at once. A wait during which game time stands still (time scale
+// 0) for ten real seconds fails instead of hanging.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+/// Saves what the screen shows to a PNG file; false when it could not. Set by a renderer.
+using ScreenshotHook = std::function<bool(const std::string& file)>;
+/// The process-wide screenshot hook (empty: no renderer). The SDL backend sets it.
+void setScreenshotHook(ScreenshotHook hook);
+const ScreenshotHook& screenshotHook();
+
+class ScriptRunner {
+public:
+    struct Step {
+        int line = 0;
+        std::string verb;
+        std::vector<std::string> args;  // expect-text: {PATH, TEXT}
+    };
+
+    /// Output lines go to `out`; errors are logged and kept in error().
+    explicit ScriptRunner(Engine& engine, std::ostream& out);
+
+    /// Reads and checks a script; false (with error()) when it cannot be read or a line is wrong.
+    bool load(const std::string& file);
+    bool parse(std::string_view text, std::string name = "script");
+
+    /// Runs every step to the end, running the engine's frames as the steps need. 0 when all steps
+    /// passed; 1 on the first failing step (error() says which); 2 when the script could not be read
+    /// or has a wrong line (nothing ran).
+    int run();
+
+    const std::string& error() const { return error_; }
+    const std::vector<Step>& steps() const { return steps_; }
+    /// The lines printed so far (also written to the stream).
+    const std::vector<std::string>& output() const { return output_; }
+
+private:
+    bool fail(int line, const std::string& message);
+    bool execute(const Step& s);
+    bool frame();
+    bool pressAt(float x, float y);
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::string name_ = "script";
+    std::vector<Step> steps_;
+    std::vector<std::string> output_;
+    std::string error_;
+    bool loaded_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/script/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/component_registry.h"
+#include "engine/assets/template.h"
+#include "engine/ui/pointer_event.h"
+#include "engine/ui/text.h"
+#include "harness/engine_fixture.h"
+
+using engine::ScriptRunner;
+
+namespace {
+
+// The fixture's home panel: its start button shows the result panel and counts presses.
+struct HomePanel : engine::Component {
+    engine::Ref<engine::Text> label;
+    engine::Ref<engine::SceneObject> result;
+    int presses = 0;
+    static void describe(engine::PropertySheet<HomePanel>& s) { s.field("label", &HomePanel::label).field("result", &HomePanel::result); }
+    bool hasOperation(std::string_view n) const override { return n == "start"; }
+    bool invoke(std::string_view) override {
+        ++presses;
+        label->text = "started " + std::to_string(presses);
+        result->setActive(true);
+        return true;
+    }
+};
+
+// A full-screen touch surface that keeps the drag it saw.
+struct Surface : engine::Component, engine::PointerHandler {
+    std::vector<glm::vec2> positions;
+    glm::vec2 travelled{0.0f};
+    unsigned pointerEvents() const override { return engine::PointerBeginDrag | engine::PointerDrag; }
+    void onBeginDrag(const engine::PointerEventData& e) override { positions.push_back(e.pressPosition); }
+    void onDrag(const engine::PointerEventData& e) override {
+        positions.push_back(e.position);
+        travelled += e.delta;
+    }
+};
+
+constexpr const char* kFixture = R"({
+  "name": "Canvas", "components": [ { "type": "Canvas" } ],
+  "children": [
+    { "name": "surface", "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1] },
+                                         { "type": "Image", "color": "#00000000" }, { "type": "ScriptSurface" } ] },
+    { "name": "home", "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1] },
+                                      { "type": "HomePanel", "label": "home/title", "result": "result" } ],
+      "children": [
+        { "name": "title", "components": [ { "type": "RectTransform", "anchoredPosition": [0, 400], "sizeDelta": [600, 80] },
+                                           { "type": "Text", "text": "Fenroot 怪兽" } ] },
+        { "name": "startBtn", "components": [ { "type": "RectTransform", "anchoredPosition": [0, -300], "sizeDelta": [300, 120] },
+                                              { "type": "Image" }, { "type": "Button", "onClick": "start" } ] } ] },
+    { "name": "result", "active": false, "children": [ { "name": "a" }, { "name": "b" }, { "name": "c", "active": false } ] }
+  ] })";
+
+class ScriptRunnerTest : public fenroot::test::EngineFixture {
+protected:
+    ScriptRunnerTest() {
+        auto& registry = engine::ComponentRegistry::global();
+        registry.add<HomePanel>("HomePanel");
+        registry.add<Surface>("ScriptSurface");
+        auto prefab = engine::Template::parse(kFixture, "fixture.json", &eng().resources());
+        canvas = prefab ? engine::instantiate(*prefab, nullptr) : nullptr;
+    }
+    int run(std::string_view script) {
+        runner.parse(script, "fixture.script");
+        return runner.run();
+    }
+    HomePanel& home() { return *canvas->find("home")->getComponent<HomePanel>(); }
+    Surface& surface() { return *canvas->find("surface")->getComponent<Surface>(); }
+
+    engine::SceneObject* canvas = nullptr;
+    std::ostringstream out;
+    ScriptRunner runner{eng(), out};
+};
+
+TEST_F(ScriptRunnerTest, StepsDriveTheUiAndReportWhatItShows) {
+    ASSERT_NE(canvas, nullptr);
+    eng().settings().setInt("isMusic", -2);
+    eng().settings().setString("maxWeight", "1250");
+    const int result = run(R"(# a player's first visit
+frames 2
+expect-text Canvas/home/title Fenroot 怪兽
+press Canvas/home/startBtn
+expect-active Canvas/result
+expect-text Canvas/home/title "started 1"
+print Canvas/home/title
+count Canvas/result
+tap 360 940
+print Canvas/result/a
+print-setting neverStored
+print-setting isMusic
+print-setting maxWeight
+wait 0.5
+)");
+    EXPECT_EQ(result, 0) << runner.error();
+    EXPECT_EQ(home().presses, 2) << "the tap at (360, 940) from the top is the start button";
+    EXPECT_EQ(out.str(), "7: started 1\n8: 2\n10: active=true position=(0.00, 0.00, 0.00)\n11: unset\n12: -2\n13: 1250\n");
+}
+
+TEST_F(ScriptRunnerTest, DragPressesMovesEveryFrameAndReleasesInScreenshotCoordinates) {
+    ASSERT_NE(canvas, nullptr);
+    // 0.5 s at the headless 1/60 s step: thirty moves. The end lies past the right edge.
+    EXPECT_EQ(run("drag 100 200 820 200 0.5\n"), 0) << runner.error();
+    const auto& p = surface().positions;
+    ASSERT_EQ(p.size(), 1u + 30u) << "the first 24 px move passes the threshold: begin, then a drag per move";
+    EXPECT_EQ(p.front(), glm::vec2(100, 1080)) << "y flipped to the engine's bottom-left origin";
+    EXPECT_EQ(p.back(), glm::vec2(820, 1080)) << "points off the screen pass as they are";
+    EXPECT_NEAR(surface().travelled.x, 720, 1e-3) << "the deltas add up to the whole way";
+}
+
+TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheScript) {
+    ASSERT_NE(canvas, nullptr);
+    const struct {
+        const char* script;
+        int result;
+        const char* error;
+    } cases[] = {
+        {"frames 1\njump 3\n", 2, "fixture.script:2: unknown step 'jump'"},
+        {"# comment\n\ntap 10\n", 2, "fixture.script:3: tap takes 2 arguments, got 1"},
+        {"wait soon\n", 2, "fixture.script:1: wait: 'soon' is not a number"},
+        {"frames 2.5\n", 2, "fixture.script:1: frames: expected a whole number"},
+        {"frames 1\npress Canvas/home/nothing\n", 1, "fixture.script:2: no object at 'Canvas/home/nothing'"},
+        {"press Canvas/result\n", 1, "fixture.script:1: 'Canvas/result' is not a UI node"},
+        {"expect-active Canvas/result\n", 1, "fixture.script:1: expected 'Canvas/result' to be active"},
+        {"expect-text Canvas/home/title Fenroot\n", 1,
+         "fixture.script:1: expected 'Canvas/home/title' to show \"Fenroot\", it shows \"Fenroot 怪兽\""},
+        {"expect-text Canvas/home Fenroot\n", 1, "fixture.script:1: 'Canvas/home' has no text label"},
+    };
+    for (const auto& c : cases) {
+        out.str("");
+        EXPECT_EQ(run(c.script), c.result) << c.script;
+        EXPECT_NE(runner.error().find(c.error), std::string::npos) << runner.error();
+    }
+    // A bad line anywhere stops the script before its first step runs.
+    EXPECT_EQ(run("press Canvas/home/startBtn\nfly away\n"), 2);
+    EXPECT_EQ(home().presses, 0);
+}
+
+TEST_F(ScriptRunnerTest, WaitingOnFrozenGameTimeFailsInsteadOfHanging) {
+    eng().time().timeScale = 0;
+    EXPECT_EQ(run("wait 1\n"), 1);
+    EXPECT_NE(runner.error().find("fixture.script:1: game time stood still"), std::string::npos) << runner.error();
+}
+
+}  // namespace

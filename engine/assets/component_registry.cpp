@@ -1,5 +1,6 @@
 #include "engine/assets/component_registry.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/assets/engine_components.h"
@@ -49,6 +50,17 @@ namespace detail {
 bool expectKind(const Json& v, bool ok, std::string_view expected, DecodeContext& ctx) {
     if (!ok) ctx.error("expected " + std::string(expected) + ", got " + std::string(json::kindName(v)));
     return ok;
+}
+
+bool toFloat(const Json& v, float& out, DecodeContext& ctx) {
+    // A double beyond float's range has no float value (converting it is undefined behaviour).
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        ctx.error("number out of range");
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
 }
 
 bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx) {
@@ -101,8 +113,7 @@ bool PropertyCodec<int>::decode(const Json& v, int& out, DecodeContext& ctx) {
 
 bool PropertyCodec<float>::decode(const Json& v, float& out, DecodeContext& ctx) {
     if (!detail::expectKind(v, v.is_number(), "a number", ctx)) return false;
-    out = v.get<float>();
-    return true;
+    return detail::toFloat(v, out, ctx);
 }
 
 bool PropertyCodec<double>::decode(const Json& v, double& out, DecodeContext& ctx) {

@@ -164,7 +164,9 @@ void codecApply(const CodecStored<T>& stored, T& field, InstanceContext& ctx) {
 
 namespace detail {
 bool expectKind(const Json& v, bool ok, std::string_view expected, DecodeContext& ctx);
-}
+/// A JSON number as a float; an error when it is beyond float's range.
+bool toFloat(const Json& v, float& out, DecodeContext& ctx);
+}  // namespace detail
 
 template <>
 struct PropertyCodec<bool> {
@@ -204,7 +206,7 @@ struct PropertyCodec<glm::vec<N, float, glm::defaultp>> {
                 ctx.error("expected numbers in the array");
                 return false;
             }
-            out[i] = v[static_cast<std::size_t>(i)].template get<float>();
+            if (!detail::toFloat(v[static_cast<std::size_t>(i)], out[i], ctx)) return false;
         }
         return true;
     }

@@ -199,6 +199,7 @@ const BrokenCase kBroken[] = {
      "shape: unknown name \"cube\" (known: sphere, box)"},
     {"int out of range", R"({"name": "x", "components": [{"type": "Probe", "count": 4294967296}]})",
      "count: integer out of range"},
+    {"float out of range", R"({"name": "x", "scale": [1, 1e300, 1]})", "scale: number out of range"},
     {"bad struct field", R"({"name": "x", "components": [{"type": "Probe", "parts": [{"shap": "box"}]}]})",
      "parts[0].shap: unknown field"},
     {"broken ref path",

@@ -1,51 +1,82 @@
 // fenroot: the game's program. Parses the command line, chooses a backend, builds the start scene
-// and runs the frame loop.
-#include <CLI/CLI.hpp>
-
+// and runs the frame loop until the window closes or the asked-for time is up.
 #include <cstdio>
 #include <memory>
 
+#include "app/options.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "game/core/LoadView.h"
+#ifdef FENROOT_HAVE_SDL
+#include "engine/backends/sdl/sdl_backend.h"
+#endif
 
-int main(int argc, char** argv) {
-    CLI::App cli{"Fenroot: drag your monster, eat the smaller ones, grow to the top of the ladder."};
-    bool headless = false;
-    double seconds = 0;
-    long long frames = 0;
-    unsigned long long seed = 0;
-    std::string logLevel = "info";
-    cli.set_version_flag("--version", std::string("fenroot ") + FENROOT_VERSION);
-    cli.add_flag("--headless", headless, "Run without a window, with a fixed time step, as fast as it goes");
-    cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", seed, "Seed of the game's random source");
-    cli.add_option("--log-level", logLevel, "info, warning, error or off")
-        ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::Error& e) {
-        const int code = cli.exit(e);
-        return code == 0 ? 0 : 2;
-    }
-    engine::LogLevel level;
-    engine::log::parseLevel(logLevel, level);
-    engine::log::setLevel(level);
+namespace {
 
-    if (!headless) {
-        std::puts("fenroot: the window is not built yet; running the game's start-up headless for 2 seconds.");
-        headless = true;
-        if (seconds <= 0 && frames <= 0) seconds = 2;
-    }
+using fenroot::app::Options;
 
-    engine::Engine eng(std::make_unique<engine::HeadlessBackend>());
-    eng.random().setSeed(seed ? seed : 0x5EEDF00Dull);
+// Builds the start scene: the start-up object brings up the game.
+void loadStartScene(engine::Engine& eng) {
     eng.sceneLoaded();
     eng.scene().createObject("LoadView").addComponent<LoadView>();
-    if (frames > 0) eng.runFrames(static_cast<int>(frames));
-    else if (seconds > 0) eng.runSeconds(seconds);
+}
+
+// Runs frames until the backend quits or the limit of frames or seconds is reached.
+void runLoop(engine::Engine& eng, const Options& o) {
+    const double end = o.seconds > 0 ? eng.time().unscaledTime + o.seconds - 1e-9 : 0;
+    for (long long n = 0;; ++n) {
+        if (o.frames > 0 && n >= o.frames) break;
+        if (o.seconds > 0 && eng.time().unscaledTime >= end) break;
+        if (!eng.frame()) break;
+    }
+}
+
+std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
+    if (o.headless) return std::make_unique<engine::HeadlessBackend>();
+#ifdef FENROOT_HAVE_SDL
+    engine::sdl::SdlConfig config;
+    config.windowWidth = o.windowWidth;
+    config.windowHeight = o.windowHeight;
+    config.fullscreen = o.fullscreen;
+    config.runInBackground = o.runInBackground;
+    return engine::sdl::SdlBackend::create(config);
+#else
+    engine::log::error("this build has no window; run with --headless");
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = fenroot::app::parseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    const Options& o = *parsed.options;
+    engine::LogLevel level = engine::LogLevel::Info;
+    engine::log::parseLevel(o.logLevel, level);
+    engine::log::setLevel(level);
+
+    auto backend = makeBackend(o);
+    if (!backend) {
+        std::fprintf(stderr, "fenroot: no window could be opened (see the log above); --headless runs without one\n");
+        return 1;
+    }
+    engine::Backend* raw = backend.get();
+    engine::Engine eng(std::move(backend));
+    eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
+    loadStartScene(eng);
+    runLoop(eng, o);
     engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
-    return 0;
+
+    int status = 0;
+#ifdef FENROOT_HAVE_SDL
+    if (!o.screenshot.empty()) {
+        if (auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw); sdl && !sdl->saveScreenshot(eng, o.screenshot))
+            status = 1;
+    }
+#else
+    (void)raw;
+#endif
+    return status;
 }

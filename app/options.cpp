@@ -1,0 +1,66 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <regex>
+
+namespace fenroot::app {
+
+namespace {
+// "WxH" with sane sizes: the window has to be something a person can see.
+bool parseSize(const std::string& text, int& w, int& h) {
+    static const std::regex form(R"((\d{2,5})[xX](\d{2,5}))");
+    std::smatch m;
+    if (!std::regex_match(text, m, form)) return false;
+    w = std::stoi(m[1]);
+    h = std::stoi(m[2]);
+    return w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
+}
+}  // namespace
+
+ParseResult parseCommandLine(int argc, const char* const* argv) {
+    CLI::App cli{"Fenroot: drag your monster, eat the smaller ones, grow to the top of the ladder."};
+    cli.name("fenroot");
+    Options o;
+    std::string windowed;
+    cli.set_version_flag("--version", std::string("fenroot ") + FENROOT_VERSION);
+    auto* windowedOpt = cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)")->excludes(windowedOpt);
+    cli.add_flag("--run-in-background", o.runInBackground,
+                 "Keep running while the window has no focus (minimised windows still pause)");
+    cli.add_option("--data-dir", o.dataDir, "Folder for settings and saves (default: the user's data folder)");
+    cli.add_option("--assets", o.assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
+    cli.add_option("--seed", o.seed, "Seed of the game's random source");
+    auto* headless = cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes");
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--script", o.script, "Run this script against the game")->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")->excludes(headless);
+    cli.add_option("--lang", o.lang, "Language for this run: 0 Chinese, 1 English, 2 Spanish, 3 Japanese, 4 Korean, 5 Portuguese")
+        ->check(CLI::Range(0, 5));
+    cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
+        ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
+    ParseResult r;
+    try {
+        cli.parse(argc, argv);
+        if (!windowed.empty() && !parseSize(windowed, o.windowWidth, o.windowHeight))
+            throw CLI::ValidationError("--windowed", "expects WIDTHxHEIGHT, e.g. 450x800 (at least 90x160), got '" + windowed + "'");
+        if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty())
+            throw CLI::ValidationError("--headless", "needs --seconds, --frames or --script to know when to stop");
+        o.seedGiven = cli.count("--seed") > 0;
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            r.exitCode = cli.exit(e);
+            return r;
+        }
+        // One line: what was wrong, and where to look.
+        std::fprintf(stderr, "fenroot: %s (see --help)\n", e.what());
+        r.exitCode = 2;
+        return r;
+    }
+    r.options = o;
+    return r;
+}
+
+}  // namespace fenroot::app

@@ -1,0 +1,281 @@
+#include "engine/backends/sdl/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+
+namespace {
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+// Turns screen points about a pivot; a zero turn costs nothing.
+struct Rotator {
+    float c = 1, s = 0;
+    glm::vec2 pivot{0, 0};
+    bool active = false;
+    explicit Rotator(const Turn& t) {
+        if (std::abs(t.degrees) > 1e-4f) {
+            c = std::cos(t.degrees * kDegrees);
+            s = std::sin(t.degrees * kDegrees);
+            pivot = t.pivot;
+            active = true;
+        }
+    }
+    glm::vec2 operator()(glm::vec2 p) const {
+        if (!active) return p;
+        const glm::vec2 d = p - pivot;
+        return pivot + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+    }
+};
+}  // namespace
+
+CameraProjection CameraProjection::orthographic(const glm::mat4& cameraWorld, float size, float screenWidth,
+                                                float screenHeight) {
+    glm::mat4 placement = cameraWorld;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float len = glm::length(glm::vec3(placement[axis]));
+        if (len > 1e-6f) placement[axis] /= len;
+    }
+    CameraProjection p;
+    p.view = glm::inverse(placement);
+    const float ppu = size > 1e-6f ? screenHeight * 0.5f / size : 1.0f;
+    glm::mat4 toScreen(1.0f);
+    toScreen[0][0] = ppu;
+    toScreen[1][1] = ppu;
+    toScreen[3] = glm::vec4(screenWidth * 0.5f, screenHeight * 0.5f, 0, 1);
+    p.worldToScreen = toScreen * p.view;
+    return p;
+}
+
+Painter::Painter(SDL_Renderer* renderer, FontSet& fonts)
+    : renderer_(renderer), fonts_(fonts), batch_(renderer), texts_(renderer, fonts) {
+    tris_.reserve(16384);
+}
+
+void Painter::begin(const Viewport& viewport, const Color& clear, glm::vec2 shake) {
+    viewport_ = viewport;
+    shake_ = shake;
+    batch_.resetStats();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    clearScreen(clear);
+}
+
+void Painter::clearScreen(const Color& clear) {
+    batch_.flush();
+    const SDL_Rect screen{static_cast<int>(std::lround(viewport_.offsetX)), static_cast<int>(std::lround(viewport_.offsetY)),
+                          static_cast<int>(std::lround(viewport_.logicalWidth * viewport_.scale)),
+                          static_cast<int>(std::lround(viewport_.logicalHeight * viewport_.scale))};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color c = toSdlColor(clear.withAlpha(1));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(renderer_, &screen);
+    // Nothing the game draws reaches the bars.
+    SDL_RenderSetClipRect(renderer_, &screen);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::end() {
+    if (grouping_) endDepthGroup();
+    batch_.flush();
+}
+
+void Painter::ground(const CameraProjection& camera, const Color& a, const Color& b, float tileSize) {
+    if (tileSize <= 0) return;
+    // The world rectangle the screen shows on the plane z = 0, seen along the camera's axis.
+    const glm::mat4 screenToWorld = glm::inverse(camera.worldToScreen);
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (int corner = 0; corner < 4; ++corner) {
+        const float sx = (corner & 1) ? viewport_.logicalWidth : 0;
+        const float sy = (corner & 2) ? viewport_.logicalHeight : 0;
+        const glm::vec4 w = screenToWorld * glm::vec4(sx, sy, 0, 1);
+        lo = glm::min(lo, glm::vec2(w));
+        hi = glm::max(hi, glm::vec2(w));
+    }
+    if (!(hi.x > lo.x) || !(hi.y > lo.y) || hi.x - lo.x > 1e6f || hi.y - lo.y > 1e6f) return;
+    while ((hi.x - lo.x) * (hi.y - lo.y) / (tileSize * tileSize) > 600) tileSize *= 2;
+    const int x0 = static_cast<int>(std::floor(lo.x / tileSize)), x1 = static_cast<int>(std::ceil(hi.x / tileSize));
+    const int y0 = static_cast<int>(std::floor(lo.y / tileSize)), y1 = static_cast<int>(std::ceil(hi.y / tileSize));
+    const SDL_Color ca = toSdlColor(a), cb = toSdlColor(b);
+    batch_.setTexture(nullptr);
+    for (int ty = y0; ty < y1; ++ty) {
+        for (int tx = x0; tx < x1; ++tx) {
+            const SDL_Color c = ((tx + ty) & 1) ? cb : ca;
+            int idx[4];
+            for (int k = 0; k < 4; ++k) {
+                const float wx = static_cast<float>(tx + ((k == 1 || k == 2) ? 1 : 0)) * tileSize;
+                const float wy = static_cast<float>(ty + (k >= 2 ? 1 : 0)) * tileSize;
+                const glm::vec2 o = toOutput(glm::vec2(camera.project({wx, wy, 0})));
+                idx[k] = batch_.vertex(o.x, o.y, c);
+            }
+            batch_.triangle(idx[0], idx[1], idx[2]);
+            batch_.triangle(idx[0], idx[2], idx[3]);
+        }
+    }
+}
+
+void Painter::beginDepthGroup() {
+    if (grouping_) endDepthGroup();
+    grouping_ = true;
+}
+
+void Painter::endDepthGroup() {
+    grouping_ = false;
+    flushTriangles();
+}
+
+void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint, const CameraProjection& camera) {
+    if (!m.position || m.vertexCount < 3 || tint.a <= 0) return;
+    const glm::mat4 toScreen = camera.worldToScreen * world;
+    const glm::mat3 toView = glm::mat3(camera.view * world);
+    // Normals follow the inverse transpose, so a squashed sphere is still lit as a sphere.
+    const glm::mat3 normalToView = glm::transpose(glm::inverse(toView));
+    const float mirrored = glm::determinant(toView) < 0 ? -1.0f : 1.0f;
+    const glm::vec3 light = glm::normalize(glm::mat3(camera.view) * lighting_.towardLight);
+
+    for (std::size_t i = 0; i + 2 < m.vertexCount; i += 3) {
+        const glm::vec3 pa = toScreen * glm::vec4(m.at(m.position, i), 1);
+        const glm::vec3 pb = toScreen * glm::vec4(m.at(m.position, i + 1), 1);
+        const glm::vec3 pc = toScreen * glm::vec4(m.at(m.position, i + 2), 1);
+        glm::vec3 n;
+        if (m.normal) {
+            n = normalToView * m.at(m.normal, i);
+        } else {
+            // Counter-clockwise from outside; screen y is up like camera y, so this is the outward normal.
+            n = glm::cross(glm::vec3(toView * (m.at(m.position, i + 1) - m.at(m.position, i))),
+                           glm::vec3(toView * (m.at(m.position, i + 2) - m.at(m.position, i)))) * mirrored;
+        }
+        // The camera looks along +z: a face whose outward normal points away from it is a back face.
+        if (n.z >= 0) continue;
+        const float len = glm::length(n);
+        if (len < 1e-12f) continue;
+        const float shade = lighting_.ambient + lighting_.diffuse * std::max(0.0f, glm::dot(n / len, light));
+        const Color base = m.color ? m.at(m.color, i) * tint : tint;
+        const Color lit{base.r * shade, base.g * shade, base.b * shade, base.a};
+        tris_.push_back(Tri{(pa.z + pb.z + pc.z) * (1.0f / 3.0f), static_cast<std::uint32_t>(tris_.size()),
+                            toOutput(glm::vec2(pa)), toOutput(glm::vec2(pb)), toOutput(glm::vec2(pc)), toSdlColor(lit)});
+    }
+    if (!grouping_) flushTriangles();
+}
+
+void Painter::flushTriangles() {
+    if (tris_.empty()) return;
+    // Back to front: the farthest triangle first, so nearer ones cover it.
+    std::sort(tris_.begin(), tris_.end(), [](const Tri& l, const Tri& r) {
+        return l.depth != r.depth ? l.depth > r.depth : l.sequence < r.sequence;
+    });
+    batch_.setTexture(nullptr);
+    for (const Tri& t : tris_) {
+        const int a = batch_.vertex(t.a.x, t.a.y, t.color);
+        const int b = batch_.vertex(t.b.x, t.b.y, t.color);
+        const int c = batch_.vertex(t.c.x, t.c.y, t.color);
+        batch_.triangle(a, b, c);
+    }
+    tris_.clear();
+}
+
+void Painter::billboard(const glm::vec3& world, float worldSize, const Color& color, const CameraProjection& camera) {
+    if (color.a <= 0 || worldSize <= 0) return;
+    const glm::vec2 s(camera.project(world));
+    const float half = worldSize * camera.pixelsPerUnit() * 0.5f;
+    const glm::vec2 tl = toOutput(s + glm::vec2(-half, half)), br = toOutput(s + glm::vec2(half, -half));
+    batch_.setTexture(nullptr);
+    batch_.quad(tl.x, tl.y, br.x, br.y, toSdlColor(color));
+}
+
+void Painter::image(const ImageDraw& im) {
+    if (im.rect.width <= 0 || im.rect.height <= 0 || im.color.a <= 0) return;
+    const SDL_Color c = toSdlColor(im.color);
+    const Rotator turn(im.turn);
+    batch_.setTexture(im.texture);
+    // A point of the image's unit square (s, t from the bottom-left) to a vertex.
+    auto vertexAt = [&](float s, float t) {
+        const glm::vec2 o = toOutput(turn({im.rect.x + s * im.rect.width, im.rect.y + t * im.rect.height}));
+        return batch_.vertex(o.x, o.y, c, im.u0 + s * (im.u1 - im.u0), im.v1 + t * (im.v0 - im.v1));
+    };
+    auto rectangle = [&](float s0, float t0, float s1, float t1) {
+        if (s1 <= s0 || t1 <= t0) return;
+        const int a = vertexAt(s0, t0), b = vertexAt(s1, t0), d = vertexAt(s1, t1), e = vertexAt(s0, t1);
+        batch_.triangle(a, b, d);
+        batch_.triangle(a, d, e);
+    };
+    // A full fill is the whole picture, whatever the method.
+    const FillKind fill = im.fillAmount >= 1.0f ? FillKind::None : im.fill;
+    switch (fill) {
+    case FillKind::None: rectangle(0, 0, 1, 1); break;
+    case FillKind::Horizontal: {
+        const FillSpan span = linearFill(im.fillAmount, im.fillOrigin == 1);
+        rectangle(span.lo, 0, span.hi, 1);
+        break;
+    }
+    case FillKind::Vertical: {
+        const FillSpan span = linearFill(im.fillAmount, im.fillOrigin == 1);
+        rectangle(0, span.lo, 1, span.hi);
+        break;
+    }
+    case FillKind::Radial: {
+        const RadialOrigin origin = static_cast<RadialOrigin>(std::clamp(im.fillOrigin, 0, 3));
+        const FillOutline outline = radialFill(im.fillAmount, origin, im.clockwise);
+        if (outline.count < 3) return;
+        int idx[maxFillPoints];
+        for (std::size_t k = 0; k < outline.count; ++k) idx[k] = vertexAt(outline.points[k].x, outline.points[k].y);
+        for (std::size_t k = 1; k + 1 < outline.count; ++k) batch_.triangle(idx[0], idx[k], idx[k + 1]);
+        break;
+    }
+    }
+}
+
+void Painter::text(const TextDraw& t) {
+    if (t.text.empty() || t.color.a <= 0 || !fonts_.loaded()) return;
+    const int language = t.language >= 0 ? t.language : FontSet::guessLanguage(t.text, cjkLanguage_);
+    const int face = fonts_.faceFor(t.text, language);
+    const float scale = viewport_.scale;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
+    if (pixelSize > 2048) return;
+    const int wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(t.rect.width * scale))) : 0;
+    const TextImage* img = texts_.get(t.text, face, pixelSize, wrapWidth, t.horizontal, t.bold);
+    if (!img) return;
+    // The text's size in screen pixels, placed by its alignment inside the rectangle.
+    const float w = static_cast<float>(img->width) / scale, h = static_cast<float>(img->height) / scale;
+    float x = t.rect.x;
+    if (t.horizontal == TextAlign::Center) x += (t.rect.width - w) * 0.5f;
+    else if (t.horizontal == TextAlign::Right) x += t.rect.width - w;
+    float y = t.rect.y + t.rect.height - h;  // top
+    if (t.vertical == 1) y = t.rect.y + (t.rect.height - h) * 0.5f;
+    else if (t.vertical == 2) y = t.rect.y;
+    const SDL_Color c = toSdlColor(t.color);
+    batch_.setTexture(img->texture);
+    const Rotator turn(t.turn);
+    if (!turn.active) {
+        // Whole output pixels keep the glyphs sharp.
+        glm::vec2 o = toOutput({x, y + h});
+        o = {std::round(o.x), std::round(o.y)};
+        batch_.quad(o.x, o.y, o.x + static_cast<float>(img->width), o.y + static_cast<float>(img->height), c);
+        return;
+    }
+    const glm::vec2 corners[4] = {{x, y + h}, {x + w, y + h}, {x + w, y}, {x, y}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    int idx[4];
+    for (int k = 0; k < 4; ++k) {
+        const glm::vec2 o = toOutput(turn(corners[k]));
+        idx[k] = batch_.vertex(o.x, o.y, c, uv[k][0], uv[k][1]);
+    }
+    batch_.triangle(idx[0], idx[1], idx[2]);
+    batch_.triangle(idx[0], idx[2], idx[3]);
+}
+
+void Painter::label(std::string_view text, const glm::vec3& world, float worldSize, const Color& color,
+                    const CameraProjection& camera) {
+    const glm::vec2 s(camera.project(world));
+    TextDraw t;
+    t.text = text;
+    t.fontSize = worldSize * camera.pixelsPerUnit();
+    t.rect = ScreenRect{s.x - 2000, s.y - t.fontSize, 4000, 2 * t.fontSize};
+    t.color = color;
+    this->text(t);
+}
+
+}  // namespace engine::sdl

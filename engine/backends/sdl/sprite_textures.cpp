@@ -1,0 +1,67 @@
+#include "engine/backends/sdl/sprite_textures.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/sdl/sprite_raster.h"
+#include "engine/platform/log.h"
+
+namespace engine::sdl {
+
+namespace {
+// Descriptions are drawn at a few fixed scales, so resizing the window does not redraw them often.
+float rasterScale(float scale) { return std::clamp(std::round(scale * 2.0f) / 2.0f, 1.0f, 4.0f); }
+}  // namespace
+
+void SpriteTextures::clear() {
+    for (auto& [sprite, e] : entries_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    entries_.clear();
+}
+
+SDL_Surface* SpriteTextures::make(const Sprite& sprite, float scale) {
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.width) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.height) * scale)));
+    if (const auto* png = std::get_if<PngSource>(&sprite.source)) {
+        SDL_Surface* s = IMG_Load(png->file.c_str());
+        if (!s) log::warn("sprite {}: {} could not be read: {}", sprite.name, png->file, IMG_GetError());
+        return s;
+    }
+    if (sprite.width <= 0 || sprite.height <= 0 || sprite.width > 8192 || sprite.height > 8192) {
+        log::warn("sprite {} has an unusable size {}x{}", sprite.name, sprite.width, sprite.height);
+        return nullptr;
+    }
+    if (const auto* vec = std::get_if<VectorSource>(&sprite.source)) return rasterizeVector(*vec, w, h);
+    if (const auto* txt = std::get_if<TextPictureSource>(&sprite.source))
+        return rasterizeTextPicture(*txt, w, h, scale, fonts_, cjkLanguage_);
+    return nullptr;
+}
+
+SDL_Texture* SpriteTextures::get(const Sprite& sprite, float scale) {
+    const bool scalable = !std::holds_alternative<PngSource>(sprite.source);
+    const float want = scalable ? rasterScale(scale) : 1.0f;
+    auto it = entries_.find(&sprite);
+    if (it != entries_.end()) {
+        Entry& e = it->second;
+        const bool same = e.name == sprite.name && e.width == sprite.width && e.height == sprite.height &&
+                          e.kind == sprite.source.index();
+        if (same && e.scale == want) return e.texture;
+        if (same && !e.texture) return nullptr;  // already reported
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        entries_.erase(it);
+    }
+    Entry e{sprite.name, sprite.width, sprite.height, sprite.source.index(), want, nullptr};
+    if (SDL_Surface* s = make(sprite, want)) {
+        e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+        if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        else log::warn("sprite {} could not become a texture: {}", sprite.name, SDL_GetError());
+    }
+    SDL_Texture* t = e.texture;
+    entries_.emplace(&sprite, std::move(e));
+    return t;
+}
+
+}  // namespace engine::sdl

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/assets/template.h"
+#include "engine/audio/audio_loader.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 
@@ -43,6 +44,7 @@ std::string LoadRequest::displayName() const {
 
 Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {
     registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
+    registerAudioLoader(*this);
 }
 
 Resources::~Resources() = default;

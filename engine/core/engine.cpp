@@ -43,6 +43,13 @@ bool Engine::frame() {
     input_.beginFrame();
     backend_->pollEvents(*this);
     if (backend_->quitRequested()) return false;
+    // A native screen covering the game gets its input and results through the queue and is
+    // drawn over the frozen game; the game itself waits, so no game time passes.
+    if (suspended()) {
+        mainThread_.drain();
+        backend_->render(*this);
+        return true;
+    }
     // Pointer events reach the UI before any component updates, as a touch would.
     eventSystem_.process(*this);
     // Work other threads handed to the main thread (ad results, background loads).
@@ -65,6 +72,15 @@ bool Engine::frame() {
     // Destruction takes effect at the end of the frame, after everyone had a chance to look.
     scene_->flushDestroyed();
     return true;
+}
+
+void Engine::suspend() {
+    if (suspendDepth_++ == 0) audio_.pauseAll();
+}
+
+void Engine::resume() {
+    if (suspendDepth_ == 0) return;
+    if (--suspendDepth_ == 0) audio_.resumeAll();
 }
 
 void Engine::runFrames(int n) {

@@ -15,6 +15,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/time.h"
+#include "engine/platform/vibration.h"
 #include "engine/tasks/main_thread.h"
 #include "engine/tasks/scheduler.h"
 #include "engine/ui/event_system.h"
@@ -52,11 +53,19 @@ public:
     Audio& audio() { return audio_; }
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }
+    Vibration& vibration() { return vibration_; }
     ScreenInfo screen() const { return backend_->screen(); }
 
     /// The scene finished loading: the event bus drops its non-permanent registrations and the
     /// scene clock restarts.
     void sceneLoaded();
+
+    /// A native screen covers the game (a rewarded video), as a phone's ad activity covers it:
+    /// while suspended, a frame only reads platform events, runs the main-thread queue and draws;
+    /// no updates, no routines, no game time, and the sound holds. Calls nest. Main thread only.
+    void suspend();
+    void resume();
+    bool suspended() const { return suspendDepth_ > 0; }
 
 private:
     std::unique_ptr<Backend> backend_;
@@ -65,6 +74,7 @@ private:
     Settings settings_;
     Resources resources_;
     Audio audio_;
+    Vibration vibration_;
     Input input_;
     EventSystem eventSystem_;
     MainThreadQueue mainThread_;
@@ -75,6 +85,7 @@ private:
     Scheduler scheduler_;
     std::unique_ptr<Scene> scene_;
     Engine* previous_ = nullptr;
+    int suspendDepth_ = 0;
 };
 
 // Services of the current engine.
@@ -89,5 +100,6 @@ inline Physics& physics() { return Engine::current().physics(); }
 inline Audio& audio() { return Engine::current().audio(); }
 inline Settings& settings() { return Engine::current().settings(); }
 inline Resources& resources() { return Engine::current().resources(); }
+inline Vibration& vibration() { return Engine::current().vibration(); }
 
 }  // namespace engine

@@ -1,16 +1,39 @@
 #include "game/core/GameApp.h"
 
 #include "engine/core/engine.h"
+#include "game/localization/LanguageManager.h"
+#include "game/platform/GameRuntimeData.h"
+#include "game/platform/ResourceManager.h"
+#include "game/ui/PanelManager.h"
 
 namespace com::Tarnwick::game {
 
 GameApp::GameApp() {
-    // Managers are created in a fixed order, then initialised in a fixed order.
+    // Managers are created in a fixed order, then initialised in a fixed order: the resource
+    // manager's init needs the player data, the panel and tip managers need the scene's canvas.
     ownedControl_ = std::make_unique<GameControl>();
     gameManager = ownedControl_.get();
+    ownedData_ = std::make_unique<GameRuntimeData>();
+    gameData = ownedData_.get();
+    ownedResources_ = std::make_unique<ResourceManager>();
+    resourceManager = ownedResources_.get();
+    panelManager = ISingleton<PanelManager>::Instance();
+    languageManager = ISingleton<LanguageManager>::Instance();
+
+    gameData->Init();
+    resourceManager->init();
+    panelManager->InitGraphic();
 }
 
-GameApp::~GameApp() { gameManager = nullptr; }
+GameApp::~GameApp() {
+    gameManager = nullptr;
+    soundManager = nullptr;
+    gameData = nullptr;
+    resourceManager = nullptr;
+    panelManager = nullptr;
+    tipsManager = nullptr;
+    languageManager = nullptr;
+}
 
 GameApp* GameApp::GetInstance() {
     if (!app) {

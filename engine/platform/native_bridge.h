@@ -1,0 +1,71 @@
+#pragma once
+// The native bridge: static calls into the platform's native component by class and method name,
+// with string arguments, and a listener the component calls back, as a phone's ad and analytics
+// services are reached. On the desktop the component is our stand-in (engine/native); tests install
+// doubles (engine/native/recording_native.h).
+//
+// Threads: calls are made from the main thread (a failure toast may come from a callback thread).
+// A component may call the listener from any thread, later; the listener must hand anything that
+// touches game state to the main-thread queue. The bridge keeps the listener alive until it has had
+// its one result, and lets only the first result through: a second SucceedCb/FailCb for the same
+// call is dropped with a warning.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// The callback interface the native side sees (its method names are the native interface's).
+/// Implementations must be callable from any thread.
+class NativeListener {
+public:
+    virtual ~NativeListener() = default;
+    virtual void SucceedCb() = 0;
+    virtual void FailCb(int code) = 0;
+};
+
+struct NativeCall {
+    std::string className;
+    std::string method;
+    std::vector<std::string> args;
+};
+
+/// What a platform's native component implements.
+class NativeComponent {
+public:
+    virtual ~NativeComponent() = default;
+    /// Handles one static call. `listener` is null for calls that give no result; when it is set,
+    /// the component calls exactly one of its methods, once, from any thread. Returns false for a
+    /// class or method it does not know. Any thread (see above).
+    virtual bool handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) = 0;
+};
+
+class NativeBridge {
+public:
+    /// Calls `method` of native class `className`. With no component installed, or a call the
+    /// component does not know, the call is logged as a warning and a listener hears FailCb(0)
+    /// ("nothing could be loaded") at once.
+    static void callStatic(const std::string& className, const std::string& method,
+                           std::vector<std::string> args = {}, std::shared_ptr<NativeListener> listener = nullptr);
+
+    /// Installs the component every later call goes to (null: none). Returns the previous one.
+    static std::shared_ptr<NativeComponent> install(std::shared_ptr<NativeComponent> component);
+    static std::shared_ptr<NativeComponent> component();
+};
+
+/// A native class by name, as the game holds one ("AdHandle").
+class NativeClass {
+public:
+    explicit NativeClass(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+    void callStatic(const std::string& method, std::vector<std::string> args = {},
+                    std::shared_ptr<NativeListener> listener = nullptr) const {
+        NativeBridge::callStatic(name_, method, std::move(args), std::move(listener));
+    }
+
+private:
+    std::string name_;
+};
+
+}  // namespace engine

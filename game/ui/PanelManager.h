@@ -1,0 +1,48 @@
+#pragma once
+// PanelManager: opens and closes panels by name. A panel is created from its asset on first opening
+// and kept for the rest of the run; later openings only re-activate it. Panels that are not base
+// screens are stacked above the others; whenever a closing leaves no stacked panel open, game time
+// runs at normal speed again.
+//
+// Asked to close a panel it never opened, it logs a warning and changes nothing; a panel whose asset
+// cannot be loaded (or carries no Panel component) is logged and not opened.
+#include <map>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/events/callback.h"
+#include "game/core/ISingleton.h"
+#include "game/ui/PANEL_NAME.h"
+#include "game/ui/PanelArgs.h"
+
+class Panel;
+
+class PanelManager : public ISingleton<PanelManager> {
+public:
+    using PANEL_NAME = com::Tarnwick::UI::PANEL_NAME;
+    using PANEL_HIERARCHY = com::Tarnwick::UI::PANEL_HIERARCHY;
+
+    bool isShowReady = false;
+    std::map<PANEL_NAME, engine::Ref<engine::SceneObject>> uiPanels;
+    std::map<PANEL_NAME, PANEL_HIERARCHY> uiHierarchy;
+    std::int32_t uiShowIndex = 0;
+    engine::Ref<engine::SceneObject> myCanvas;
+
+    /// Finds the UI root tagged "Canvas". Called once at start-up, before any panel opens.
+    void InitGraphic();
+
+    void showUI(PANEL_NAME name, engine::Callback<> startCallback = {}, engine::Callback<> closeCallback = {},
+                OptionalPanelArgs args = std::nullopt);
+    void hideUI(PANEL_NAME name);
+
+    /// The panel component of a created panel (open or closed); nullptr when not created.
+    Panel* panel(PANEL_NAME name) const;
+    /// Created and active.
+    bool isOpen(PANEL_NAME name) const;
+
+private:
+    friend class ISingleton<PanelManager>;
+    PanelManager() = default;
+
+    Panel* createPanel(PANEL_NAME name);
+};

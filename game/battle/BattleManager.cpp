@@ -1,10 +1,386 @@
 #include "game/battle/BattleManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/assets/template.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/world/collider.h"
+#include "engine/world/rigidbody.h"
+#include "engine/world/text_label.h"
+#include "game/battle/BattleFeedback.h"
+#include "game/battle/BattleField.h"
+#include "game/battle/CameraManager.h"
+#include "game/battle/Drag.h"
+#include "game/battle/GamePropManager.h"
+#include "game/battle/Monster.h"
+#include "game/battle/PoolManager.h"
+#include "game/battle/PrefabLoader.h"
+#include "game/battle/TriggerDetect.h"
+#include "game/core/GameConstant.h"
+#include "game/core/GameEvents.h"
+
 using com::Quillmoor::data::MonsterData;
+using engine::Callback;
+
+namespace {
+const MonsterData row(std::int32_t id) { return MonsterDataInfo::GetInstance()->getDataById(id); }
+}  // namespace
+
+engine::SceneObject* BattleManager::BattleRoot() {
+    if (!battleRoot) battleRoot = engine::scene().findWithTag("BattleRoot");
+    if (!battleRoot) engine::log::error("Can't find BattleRoot");
+    return battleRoot.get();
+}
 
 MonsterData BattleManager::GetMonsterInfoByExp(std::int32_t exp) const {
     const auto& rows = MonsterDataInfo::GetInstance()->getDataList();
-    for (const auto& [id, row] : rows)
-        if (row.expNeed >= exp) return row;
+    for (const auto& [id, r] : rows)
+        if (r.expNeed >= exp) return r;
     return rows.back().second;
+}
+
+std::int32_t BattleManager::heroExp() const {
+    const Monster* hero = heroEntity.get();
+    return hero ? hero->EXP() : 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The match
+
+void BattleManager::BattleStart(std::int32_t startMonsterId) {
+    state = BattleState::START;
+    battleCoroutineHandle = engine::scheduler().start(Start(startMonsterId));
+    engine::events().add(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
+    reviveSubscribed_ = true;
+}
+
+void BattleManager::BattleEnd() {
+    state = BattleState::STOP;
+    auto& sched = engine::scheduler();
+    sched.stop(battleCoroutineHandle);
+    sched.stop(generatePropsHandle);
+    sched.stop(normalWaveCoroutineHandle);
+    sched.stop(bigWaveCoroutineHandle);
+    auto& bus = engine::events();
+    if (reviveSubscribed_ && bus.has(GameEvents::PlayerReviveEvent.name))
+        bus.remove(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
+    reviveSubscribed_ = false;
+    CameraManager::Instance()->SetCameraRatio(1);
+    RecycleAllMonster();
+    GamePropManager::Instance()->RecycleAllProps();
+    isInBigWave = false;
+    wavePassTime = 0;
+    bigWavePassTime = 0;
+}
+
+void BattleManager::PlayerReviveEvent() {
+    while (monsterList.size() > 1) {
+        if (Monster* m = monsterList[1].get()) RecycleMonster(*m);
+        else monsterList.erase(monsterList.begin() + 1);
+    }
+    GamePropManager::Instance()->RecycleAllProps();
+    if (Monster* hero = heroEntity.get()) hero->Revive();
+}
+
+engine::Routine BattleManager::Start(std::int32_t startMonsterId) {
+    {
+        Monster* hero = GetMonster(startMonsterId);
+        if (!hero) {
+            engine::log::error("BattleStart: the player's monster {} cannot be built; no match", startMonsterId);
+            co_return;
+        }
+        heroEntity = hero;
+        if (auto* shadow = hero->object().find("shadowPre"))
+            if (auto* aperture = shadow->find("aperture")) aperture->setActive(true);
+        hero->object().setName("Player");
+        const std::int32_t startExp = startMonsterId == 1 ? 0 : row(startMonsterId - 1).expNeed;
+        hero->EXP(startExp);
+        engine::events().broadcast(GameEvents::refreshLevelUIMsg, startMonsterId, row(startMonsterId).expNeed, startExp);
+        SetTag(*hero, "Player");
+        hero->object().addComponent<Drag>();
+        if (!hero->GetBlood()) hero->SetBlood(LoadBlood(*hero));
+        hero->Init();
+    }
+    co_await engine::nextFrame();
+    for (;;) {
+        if (state == BattleState::STOP) co_return;
+        if (state == BattleState::PAUSE) {
+            co_await engine::nextFrame();
+            continue;
+        }
+        // One props tick per running frame; only the newest run is pending at any time.
+        generatePropsHandle = engine::scheduler().start(GamePropManager::Instance()->GenerateProps());
+        if (!isInBigWave) {
+            const float dt = engine::time().deltaTime;
+            wavePassTime += dt;
+            bigWavePassTime += dt;
+            if (!(wavePassTime < waveDuration)) {
+                wavePassTime = 0;
+                if (bigWavePassTime > bigWaveDuration) {
+                    bigWavePassTime = 0;
+                    bigWaveCoroutineHandle = engine::scheduler().start(GenerateBigWaveEnemy());
+                } else {
+                    normalWaveCoroutineHandle = engine::scheduler().start(GenerateNormalWaveEnemy());
+                }
+            }
+        }
+        co_await engine::nextFrame();
+    }
+}
+
+void BattleManager::SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX) {
+    auto& rnd = engine::random();
+    const float y = min.y + rnd.range(0.1f, 0.9f) * (max.y - min.y);
+    const std::int32_t id = GetTargetMonsterId();
+    const float speed = row(id).movingSpeed;
+    Monster* monster = GetMonster(id);
+    if (!monster) return;  // logged by GetMonster; the wave goes on without it
+    SetTag(*monster, "Enemy");
+    const bool fromLeft = std::abs(x - leftStartX) < 1e-4f;
+    if (auto* model = monster->Model()) model->setLocalEulerAngles({0, fromLeft ? 135.0f : -135.0f, 0});
+    engine::SceneObject& obj = monster->object();
+    obj.setLocalPosition({x, y, 10.0f});
+    const float s = x >= 0 ? 1.0f : -1.0f;
+    glm::vec3 end = obj.position();
+    end.x += s * -20.0f;
+    engine::scheduler().start(Move(&obj, end, speed));
+}
+
+engine::Routine BattleManager::GenerateBigWaveEnemy() {
+    isInBigWave = true;
+    engine::events().broadcast(GameEvents::OnMonsterInvasion);
+    const int bigWaveCnt = 5;
+    const std::int32_t level = GetMonsterInfoByExp(heroExp()).level;
+    auto& rnd = engine::random();
+    const int monsterCnt = level <= 8 ? rnd.range(6, 8) : level <= 14 ? rnd.range(4, 6) : rnd.range(2, 4);
+    const auto field = BattleField::current();
+    if (!field) {
+        isInBigWave = false;
+        co_return;
+    }
+    const glm::vec3 min = field->min, max = field->max;
+    const float leftStartX = field->leftStartX(), rightStartX = field->rightStartX();
+    for (int i = 0; i < bigWaveCnt; ++i) {
+        for (int j = 0; j < monsterCnt; ++j) {
+            const float x = engine::random().range(0.0f, 1.0f) > 0.5f ? leftStartX : rightStartX;
+            SpawnEnemy(x, min, max, leftStartX);
+            co_await engine::seconds(0.01);
+        }
+        co_await engine::seconds(0.3);
+    }
+    isInBigWave = false;
+}
+
+engine::Routine BattleManager::GenerateNormalWaveEnemy() {
+    const float r = engine::random().range(0.0f, 1.0f);
+    const EnemyGenType type = r > 0.5f    ? EnemyGenType::BOTH_DIR
+                              : r > 0.25f ? EnemyGenType::ONE_DIR_LEFT
+                                          : EnemyGenType::ONE_DIR_RIGTH;
+    const auto field = BattleField::current();
+    if (!field) co_return;
+    const glm::vec3 min = field->min, max = field->max;
+    const float leftStartX = field->leftStartX(), rightStartX = field->rightStartX();
+    for (int i = 0; i < waveMonsterCnt; ++i) {
+        float x = rightStartX;
+        switch (type) {
+            case EnemyGenType::ONE_DIR_LEFT: x = leftStartX; break;
+            case EnemyGenType::ONE_DIR_RIGTH: x = rightStartX; break;
+            case EnemyGenType::BOTH_DIR: x = engine::random().range(0.0f, 1.0f) > 0.5f ? leftStartX : rightStartX; break;
+        }
+        SpawnEnemy(x, min, max, leftStartX);
+        co_await engine::seconds(0.2);
+    }
+}
+
+std::int32_t BattleManager::GetTargetMonsterId() {
+    std::int32_t level = GetMonsterInfoByExp(heroExp()).level;
+    auto& rnd = engine::random();
+    const float r = rnd.range(0.0f, 1.0f);
+    // draw: below, same, a little above, well above, far above
+    if (r < 0.45f) level -= rnd.range(1, 4);
+    else if (r < 0.7f) {
+    } else if (r < 0.9f) level += rnd.range(1, 4);
+    else if (r < 0.99f) level += rnd.range(4, 8);
+    else level += rnd.range(8, 11);
+
+    const auto& rows = MonsterDataInfo::GetInstance()->getDataList();
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max(), highest = std::numeric_limits<std::int32_t>::min();
+    for (const auto& [id, r2] : rows) {
+        lowest = std::min(lowest, r2.level);
+        highest = std::max(highest, r2.level);
+    }
+    lowest = std::min(lowest, 1);
+    highest = std::max(highest, 1);
+    level = std::clamp(level, lowest, highest);
+    for (const auto& [id, r2] : rows)
+        if (r2.level == level) return r2.id;
+    return 1;
+}
+
+engine::Routine BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue, float speed) {
+    engine::SceneObject* t = target.get();
+    if (!t) co_return;
+    float distance = glm::length(endValue - t->localPosition());
+    const glm::vec3 dir = distance > 0 ? (endValue - t->localPosition()) / distance : glm::vec3(0.0f);
+    for (;;) {
+        t = target.get();
+        if (!t || !t->activeInHierarchy()) co_return;
+        if (distance <= 0.1f) break;
+        const glm::vec3 p = t->localPosition() + dir * (speed * engine::time().deltaTime * 0.7f);
+        t->setLocalPosition(p);
+        distance = glm::length(endValue - p);
+        // A long frame can step over the end point; walking on past it would never end.
+        if (glm::dot(endValue - p, dir) <= 0) break;
+        co_await engine::nextFrame();
+    }
+    if (auto* monster = t->getComponent<Monster>()) monster->Dead(false);
+}
+
+void BattleManager::RecycleMonster(Monster& monster) {
+    const engine::Ref<Monster> ref(&monster);
+    auto it = std::find(monsterList.begin(), monsterList.end(), ref);
+    if (it == monsterList.end()) return;  // already off the field
+    monsterList.erase(it);
+    auto* pool = PoolManager::Instance();
+    if (auto* model = monster.Model()) {
+        BattleFeedback::setModelVisible(*model, true);
+        pool->PutObj(*model);
+    }
+    if (auto* label = monster.LvTxt()) pool->PutObj(label->object());
+    engine::SceneObject& obj = monster.object();
+    obj.setActive(false);
+    obj.scene().destroy(obj);
+}
+
+void BattleManager::RecycleAllMonster() {
+    while (!monsterList.empty()) {
+        if (Monster* m = monsterList.front().get()) RecycleMonster(*m);
+        else monsterList.erase(monsterList.begin());
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Growth
+
+void BattleManager::controlPlayerLv(std::int32_t level) {
+    Monster* hero = heroEntity.get();
+    if (!hero) return;
+    hero->LvUp(row(std::min(level, 20)));
+    hero->startInjureCD();
+}
+
+void BattleManager::EatAllMonster() {
+    Monster* hero = heroEntity.get();
+    if (!hero) return;
+    while (monsterList.size() > 1) {
+        if (Monster* enemy = monsterList[1].get()) hero->Eat(*enemy);
+        else monsterList.erase(monsterList.begin() + 1);
+    }
+}
+
+void BattleManager::BillowAttack() {
+    BattleFeedback::playSound("audio/sound/billowAttack");
+    engine::events().broadcast(GameEvents::playBillowAttack);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Assembly
+
+Monster* BattleManager::GetMonster(std::int32_t monsterId) {
+    const MonsterData data = row(monsterId);
+    engine::SceneObject* root = BattleRoot();
+    if (!root) return nullptr;
+    const std::string path = GameConstant::RoleUrl + data.loadRes;
+    auto prefab = PrefabLoader::load(path);
+    if (!prefab) {
+        engine::log::warn("{}is miss", path);
+        return nullptr;
+    }
+    engine::SceneObject* model = PoolManager::Instance()->GetObj(*prefab);
+    engine::SceneObject& obj = engine::scene().createObject(std::to_string(monsterId), root);
+    Monster& monster = obj.addComponent<Monster>();
+    obj.setLocalPosition({0, 0, 10});
+    model->setParent(&obj, false);
+    model->setLocalPosition(glm::vec3(0.0f));
+    model->setLocalScale(glm::vec3(data.scale * 0.5f));
+    model->setLocalEulerAngles({0, 180, 0});
+    monster.Model(model);
+    monster.data(data);
+    AddTriggerComponent(*model);
+    AddLvText(monster);
+    AddShadow(monster);
+    monsterList.push_back(&monster);
+    return &monster;
+}
+
+engine::SceneObject* BattleManager::GetMonsterModel(std::int32_t monsterId) {
+    const MonsterData data = row(monsterId);
+    const std::string path = GameConstant::RoleUrl + data.loadRes;
+    auto prefab = PrefabLoader::load(path);
+    if (!prefab) {
+        engine::log::warn("{}is miss", path);
+        return nullptr;
+    }
+    engine::SceneObject* model = PoolManager::Instance()->GetObj(*prefab);
+    AddTriggerComponent(*model);
+    return model;
+}
+
+void BattleManager::AddTriggerComponent(engine::SceneObject& parent) {
+    auto* box = parent.getComponentInChildren<engine::BoxCollider>();
+    if (!box) return;
+    box->isTrigger = true;
+    engine::SceneObject& holder = box->object();
+    auto* body = holder.getComponent<engine::Rigidbody>();
+    if (!body) body = &holder.addComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    if (!holder.getComponent<TriggerDetect>()) holder.addComponent<TriggerDetect>();
+}
+
+engine::SceneObject* BattleManager::Attach(const std::string& effectName, Monster& monster) {
+    const std::string path = GameConstant::EffectUrl + effectName;
+    auto prefab = PrefabLoader::load(path);
+    if (!prefab) {
+        engine::log::warn("{}is miss", path);
+        return nullptr;
+    }
+    engine::SceneObject* obj = PoolManager::Instance()->GetObj(*prefab);
+    obj->setParent(&monster.object(), false);
+    return obj;
+}
+
+void BattleManager::AddLvText(Monster& monster) {
+    engine::SceneObject* obj = Attach("LvTxt", monster);
+    if (!obj) return;
+    const MonsterData data = monster.data();
+    obj->setLocalPosition({0, data.lvHeight - 0.2f, 0});
+    obj->setLocalScale(glm::vec3(data.lvScale));
+    auto* label = obj->getComponent<engine::TextLabel3D>();
+    if (label) label->text = "Level " + std::to_string(data.level);
+    monster.LvTxt(label);
+}
+
+void BattleManager::AddShadow(Monster& monster) {
+    engine::SceneObject* obj = Attach("shadowPre", monster);
+    if (!obj) return;
+    const MonsterData data = monster.data();
+    obj->setLocalPosition({0, data.lvHeight, 0});
+    obj->setLocalScale(glm::vec3(data.bloodScale));
+}
+
+Blood* BattleManager::LoadBlood(Monster& parent) {
+    engine::SceneObject* obj = Attach("playerBlood", parent);
+    if (!obj) return nullptr;
+    const MonsterData data = parent.data();
+    obj->setLocalPosition({0, data.heightRes, -5});
+    obj->setLocalScale(glm::vec3(data.bloodScale));
+    return obj->getComponent<Blood>();
+}
+
+void BattleManager::SetTag(Monster& monster, const std::string& tag) {
+    if (auto* model = monster.Model()) model->setTag(tag);
+    monster.object().setTag(tag);
 }

@@ -1,11 +1,89 @@
 #pragma once
-// BattleManager: one match — session state, the per-frame driver and the enemy waves.
+// BattleManager: one match at a time — the player's monster, every monster on the field, the battle
+// state, the per-frame driver and the enemy waves; the growth operations the HUD calls; and the
+// assembly of monsters from the ladder.
+//
+// While a match runs, element 0 of monsterList is the player's monster (created at the driver's first
+// step, removed only by RecycleAllMonster); every other element is an enemy.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/tasks/routine.h"
+#include "engine/tasks/scheduler.h"
+#include "game/battle/Blood.h"
 #include "game/core/ISingleton.h"
 #include "game/data/MonsterData.h"
 
+class Monster;
+
+enum class BattleState : std::int32_t { START = 1, STOP = 2, PAUSE = 3 };
+/// Where the enemies of a normal wave come from.
+enum class EnemyGenType : std::int32_t { BOTH_DIR = 1, ONE_DIR_LEFT = 2, ONE_DIR_RIGTH = 3 };
+
 class BattleManager : public ISingleton<BattleManager> {
 public:
+    engine::Ref<Monster> heroEntity;
+    float waveDuration = 3.5f;
+    float bigWaveDuration = 55.0f;
+    std::int32_t waveMonsterCnt = 5;
+    bool isInBigWave = false;
+    float wavePassTime = 0;
+    float bigWavePassTime = 0;
+    BattleState state = BattleState::STOP;
+    engine::RoutineHandle battleCoroutineHandle;
+    engine::RoutineHandle bigWaveCoroutineHandle;
+    engine::RoutineHandle normalWaveCoroutineHandle;
+    engine::RoutineHandle generatePropsHandle;
+    std::vector<engine::Ref<Monster>> monsterList;
+
+    /// The object tagged "BattleRoot", found on first use ("Can't find BattleRoot" when absent).
+    engine::SceneObject* BattleRoot();
+
+    // ---- the match
+    void BattleStart(std::int32_t startMonsterId);
+    void BattleEnd();
+    void PlayerReviveEvent();
+    void Pause() { state = BattleState::PAUSE; }
+    engine::Routine Start(std::int32_t startMonsterId);
+    engine::Routine GenerateBigWaveEnemy();
+    engine::Routine GenerateNormalWaveEnemy();
+    std::int32_t GetTargetMonsterId();
+    engine::Routine Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue, float speed);
+    void RecycleMonster(Monster& monster);
+    void RecycleAllMonster();
     /// The row of the level that `exp` has reached: the first row, in ladder order, whose expNeed is
     /// at least `exp`; above the last threshold, the top row.
     com::Quillmoor::data::MonsterData GetMonsterInfoByExp(std::int32_t exp) const;
+
+    // ---- growth (called by the HUD)
+    /// Shows the model of `level` (at most 20) without touching the experience, then blinks.
+    void controlPlayerLv(std::int32_t level);
+    /// The black hole: the player eats every enemy on the field, whatever its level.
+    void EatAllMonster();
+    void BillowAttack();
+
+    // ---- assembly
+    /// A new monster of ladder row `monsterId` under the battle root, appended to monsterList; null
+    /// (logged) when its model or the battle root is missing.
+    Monster* GetMonster(std::int32_t monsterId);
+    /// A pooled model of row `monsterId` with its contact volume prepared; null (logged) when missing.
+    engine::SceneObject* GetMonsterModel(std::int32_t monsterId);
+    void AddTriggerComponent(engine::SceneObject& parent);
+    void AddLvText(Monster& monster);
+    void AddShadow(Monster& monster);
+    Blood* LoadBlood(Monster& parent);
+    void SetTag(Monster& monster, const std::string& tag);
+
+    /// Experience of the player's monster (0 when there is none).
+    std::int32_t heroExp() const;
+
+private:
+    void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
+    engine::SceneObject* Attach(const std::string& effectName, Monster& monster);
+
+    engine::Ref<engine::SceneObject> battleRoot;
+    bool reviveSubscribed_ = false;
 };

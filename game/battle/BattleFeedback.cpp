@@ -1,0 +1,38 @@
+#include "game/battle/BattleFeedback.h"
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/world/mesh_renderer.h"
+#include "game/core/GameApp.h"
+#if __has_include("engine/platform/vibration.h")
+#include "engine/platform/vibration.h"
+#define BATTLE_HAS_VIBRATION 1
+#endif
+#if __has_include("game/platform/SoundManager.h")
+#include "game/platform/SoundManager.h"
+#define BATTLE_HAS_SOUND 1
+#endif
+
+void BattleFeedback::playSound(const std::string& path) {
+#ifdef BATTLE_HAS_SOUND
+    using com::Tarnwick::game::GameApp;
+    if (GameApp::soundManager) GameApp::soundManager->playSound(path);
+#else
+    (void)path;
+#endif
+}
+
+void BattleFeedback::vibrate() {
+    if (engine::settings().getInt("isShock", 1) != 1) return;
+#ifdef BATTLE_HAS_VIBRATION
+    engine::vibration().vibrate();
+#endif
+}
+
+void BattleFeedback::setModelVisible(engine::SceneObject& model, bool visible) {
+    static std::vector<engine::MeshRenderer*> renderers;  // reused: a blink step allocates nothing
+    renderers.clear();
+    model.getComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    for (auto* r : renderers) r->setEnabled(visible);
+}

@@ -1,0 +1,25 @@
+#include "game/battle/Blood.h"
+
+#include "engine/core/engine.h"
+
+void Blood::onCreate() {
+    if (object().childCount() > 0) bloodBar = &object().child(0);
+    if (object().childCount() > 1) bloodBarReduce = &object().child(1);
+}
+
+void Blood::Init(float hp) {
+    maxHp = currHp = lastHP1 = lastHP2 = hp;
+    if (auto* bar = bloodBar.get()) bar->setLocalScale(glm::vec3(1.0f));
+    if (auto* bar = bloodBarReduce.get()) bar->setLocalScale(glm::vec3(1.0f));
+}
+
+void Blood::update() {
+    if (lastHP1 == currHp) return;
+    // Both bars close the same share of the gap per second; the factor is not clamped.
+    const float k = engine::time().deltaTime * 10.0f;
+    const float full = maxHp != 0 ? maxHp : 1.0f;
+    lastHP1 += (currHp - lastHP1) * k;
+    if (auto* bar = bloodBarReduce.get()) bar->setLocalScale({lastHP1 / full, 1.0f, 1.0f});
+    lastHP2 += (currHp - lastHP2) * k;
+    if (auto* bar = bloodBar.get()) bar->setLocalScale({lastHP2 / full, 1.0f, 1.0f});
+}

@@ -1,0 +1,45 @@
+#include "game/battle/CameraManager.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/world/camera.h"
+
+std::int32_t CameraManager::stepForLevel(std::int32_t level) {
+    if (level < 3) return 1;
+    if (level < 5) return 2;
+    if (level < 8) return 3;
+    if (level < 10) return 4;
+    return 5;
+}
+
+void CameraManager::UpdateCameraRatio(std::int32_t level) { SetCameraRatio(stepForLevel(level)); }
+
+void CameraManager::SetCameraRatio(std::int32_t ratioLv) {
+    // ui size, battle size per step
+    static const std::map<std::int32_t, RatioMap> steps = {
+        {1, RatioMap(130, 5)}, {2, RatioMap(150, 6)}, {3, RatioMap(180, 7)}, {4, RatioMap(210, 8)}, {5, RatioMap(270, 9)},
+    };
+    auto it = steps.find(ratioLv);
+    if (it == steps.end()) {
+        engine::log::info("Fail to get ratioLv:{}", ratioLv);
+        return;
+    }
+    ratioMap = it->second;
+    engine::scheduler().stop(coroutineHandle);
+    coroutineHandle = engine::scheduler().start(Lerp());
+}
+
+engine::Routine CameraManager::Lerp() {
+    for (;;) {
+        const float t = std::min(engine::time().deltaTime * 10.0f, 1.0f);
+        for (engine::Camera* cam : engine::Camera::allCameras()) {
+            const std::string& layer = cam->object().layer();
+            if (layer == "UI") cam->size += (ratioMap.uiRato - cam->size) * t;
+            else if (layer == "Battle") cam->size += (ratioMap.battleratio - cam->size) * t;
+        }
+        co_await engine::nextFrame();
+    }
+}

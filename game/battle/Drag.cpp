@@ -1,0 +1,52 @@
+#include "game/battle/Drag.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "game/battle/BattleField.h"
+#include "game/battle/Monster.h"
+#include "game/core/GameEvents.h"
+
+using engine::Callback;
+using engine::PointerEventData;
+
+void Drag::onStart() {
+    engine::events().add(GameEvents::OnDrag, Callback<PointerEventData>::bind(this, &Drag::OnDrag));
+    engine::events().add(GameEvents::OnBeginDrag, Callback<PointerEventData>::bind(this, &Drag::OnBeginDrag));
+    subscribed_ = true;
+    targetPos = object().position();
+    monster = object().getComponentInChildren<Monster>(true);
+}
+
+void Drag::onDestroy() {
+    if (!subscribed_) return;
+    auto& bus = engine::events();
+    // A scene load may have dropped the registrations already.
+    if (bus.has(GameEvents::OnDrag.name))
+        bus.remove(GameEvents::OnDrag, Callback<PointerEventData>::bind(this, &Drag::OnDrag));
+    if (bus.has(GameEvents::OnBeginDrag.name))
+        bus.remove(GameEvents::OnBeginDrag, Callback<PointerEventData>::bind(this, &Drag::OnBeginDrag));
+    subscribed_ = false;
+}
+
+void Drag::OnBeginDrag(PointerEventData eventData) {
+    const auto field = BattleField::current();
+    if (!field) return;
+    posOffset = object().position() - field->worldPoint(eventData.position);
+}
+
+void Drag::OnDrag(PointerEventData eventData) {
+    const auto field = BattleField::current();
+    if (!field) return;
+    targetPos = posOffset + field->worldPoint(eventData.position);
+    targetPos = {std::clamp(targetPos.x, field->min.x, field->max.x), std::clamp(targetPos.y, field->min.y, field->max.y),
+                 10.0f};
+    if (Monster* m = monster.get()) {
+        if (auto* model = m->Model()) {
+            if (eventData.delta.x > 1) model->setLocalEulerAngles({0, 135, 0});
+            else if (eventData.delta.x < -1) model->setLocalEulerAngles({0, -135, 0});
+        }
+    }
+    object().setPosition(targetPos);
+}

@@ -1,0 +1,51 @@
+#include "game/battle/EffectManager.h"
+
+#include "engine/assets/template.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/world/collider.h"
+#include "engine/world/particles.h"
+#include "game/battle/Monster.h"
+#include "game/battle/PoolManager.h"
+#include "game/battle/PrefabLoader.h"
+#include "game/core/GameConstant.h"
+
+engine::SceneObject* EffectManager::EffectRoot() {
+    if (!effectRoot) effectRoot = engine::scene().findWithTag("EffectRoot");
+    if (!effectRoot) engine::log::error("Can't find effectRoot");
+    return effectRoot.get();
+}
+
+void EffectManager::ShowAttackEffect(Monster& monster) { Show(monster, "Attack"); }
+void EffectManager::ShowDeadEffect(Monster& monster) { Show(monster, "Death"); }
+
+void EffectManager::Show(Monster& monster, const std::string& effectName) {
+    engine::SceneObject* root = EffectRoot();
+    if (!root) return;
+    const std::string path = GameConstant::EffectUrl + effectName;
+    auto prefab = PrefabLoader::load(path);
+    if (!prefab) {
+        engine::log::warn("{}is miss", path);
+        return;
+    }
+    engine::SceneObject* obj = PoolManager::Instance()->GetObj(*prefab);
+    obj->setParent(root, false);
+
+    // The effect covers the monster's contact volume: at its centre, as large as its mean edge.
+    glm::vec3 position = monster.object().position();
+    glm::vec3 scale(1.0f);
+    if (auto* box = monster.object().getComponentInChildren<engine::BoxCollider>()) {
+        position = box->object().position() + box->center;
+        scale = box->object().lossyScale() * ((box->size.x + box->size.y + box->size.z) / 3.0f);
+    }
+    obj->setLocalScale(scale);
+    obj->setPosition(position);
+    obj->setLocalEulerAngles(glm::vec3(0.0f));
+    if (auto* particles = obj->getComponentInChildren<engine::ParticleSystem>()) particles->play();
+    engine::scheduler().start(DelayRecycle(obj, recycleDelay));
+}
+
+engine::Routine EffectManager::DelayRecycle(engine::Ref<engine::SceneObject> obj, float delay) {
+    co_await engine::seconds(delay);
+    if (auto* o = obj.get()) PoolManager::Instance()->PutObj(*o);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// EffectManager: plays the battle's two particle effects on a monster, the hit ("Attack") and the
+// death ("Death"), under the scene object tagged "EffectRoot", and hands each back to the pool five
+// seconds of game time later.
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/tasks/routine.h"
+#include "game/core/ISingleton.h"
+
+class Monster;
+
+class EffectManager : public ISingleton<EffectManager> {
+public:
+    void ShowAttackEffect(Monster& monster);
+    void ShowDeadEffect(Monster& monster);
+
+    /// Seconds an effect stays out before it returns to the pool.
+    static constexpr float recycleDelay = 5.0f;
+
+private:
+    engine::SceneObject* EffectRoot();
+    void Show(Monster& monster, const std::string& effectName);
+    engine::Routine DelayRecycle(engine::Ref<engine::SceneObject> obj, float delay);
+
+    engine::Ref<engine::SceneObject> effectRoot;
+};

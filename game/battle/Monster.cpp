@@ -1,0 +1,167 @@
+#include "game/battle/Monster.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#if __has_include("engine/world/animator.h")
+#include "engine/world/animator.h"
+#define BATTLE_HAS_ANIMATOR 1
+#endif
+#include "engine/world/collider.h"
+#include "game/battle/BattleFeedback.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/CameraManager.h"
+#include "game/battle/EffectManager.h"
+#include "game/battle/GameProp.h"
+#include "game/battle/GamePropManager.h"
+#include "game/battle/PoolManager.h"
+#include "game/core/GameEvents.h"
+
+using com::Quillmoor::data::MonsterData;
+
+bool Monster::isHero() const { return BattleManager::Instance()->heroEntity.get() == this; }
+
+void Monster::onStart() {
+    // An animation controller on the monster's own object would fight the walk; the model's own
+    // controller (the walking clip) is untouched.
+#ifdef BATTLE_HAS_ANIMATOR
+    if (auto* anim = object().getComponent<engine::Animator>()) anim->setEnabled(false);
+#endif
+}
+
+void Monster::HP(std::int32_t value) {
+    hp = std::min(value, MaxHp);
+    if (auto* bar = m_blood.get()) bar->currHp = static_cast<float>(hp);
+}
+
+void Monster::SetBlood(Blood* blood) {
+    if (!blood) engine::log::warn("血条加载失败");
+    m_blood = blood;
+}
+
+void Monster::OnTriggerEnterSelf(engine::Collider& other) {
+    engine::SceneObject& otherObject = other.object();
+    if (auto* monster = otherObject.getComponentInParent<Monster>(); monster && monster != this) {
+        if (m_data.level < monster->m_data.level) Injure(*monster);
+        else Eat(*monster);
+    }
+    // The eat above may have recycled what we touched; the prop check looks at the collider's own
+    // object, which lives on (it is pooled, not destroyed).
+    if (auto* prop = otherObject.getComponent<GameProp>()) {
+        GetPropEffect(prop->propType);
+        GamePropManager::Instance()->RecycleProps(*prop);
+    }
+}
+
+void Monster::Eat(Monster& monster) {
+    BattleFeedback::playSound("audio/sound/eat");
+    const std::int32_t m = engine::settings().getInt("isDoubleWeight", 1);
+    expBouns = m;
+    const std::int32_t gained = m * monster.m_data.expEat;
+    exp += gained;
+    engine::events().broadcast(GameEvents::getScore, gained);
+
+    const MonsterData reached = BattleManager::Instance()->GetMonsterInfoByExp(exp);
+    if (reached.level > m_data.level) LvUp(reached);
+    engine::events().broadcast(GameEvents::refreshLevelUIMsg, reached.level, reached.expNeed, exp);
+
+    monster.Injure(*this);
+    BattleFeedback::vibrate();
+}
+
+void Monster::Injure(Monster& monster) {
+    if (!isHero()) {
+        EffectManager::Instance()->ShowAttackEffect(*this);
+        Dead(true);
+        return;
+    }
+    if (isInjureCD) return;
+    if (monster.m_data.level - m_data.level < 4) HP(hp - 1);
+    else HP(0);
+    EffectManager::Instance()->ShowAttackEffect(*this);
+    engine::events().broadcast(GameEvents::OnInjure);
+    BattleFeedback::vibrate();
+    if (hp > 0) startInjureCD();
+    else Dead(true);
+}
+
+void Monster::startInjureCD() { engine::scheduler().start(InjureCD(), engine::Ref<engine::SceneObject>(&object())); }
+
+engine::Routine Monster::InjureCD() {
+    // Started with the monster's object as owner: the routine ends if the monster is removed.
+    isInjureCD = true;
+    for (int i = 0; i < 19; ++i) {
+        if (auto* model = Model()) BattleFeedback::setModelVisible(*model, i % 2 == 0);
+        co_await engine::seconds(0.1);
+    }
+    isInjureCD = false;
+}
+
+void Monster::LvUp(const MonsterData& data) {
+    BattleFeedback::playSound("audio/sound/levelUp");
+    BattleManager& battle = *BattleManager::Instance();
+    engine::SceneObject* model = battle.GetMonsterModel(data.id);
+    if (!model) return;  // the missing model was logged; the old one stays on
+
+    glm::vec3 rotation(0, 180, 0);
+    if (auto* old = Model()) {
+        rotation = old->localEulerAngles();
+        // A model handed back mid-blink would come out of the pool hidden.
+        BattleFeedback::setModelVisible(*old, true);
+        PoolManager::Instance()->PutObj(*old);
+    }
+    model->setParent(&object(), false);
+    model->setLocalPosition(glm::vec3(0.0f));
+    model->setLocalEulerAngles(rotation);
+    model->setLocalScale(glm::vec3(data.scale * 0.5f));
+    Model(model);
+    model->setTag("Player");
+    m_data = data;
+
+    if (auto* bar = m_blood.get()) {
+        bar->object().setLocalPosition({0, data.heightRes, 0.5f});
+        bar->object().setLocalScale(glm::vec3(data.bloodScale));
+    }
+    if (auto* shadow = object().find("shadowPre")) shadow->setLocalScale(glm::vec3(data.bloodScale));
+    CameraManager::Instance()->UpdateCameraRatio(data.level);
+    if (auto* label = m_LvTxt.get()) {
+        label->text = "Level " + std::to_string(data.level);
+        label->object().setLocalScale(glm::vec3(data.lvScale));
+    }
+}
+
+void Monster::Dead(bool isShowEffect) {
+    if (isShowEffect) EffectManager::Instance()->ShowDeadEffect(*this);
+    if (isHero()) {
+        object().setActive(false);
+        engine::events().broadcast(GameEvents::playerDeathEvent);
+    } else {
+        BattleManager::Instance()->RecycleMonster(*this);
+    }
+}
+
+void Monster::Revive() {
+    object().setActive(true);
+    HP(3);
+    startInjureCD();
+}
+
+void Monster::GetPropEffect(PropType propType) {
+    engine::log::warn("GetPropEffect:{}", engine::enumName(propType));
+    switch (propType) {
+        case PropType::Potion: engine::events().broadcast(GameEvents::getPotion); break;
+        case PropType::Diamond: engine::events().broadcast(GameEvents::getSuperPower); break;
+        case PropType::BlackHole: engine::events().broadcast(GameEvents::getBlackHole); break;
+        case PropType::Poison: Dead(true); break;
+        case PropType::None: break;
+    }
+}
+
+void Monster::Init() {
+    auto* bar = m_blood.get();
+    if (!bar) return;
+    bar->Init(static_cast<float>(MaxHp));
+    CameraManager::Instance()->UpdateCameraRatio(m_data.level);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Monster: a creature of the field, the player's or an enemy. Contacts are resolved on the player's
+// side only: the player eats monsters of its level or below, is hurt by bigger ones (killed by one
+// four or more levels above), grows through the ladder and takes props.
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "engine/tasks/routine.h"
+#include "engine/world/text_label.h"
+#include "game/battle/Blood.h"
+#include "game/battle/Entity.h"
+#include "game/battle/PropType.h"
+#include "game/data/MonsterData.h"
+
+namespace engine {
+class Collider;
+}
+
+class Monster : public Entity {
+public:
+    std::int32_t hp = 3;
+    std::int32_t MaxHp = 3;
+    bool isInjureCD = false;
+    std::int32_t exp = 0;
+    std::int32_t expBouns = 1;
+
+    // ---- properties
+    std::int32_t EXP() const { return exp; }
+    void EXP(std::int32_t value) { exp = value; }
+    std::int32_t HP() const { return hp; }
+    /// Capped by MaxHp; the health bar (when there is one) follows.
+    void HP(std::int32_t value);
+    Blood* GetBlood() const { return m_blood.get(); }
+    /// Setting no bar logs "血条加载失败" (the field is set all the same).
+    void SetBlood(Blood* blood);
+    engine::TextLabel3D* LvTxt() const { return m_LvTxt.get(); }
+    void LvTxt(engine::TextLabel3D* label) { m_LvTxt = label; }
+    com::Quillmoor::data::MonsterData data() const { return m_data; }
+    void data(const com::Quillmoor::data::MonsterData& d) { m_data = d; }
+    /// The level every comparison uses (that of the model shown).
+    std::int32_t level() const { return m_data.level; }
+
+    // ---- combat
+    void OnTriggerEnterSelf(engine::Collider& other);
+    void Eat(Monster& monster);
+    void Injure(Monster& monster);
+    void LvUp(const com::Quillmoor::data::MonsterData& data);
+    engine::Routine InjureCD();
+    /// Starts the invulnerable blink on the scheduler, stopped with the monster's object.
+    void startInjureCD();
+    void Dead(bool isShowEffect);
+    void Revive();
+    void GetPropEffect(PropType propType);
+    virtual void Init();
+
+    bool isHero() const;
+    std::string_view typeName() const override { return "Monster"; }
+
+protected:
+    void onStart() override;
+
+private:
+    engine::Ref<Blood> m_blood;
+    engine::Ref<engine::TextLabel3D> m_LvTxt;
+    com::Quillmoor::data::MonsterData m_data;
+};

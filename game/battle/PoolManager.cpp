@@ -1,0 +1,69 @@
+#include "game/battle/PoolManager.h"
+
+#include <algorithm>
+
+#include "engine/assets/template.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+
+engine::SceneObject* PoolManager::Root() {
+    if (!m_root) m_root = &engine::scene().createObject("PoolManager");
+    return m_root.get();
+}
+
+engine::SceneObject* PoolManager::GetObj(const engine::Template& prefab) {
+    const std::string& name = prefab.rootName();
+    auto& list = dictPool[name];
+    engine::SceneObject* obj = nullptr;
+    // Oldest first. A vector, not a deque: its capacity stays, so steady reuse allocates nothing.
+    // Entries destroyed meanwhile (a scene teardown, a Clear) are skipped over.
+    while (!obj && !list.empty()) {
+        obj = list.front().get();
+        list.erase(list.begin());
+        if (obj && obj->destroyPending()) obj = nullptr;
+    }
+    if (!obj) {
+        obj = engine::instantiate(prefab, nullptr);
+        obj->setName(name);
+    }
+    obj->setActive(true);
+    return obj;
+}
+
+void PoolManager::PutObj(engine::SceneObject& gameObject) {
+    auto& list = dictPool[gameObject.name()];
+    const engine::Ref<engine::SceneObject> ref(&gameObject);
+    if (std::find(list.begin(), list.end(), ref) != list.end()) {
+        engine::log::warn("PoolManager: {} is already in the pool; not added twice", gameObject.name());
+        return;
+    }
+    list.push_back(ref);
+    gameObject.setActive(false);
+    gameObject.setParent(Root(), true);
+}
+
+void PoolManager::Clear(std::string_view name) {
+    auto it = dictPool.find(std::string(name));
+    if (it == dictPool.end()) return;
+    for (auto& ref : it->second)
+        if (auto* o = ref.get()) o->scene().destroy(*o);
+    it->second.clear();
+}
+
+void PoolManager::Clear() {
+    for (auto& [name, list] : dictPool)
+        for (auto& ref : list)
+            if (auto* o = ref.get()) o->scene().destroy(*o);
+    dictPool.clear();
+}
+
+std::size_t PoolManager::waiting(std::string_view name) const {
+    auto it = dictPool.find(std::string(name));
+    return it == dictPool.end() ? 0 : it->second.size();
+}
+
+std::size_t PoolManager::waitingTotal() const {
+    std::size_t n = 0;
+    for (const auto& [name, list] : dictPool) n += list.size();
+    return n;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// PoolManager: keeps inactive scene objects for reuse, keyed by object name, so that a model once
+// instanced is reactivated instead of built again. Pooled objects wait, inactive, under one scene
+// object named "PoolManager".
+#include <vector>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "game/core/ISingleton.h"
+
+namespace engine {
+class Template;
+}
+
+class PoolManager : public ISingleton<PoolManager> {
+public:
+    /// An active object for `prefab`: the oldest waiting object of the template's name, or a new
+    /// instance named exactly like the template. Parent and placement are left to the caller.
+    engine::SceneObject* GetObj(const engine::Template& prefab);
+    /// Hands an object back under its current name: deactivated, parented to the pool root with its
+    /// world placement kept. An object already waiting in the pool is refused (with a warning):
+    /// handing it out twice would give two owners one object.
+    void PutObj(engine::SceneObject& gameObject);
+    /// Destroys the waiting objects of one name (the name stays known), or of every name.
+    void Clear(std::string_view name);
+    void Clear();
+
+    /// Objects waiting under `name` (destroyed ones included until they are next looked at).
+    std::size_t waiting(std::string_view name) const;
+    std::size_t waitingTotal() const;
+    bool knows(std::string_view name) const { return dictPool.find(std::string(name)) != dictPool.end(); }
+
+private:
+    engine::SceneObject* Root();
+
+    engine::Ref<engine::SceneObject> m_root;
+    std::unordered_map<std::string, std::vector<engine::Ref<engine::SceneObject>>> dictPool;
+};

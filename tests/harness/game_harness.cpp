@@ -1,0 +1,77 @@
+#include "harness/game_harness.h"
+
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/world/text_label.h"
+#include "game/battle/StartScene.h"
+#include "harness/engine_fixture.h"
+
+namespace fenroot::test {
+
+GameHarness::GameHarness(HarnessOptions options) : options_(options) {
+    resetGameState();
+    engine::HeadlessConfig config;
+    config.step = options.step;
+    config.screen = options.screen;
+    auto backend = std::make_unique<engine::HeadlessBackend>(config);
+    backend_ = backend.get();
+    engine_ = std::make_unique<engine::Engine>(std::move(backend));
+    engine_->random().setSeed(options.seed);
+    if (options.loadStartScene) StartScene::Load(*engine_);
+    else engine_->sceneLoaded();
+}
+
+GameHarness::~GameHarness() {
+    engine_.reset();
+    resetGameState();
+}
+
+void GameHarness::pointerDown(glm::vec2 at) { engine_->input().pointerDown(at.x, at.y); }
+void GameHarness::pointerMove(glm::vec2 to) { engine_->input().pointerMove(to.x, to.y); }
+void GameHarness::pointerUp(glm::vec2 at) { engine_->input().pointerUp(at.x, at.y); }
+
+void GameHarness::drag(glm::vec2 from, glm::vec2 to, int steps) {
+    if (steps < 1) steps = 1;
+    pointerDown(from);
+    frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        pointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        frames(1);
+    }
+    pointerUp(to);
+    frames(1);
+}
+
+bool GameHarness::screenCentre(std::string_view path, glm::vec2& out) const {
+    engine::SceneObject* obj = find(path);
+    if (!obj) return false;
+    auto* rect = obj->getComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const engine::ScreenRect r = rect->screenRect();
+    out = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    return true;
+}
+
+bool GameHarness::press(std::string_view path) {
+    engine::SceneObject* obj = find(path);
+    if (!obj || !obj->activeInHierarchy()) return false;
+    glm::vec2 at;
+    if (!screenCentre(path, at)) return false;
+    engine::SceneObject* hit = engine_->eventSystem().raycast(at);
+    if (!hit || !(hit == obj || hit->isDescendantOf(*obj))) return false;
+    pointerDown(at);
+    frames(1);
+    pointerUp(at);
+    frames(1);
+    return true;
+}
+
+std::string GameHarness::label(std::string_view path) const {
+    engine::SceneObject* obj = find(path);
+    if (!obj) return {};
+    if (auto* t = obj->getComponent<engine::Text>()) return t->text;
+    if (auto* t = obj->getComponent<engine::TextLabel3D>()) return t->text;
+    return {};
+}
+
+}  // namespace fenroot::test

@@ -1,0 +1,87 @@
+#pragma once
+// GameHarness: the whole game on the headless backend (fixed 1/60 s step, 720x1280 portrait screen,
+// seeded randomness, settings in memory), for flow tests. It boots the start scene as the program
+// does, then lets a test act as a player (drag, tap a control by its path), let game time pass, and
+// read what a player and the game's services would see: objects, labels, stored settings, log lines,
+// events sent.
+//
+// One harness at a time. Its destructor tears the engine and every game singleton down, so each test
+// starts from a fresh game.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+
+namespace fenroot::test {
+
+struct HarnessOptions {
+    std::uint64_t seed = 1;
+    engine::ScreenInfo screen{};
+    double step = 1.0 / 60.0;
+    /// False: an empty scene (a test builds what it needs itself).
+    bool loadStartScene = true;
+};
+
+class GameHarness {
+public:
+    explicit GameHarness(HarnessOptions options = {});
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    engine::Engine& engine() { return *engine_; }
+    engine::HeadlessBackend& backend() { return *backend_; }
+    engine::Scene& scene() { return engine_->scene(); }
+    std::uint64_t seed() const { return options_.seed; }
+
+    // ---- time
+    void frames(int n) { engine_->runFrames(n); }
+    /// Runs frames until `seconds` of real time have passed (game time follows the time scale).
+    void advance(double seconds) { engine_->runSeconds(seconds); }
+
+    // ---- the finger (screen pixels, origin bottom-left, y up)
+    void pointerDown(glm::vec2 at);
+    void pointerMove(glm::vec2 to);
+    void pointerUp(glm::vec2 at);
+    /// Presses at `from`, moves to `to` in `steps` frames and releases there (one frame each).
+    void drag(glm::vec2 from, glm::vec2 to, int steps = 8);
+    /// Taps the centre of the control at `path` ("Canvas/choosePanel/startBtn"). False when it does not
+    /// exist, is inactive, or is not what a tap there would reach.
+    bool press(std::string_view path);
+    /// Where the centre of a UI node is on screen; nothing when it has no rectangle.
+    bool screenCentre(std::string_view path, glm::vec2& out) const;
+
+    // ---- reading
+    engine::SceneObject* find(std::string_view path) const { return engine_->scene().findPath(path); }
+    /// The text of a UI label or a 3D label at `path`; empty when there is none.
+    std::string label(std::string_view path) const;
+    int settingInt(std::string_view key, int defaultValue = 0) const { return engine_->settings().getInt(key, defaultValue); }
+    std::string settingString(std::string_view key) const { return engine_->settings().getString(key); }
+    const engine::LogCapture& log() const { return log_; }
+    bool logged(std::string_view fragment) const { return log_.contains(fragment); }
+    std::size_t logCount(engine::LogLevel level, std::string_view fragment) const { return log_.count(level, fragment); }
+
+    /// Records every broadcast of a typed event from now on.
+    template <class... A>
+    std::shared_ptr<std::vector<std::tuple<A...>>> record(engine::EventName<A...> name) {
+        auto out = std::make_shared<std::vector<std::tuple<A...>>>();
+        engine_->events().add(name, engine::Callback<A...>([out](A... a) { out->emplace_back(a...); }));
+        return out;
+    }
+
+private:
+    HarnessOptions options_;
+    engine::LogCapture log_;
+    engine::HeadlessBackend* backend_ = nullptr;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace fenroot::test

@@ -44,6 +44,7 @@ std::int32_t getLanguageType() {
 std::int32_t readStartupLanguage() {
     const std::int32_t language = getLanguageType();
     engine::settings().flush();
+    engine::log::error("{}", language);  // start-up reports the language it starts in
     return language;
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "engine/platform/log.h"
+#include "game/core/LoadView.h"
+#include "game/platform/PlayerPrefsKeys.h"
 #include "harness/engine_fixture.h"
 
 namespace {
@@ -180,6 +182,22 @@ TEST_F(LanguageManagerTest, ToastsMayBeTranslatedFromTheAdThreadWhileTheLanguage
     done = true;
     adThread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(LanguageManagerTest, StartUpMakesTheStoredLanguageCurrent) {
+    struct Case {
+        int stored;  // -100: nothing stored
+        int current;
+    };
+    for (const Case c : {Case{-100, 1}, Case{4, 4}, Case{0, 0}, Case{17, 1}}) {
+        eng().settings().deleteAll();
+        if (c.stored != -100) eng().settings().setInt(PlayerPrefsKeys::languageType, c.stored);
+        auto& start = scene().createObject("LoadView");
+        start.addComponent<LoadView>();
+        EXPECT_EQ(lm->newLanguageType(), c.current) << "stored " << c.stored;
+        fenroot::test::resetGameState();
+        lm = LanguageManager::Instance();
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ std::int32_t toggle(std::string_view key);
 /// with a warning, so that no lookup indexes past the six languages.
 std::int32_t getLanguageType();
 /// What start-up does: reads the stored language (as getLanguageType), flushes the store and
-/// writes the language number to the log at error level.
+/// writes the language number to the log.
 std::int32_t readStartupLanguage();
 
 /// The weight factor of eating: 1 or 2. Any other stored value reads as 1, with a warning.

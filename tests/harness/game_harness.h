@@ -28,6 +28,8 @@ struct HarnessOptions {
     double step = 1.0 / 60.0;
     /// False: an empty scene (a test builds what it needs itself).
     bool loadStartScene = true;
+    /// Another asset root (empty: the source tree's assets folder).
+    std::string assetRoot;
 };
 
 class GameHarness {

@@ -6,6 +6,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/world/mesh_renderer.h"
+#include "game/battle/BattleField.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/GamePropManager.h"

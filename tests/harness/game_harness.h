@@ -30,6 +30,12 @@ struct HarnessOptions {
     bool loadStartScene = true;
     /// Another asset root (empty: the source tree's assets folder).
     std::string assetRoot;
+
+    static HarnessOptions seeded(std::uint64_t seed) {
+        HarnessOptions o;
+        o.seed = seed;
+        return o;
+    }
 };
 
 class GameHarness {

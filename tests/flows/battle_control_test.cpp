@@ -145,9 +145,10 @@ TEST(BattleZoom, LevelsPickTheirStepAndOnlyBattleAndUiCamerasEase) {
     // Frozen time freezes the easing; a step outside 1-5 changes nothing.
     h.engine().time().timeScale = 0;
     h.frames(1);
+    const float frozen = battleCam->size;
     zoom->UpdateCameraRatio(20);
     h.advance(1.0);
-    EXPECT_FLOAT_EQ(battleCam->size, 5.0f);
+    EXPECT_EQ(battleCam->size, frozen);
     h.engine().time().timeScale = 1;
     zoom->SetCameraRatio(6);
     EXPECT_TRUE(h.logged("Fail to get ratioLv:6"));

@@ -63,7 +63,8 @@ bool toFloat(const Json& v, float& out, DecodeContext& ctx) {
     return true;
 }
 
-bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx) {
+bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx, DecodeContext::ComponentCheck check,
+                    const std::type_info* wanted) {
     if (v.is_null()) {
         out = {};
         return true;
@@ -71,7 +72,7 @@ bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx) {
     if (!expectKind(v, v.is_string(), "a node path", ctx)) return false;
     out.path = v.get<std::string>();
     out.empty = false;
-    ctx.noteNodePath(out.path);
+    ctx.noteNodePath(out.path, check, wanted);
     return true;
 }
 

@@ -46,6 +46,8 @@
 
 namespace engine {
 
+class ComponentType;
+
 // ------------------------------------------------------------------------------------------------
 // Contexts
 
@@ -70,10 +72,18 @@ class DecodeContext {
     void push(std::string segment) { fields_.push_back(std::move(segment)); }
     void pop() { fields_.pop_back(); }
 
-    /// Notes a node path a ref will resolve, with the field it came from.
-    void noteNodePath(std::string path) { nodePaths_.push_back({std::move(path), field()}); }
+    /// Tells whether a component type is the kind a component ref wants.
+    using ComponentCheck = bool (*)(const ComponentType&);
+    /// Notes a node path a ref will resolve, with the field it came from; a component ref also
+    /// gives the check its node's components must pass and the wanted type, for the error text.
+    void noteNodePath(std::string path, ComponentCheck check = nullptr,
+                      const std::type_info* wanted = nullptr) {
+        nodePaths_.push_back({std::move(path), field(), check, wanted});
+    }
     struct NodePathUse {
         std::string path, field;
+        ComponentCheck check = nullptr;
+        const std::type_info* wanted = nullptr;
     };
     const std::vector<NodePathUse>& nodePaths() const { return nodePaths_; }
     void clearNodePaths() { nodePaths_.clear(); }
@@ -252,7 +262,10 @@ std::string_view enumName(E value) {
 }
 
 namespace detail {
-bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx);
+bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx,
+                    DecodeContext::ComponentCheck check = nullptr, const std::type_info* wanted = nullptr);
+template <class C>
+bool createsA(const ComponentType& type);
 void warnUnresolved(const NodePath& p, InstanceContext& ctx, std::string_view what);
 bool isSafeAssetPath(const std::string& path, std::string& reason);
 }  // namespace detail
@@ -277,7 +290,7 @@ template <class C>
 requires(std::is_base_of_v<Component, C> && !std::is_same_v<C, SceneObject>) struct PropertyCodec<Ref<C>> {
     using Stored = NodePath;
     static bool decode(const Json& v, NodePath& out, DecodeContext& ctx) {
-        return detail::decodeNodePath(v, out, ctx);
+        return detail::decodeNodePath(v, out, ctx, &detail::createsA<C>, &typeid(C));
     }
     static void apply(const NodePath& p, Ref<C>& field, InstanceContext& ctx) {
         if (p.empty) return;
@@ -521,6 +534,19 @@ class ComponentType {
     std::type_index type() const { return type_; }
     /// True when `c` is of this type or derived from it.
     virtual bool matches(const Component& c) const = 0;
+    /// True when components of this type are C's (C is the type or one of its public bases). Asks
+    /// the language itself, so no instance is needed: a null pointer of the type is thrown and caught
+    /// as a pointer to C. For load-time checks only.
+    template <class C>
+    bool creates() const {
+        try {
+            throwNull();
+        } catch (const C*) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    }
     virtual std::unique_ptr<Component> create() const = 0;
     virtual bool hasProperty(std::string_view name) const = 0;
     virtual std::string propertyNames() const = 0;
@@ -528,10 +554,20 @@ class ComponentType {
     virtual std::shared_ptr<const PreparedProperty> decode(std::string_view property, const Json& value,
                                                            DecodeContext& ctx) const = 0;
 
+  protected:
+    [[noreturn]] virtual void throwNull() const = 0;
+
   private:
     std::string name_;
     std::type_index type_;
 };
+
+namespace detail {
+template <class C>
+bool createsA(const ComponentType& type) {
+    return type.creates<C>();
+}
+}  // namespace detail
 
 class ComponentRegistry {
   public:
@@ -553,6 +589,7 @@ class ComponentRegistry {
             using ComponentType::ComponentType;
             bool matches(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
             std::unique_ptr<Component> create() const override { return std::make_unique<T>(); }
+            [[noreturn]] void throwNull() const override { throw static_cast<const T*>(nullptr); }
             bool hasProperty(std::string_view n) const override {
                 if constexpr (Described<T>)
                     return sheetOf<T>().find(n) != nullptr;

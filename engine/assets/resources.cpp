@@ -10,6 +10,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/ui/sprite_loader.h"
+#include "engine/world/animation_clip.h"
 
 #ifndef FENROOT_SOURCE_ASSETS
 #define FENROOT_SOURCE_ASSETS "assets"
@@ -47,6 +48,7 @@ Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {
     registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
     registerSpriteLoaders(*this);
     registerAudioLoader(*this);
+    registerWorldLoaders(*this);
 }
 
 Resources::~Resources() = default;

@@ -170,14 +170,22 @@ const TemplateNode* childNamed(const TemplateNode& node, std::string_view name) 
     return nullptr;
 }
 
-bool hasPath(const TemplateNode& root, std::string_view path) {
+const TemplateNode* nodeAt(const TemplateNode& root, std::string_view path) {
     const TemplateNode* node = &root;
     while (!path.empty() && node) {
         const auto slash = path.find('/');
         node = childNamed(*node, path.substr(0, slash));
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
-    return node != nullptr;
+    return node;
+}
+
+// Whether an instance of the node will carry a component passing `check` (its own entries, or its
+// nested root's).
+bool nodeHasComponent(const TemplateNode& node, DecodeContext::ComponentCheck check) {
+    for (const TemplateComponent& c : node.components)
+        if (check(*c.type)) return true;
+    return node.nested && nodeHasComponent(node.nested->root(), check);
 }
 
 struct Pending {
@@ -241,11 +249,19 @@ std::shared_ptr<const Template> Template::parse(std::string_view text, std::stri
     Parser parser(ctx, registry);
     const bool ok = parser.node(*doc, result->root_);
     if (!ok || ctx.failed()) return nullptr;
-    for (const auto& use : ctx.nodePaths())
-        if (!hasPath(result->root_, use.path)) {
+    for (const auto& use : ctx.nodePaths()) {
+        const TemplateNode* node = nodeAt(result->root_, use.path);
+        if (!node) {
             log::error("{}: {}: no node at path \"{}\"", result->file_, use.field, use.path);
             return nullptr;
         }
+        if (use.check && !nodeHasComponent(*node, use.check)) {
+            const std::string_view wanted = use.wanted ? registry.nameOf(*use.wanted) : std::string_view{};
+            log::error("{}: {}: the node at path \"{}\" has no {}", result->file_, use.field, use.path,
+                       wanted.empty() ? "component of the wanted type" : wanted);
+            return nullptr;
+        }
+    }
     result->document_ = std::move(*doc);
     return result;
 }

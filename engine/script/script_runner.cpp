@@ -212,6 +212,8 @@ bool ScriptRunner::execute(const Step& s) {
         if (!o) return false;
         auto* rt = o->getComponent<RectTransform>();
         if (!rt) return fail(s.line, "'" + a[0] + "' is not a UI node (no RectTransform)");
+        // A player cannot press what is not shown; pressing where it would be hides the mistake.
+        if (!o->activeInHierarchy()) return fail(s.line, "cannot press '" + a[0] + "': it is not active");
         const ScreenRect r = rt->screenRect();
         return pressAt(r.x + r.width * 0.5f, r.y + r.height * 0.5f) || quit();
     }

@@ -6,7 +6,8 @@
 // One step per line; blank lines and lines starting with '#' are skipped:
 //   wait SECONDS                  run frames until that much game time has passed
 //   frames N                      run N frames
-//   press PATH                    press and release at the centre of a UI node's rectangle
+//   press PATH                    press and release at the centre of a UI node's rectangle (an
+//                                 inactive node is an error: nobody could press it)
 //   tap X Y                       press and release at a screen point
 //   drag X1 Y1 X2 Y2 SECONDS      press at the first point, move every frame towards the second over
 //                                 SECONDS of real time, release there

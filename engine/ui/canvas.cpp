@@ -20,9 +20,11 @@ CanvasRegistry& registry() {
     return r;
 }
 
+// Inactive subtrees wait: they are laid out again in the frame they show, before anything draws.
 void layoutChildren(const UiFrame& frame, SceneObject& node) {
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         SceneObject& child = node.child(i);
+        if (!child.activeSelf()) continue;
         layoutChildren(UiLayout::childFrame(frame, child), child);
     }
 }

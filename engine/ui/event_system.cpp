@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include <typeinfo>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -40,8 +42,8 @@ PointerHandler* live(const Ref<Component>& ref) {
 
 bool blocks(const SceneObject& node) {
     for (std::size_t i = 0; i < node.componentCount(); ++i)
-        if (auto* g = dynamic_cast<const CanvasGroup*>(&node.component(i));
-            g && g->enabled() && !g->destroyed() && !g->blocksRaycasts)
+        if (const Component& c = node.component(i); typeid(c) == typeid(CanvasGroup) && c.enabled() &&
+                                                    !c.destroyed() && !static_cast<const CanvasGroup&>(c).blocksRaycasts)
             return false;
     return true;
 }
@@ -59,7 +61,7 @@ void raycastTree(SceneObject& node, const UiFrame& f, float k, glm::vec2 p, Scen
     if (hitsGraphic(node, f, k, p)) hit = &node;
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         SceneObject& child = node.child(i);
-        raycastTree(child, UiLayout::childFrame(f, child), k, p, hit);
+        if (child.activeSelf()) raycastTree(child, UiLayout::childFrame(f, child), k, p, hit);
     }
 }
 

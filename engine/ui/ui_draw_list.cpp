@@ -1,5 +1,7 @@
 #include "engine/ui/ui_draw_list.h"
 
+#include <typeinfo>
+
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -31,7 +33,9 @@ struct Builder {
         for (std::size_t i = 0; i < node.componentCount(); ++i) {
             const Component& c = node.component(i);
             if (c.destroyed() || !c.enabled()) continue;
-            if (auto* image = dynamic_cast<const Image*>(&c)) {
+            const auto* graphic = dynamic_cast<const Graphic*>(&c);
+            if (!graphic) continue;
+            if (auto* image = dynamic_cast<const Image*>(graphic)) {
                 const float a = image->color.a * alpha;
                 if (a <= 0.0f || image->fillAmount <= 0.0f) continue;
                 UiDrawItem item = base(node, f, alpha);
@@ -44,7 +48,7 @@ struct Builder {
                 item.fillClockwise = image->fillClockwise;
                 item.preserveAspect = image->preserveAspect;
                 out.items.push_back(item);
-            } else if (auto* text = dynamic_cast<const Text*>(&c)) {
+            } else if (auto* text = dynamic_cast<const Text*>(graphic)) {
                 const float a = text->color.a * alpha;
                 if (a <= 0.0f || text->text.empty()) continue;
                 UiDrawItem item = base(node, f, alpha);
@@ -71,7 +75,7 @@ struct Builder {
         for (std::size_t i = 0; i < node.childCount(); ++i) {
             SceneObject& child = node.child(i);
             const UiFrame cf = UiLayout::childFrame(f, child);
-            if (child.getComponent<RectTransform>())
+            if (cf.hasRect)
                 walk(child, cf, alpha);
             else
                 model(child, cf, alpha, group);
@@ -81,13 +85,14 @@ struct Builder {
     void walk(SceneObject& node, const UiFrame& f, float alpha) {
         if (!node.activeInHierarchy()) return;
         for (std::size_t i = 0; i < node.componentCount(); ++i)
-            if (auto* g = dynamic_cast<const CanvasGroup*>(&node.component(i)); g && g->enabled() && !g->destroyed())
-                alpha *= g->alpha;
+            if (const Component& c = node.component(i); typeid(c) == typeid(CanvasGroup) && c.enabled() && !c.destroyed())
+                alpha *= static_cast<const CanvasGroup&>(c).alpha;
         graphics(node, f, alpha);
         for (std::size_t i = 0; i < node.childCount(); ++i) {
             SceneObject& child = node.child(i);
+            if (!child.activeSelf()) continue;
             const UiFrame cf = UiLayout::childFrame(f, child);
-            if (child.getComponent<RectTransform>())
+            if (cf.hasRect)
                 walk(child, cf, alpha);
             else
                 model(child, cf, alpha, ++groups);

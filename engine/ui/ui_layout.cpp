@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -14,12 +15,22 @@ namespace {
 constexpr float kDegrees = 57.29577951308232f;
 
 glm::mat2 rotationScale(float degrees, glm::vec2 scale) {
+    if (degrees == 0.0f) return glm::mat2(glm::vec2(scale.x, 0.0f), glm::vec2(0.0f, scale.y));
     const float r = degrees / kDegrees;
     const float c = std::cos(r), s = std::sin(r);
     // Columns: the images of the local x and y axes.
     return glm::mat2(glm::vec2(c, s) * scale.x, glm::vec2(-s, c) * scale.y);
 }
 }  // namespace
+
+RectTransform* UiLayout::rectOf(const SceneObject& node) {
+    // By exact type: this runs for every UI node every frame, and nothing derives from RectTransform.
+    for (std::size_t i = 0, n = node.componentCount(); i < n; ++i) {
+        Component& c = node.component(i);
+        if (typeid(c) == typeid(RectTransform) && !c.destroyed()) return static_cast<RectTransform*>(&c);
+    }
+    return nullptr;
+}
 
 UiFrame UiLayout::canvasFrame(glm::vec2 canvasSize) {
     UiFrame f;
@@ -32,7 +43,8 @@ UiFrame UiLayout::canvasFrame(glm::vec2 canvasSize) {
 UiFrame UiLayout::childFrame(const UiFrame& parent, SceneObject& child) {
     UiFrame f;
     glm::vec2 local;
-    if (auto* rt = child.getComponent<RectTransform>()) {
+    if (auto* rt = UiLayout::rectOf(child)) {
+        f.hasRect = true;
         const glm::vec2 parentMin = parent.rectMin;
         const glm::vec2 anchorLo = parentMin + parent.rectSize * rt->anchorMin;
         const glm::vec2 anchorHi = parentMin + parent.rectSize * rt->anchorMax;

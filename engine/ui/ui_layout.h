@@ -20,9 +20,12 @@ struct UiFrame {
     glm::vec2 rectMin{0.0f};       // own rectangle relative to the pivot, local units
     glm::vec2 rectSize{0.0f};
     float rotation = 0.0f;         // degrees, counter-clockwise, accumulated
+    bool hasRect = false;          // the node has a RectTransform
 };
 
 struct UiLayout {
+    /// The node's RectTransform, or nullptr.
+    static RectTransform* rectOf(const SceneObject& node);
     /// The frame of the canvas root: the whole screen, pivot at its centre.
     static UiFrame canvasFrame(glm::vec2 canvasSize);
     /// A child's frame from its parent's, syncing the child's local position when it has a

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/assets/component_registry.h"
+#include "engine/world/animator.h"
 #include "engine/world/camera.h"
 #include "engine/world/collider.h"
 #include "engine/world/mesh_renderer.h"
@@ -64,7 +65,12 @@ void ParticleSystem::describe(PropertySheet<ParticleSystem>& s) {
         .field("playOnEnable", &P::playOnEnable);
 }
 
+void Animator::describe(PropertySheet<Animator>& s) {
+    s.field("states", &Animator::states).field("defaultState", &Animator::defaultState).field("speed", &Animator::speed);
+}
+
 void registerWorldComponents(ComponentRegistry& registry) {
+    registry.add<Animator>("Animator");
     registry.add<Camera>("Camera");
     registry.add<BoxCollider>("BoxCollider");
     registry.add<Rigidbody>("Rigidbody");

@@ -8,6 +8,12 @@
 #include "game/battle/TriggerDetect.h"
 #include "game/battle/blackHole.h"
 #include "game/core/LoadView.h"
+#include "game/ui/FadeInOut.h"
+#include "game/ui/ListLayout.h"
+#include "game/ui/PanelEventRelay.h"
+#include "game/ui/SingleModelUI.h"
+#include "game/ui/Tips.h"
+#include "game/ui/rankItem.h"
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<LoadView>("LoadView");
@@ -18,4 +24,12 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<TouchBrocaster>("TouchBrocaster");
     registry.add<TriggerDetect>("TriggerDetect");
     registry.add<blackHole>("blackHole");
+    // screens
+    registry.add<FadeInOut>("FadeInOut");
+    registry.add<ListLayout>("ListLayout");
+    registry.add<PanelEventRelay>("PanelEventRelay");
+    registry.add<SingleModelUI>("SingleModelUI");
+    registry.add<TopModelUI>("TopModelUI");
+    registry.add<Tips>("Tips");
+    registry.add<rankItem>("rankItem");
 }

@@ -66,7 +66,8 @@ std::int32_t toggle(std::string_view key);
 /// The stored language as a LanguageTypes value. A stored number outside 0..5 reads as English (1),
 /// with a warning, so that no lookup indexes past the six languages.
 std::int32_t getLanguageType();
-/// What start-up does: reads the stored language (as getLanguageType) and flushes the store.
+/// What start-up does: reads the stored language (as getLanguageType), flushes the store and
+/// writes the language number to the log.
 std::int32_t readStartupLanguage();
 
 /// The weight factor of eating: 1 or 2. Any other stored value reads as 1, with a warning.

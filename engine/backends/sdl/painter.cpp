@@ -179,6 +179,7 @@ void Painter::flushTriangles() {
 
 void Painter::billboard(const glm::vec3& world, float worldSize, const Color& color, const CameraProjection& camera) {
     if (color.a <= 0 || worldSize <= 0) return;
+    flushTriangles();  // over the triangles gathered so far
     const glm::vec2 s(camera.project(world));
     const float half = worldSize * camera.pixelsPerUnit() * 0.5f;
     const glm::vec2 tl = toOutput(s + glm::vec2(-half, half)), br = toOutput(s + glm::vec2(half, -half));
@@ -238,6 +239,7 @@ void Painter::text(const TextDraw& t) {
     const int wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(t.rect.width * scale))) : 0;
     const TextImage* img = texts_.get(t.text, face, pixelSize, wrapWidth, t.horizontal, t.bold);
     if (!img) return;
+    flushTriangles();  // over the triangles gathered so far
     // The text's size in screen pixels, placed by its alignment inside the rectangle.
     const float w = static_cast<float>(img->width) / scale, h = static_cast<float>(img->height) / scale;
     float x = t.rect.x;

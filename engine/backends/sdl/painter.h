@@ -113,7 +113,8 @@ public:
     void ground(const CameraProjection& camera, const Color& a, const Color& b, float tileSize = 2.0f);
 
     /// Meshes between beginDepthGroup and endDepthGroup are sorted together, triangle by triangle;
-    /// a mesh drawn outside a group is sorted on its own.
+    /// a mesh drawn outside a group is sorted on its own. Text and particles drawn inside a group go
+    /// over the triangles gathered before them.
     void beginDepthGroup();
     void mesh(const MeshView& mesh, const glm::mat4& world, const Color& tint, const CameraProjection& camera);
     void endDepthGroup();

@@ -3,22 +3,101 @@
 #include <algorithm>
 
 #include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/world/camera.h"
+#include "engine/world/mesh.h"
+#include "engine/world/mesh_renderer.h"
+#include "engine/world/particles.h"
+#include "engine/world/text_label.h"
 
 namespace engine::sdl {
 
-void SceneRenderer::draw(Scene& /*scene*/, const ScreenInfo& /*screen*/) {
-    buildUiDrawList(ui_);
-    drawUi(ui_);
+namespace {
+
+MeshView viewOf(const Mesh& mesh) {
+    MeshView v;
+    if (mesh.vertices.empty()) return v;
+    v.position = &mesh.vertices[0].position;
+    v.normal = &mesh.vertices[0].normal;
+    v.color = &mesh.vertices[0].color;
+    v.stride = sizeof(MeshVertex);
+    v.vertexCount = mesh.vertices.size();
+    return v;
 }
 
-void SceneRenderer::drawUi(const UiDrawList& list) {
+CameraProjection projectionOf(const DrawList& list) {
+    CameraProjection p;
+    p.view = list.view;
+    p.worldToScreen = list.worldToScreen;
+    return p;
+}
+
+CameraProjection projectionOf(const Camera& camera, const ScreenInfo& screen) {
+    CameraProjection p;
+    p.view = camera.viewMatrix();
+    p.worldToScreen = camera.worldToScreenMatrix(screen);
+    return p;
+}
+
+}  // namespace
+
+void SceneRenderer::draw(Scene& scene, const ScreenInfo& screen) {
+    camerasInDrawOrder(scene, cameras_);
+    bool uiDrawn = false;
+    for (Camera* camera : cameras_) {
+        if (camera->clearColor.a > 0) painter_.clearScreen(camera->clearColor);
+        if (camera->cullingLayer == "UI") {
+            if (!uiDrawn) drawUi(ui_, screen);
+            uiDrawn = true;
+            continue;
+        }
+        buildDrawList(scene, *camera, screen, world_);
+        drawWorld(world_, camera->cullingLayer == "Battle");
+    }
+    if (!uiDrawn) drawUi(ui_, screen);
+}
+
+void SceneRenderer::drawWorld(const DrawList& list, bool withGround) {
+    const CameraProjection camera = projectionOf(list);
+    if (withGround && ground_.enabled) painter_.ground(camera, ground_.a, ground_.b, ground_.tileSize);
+    for (const DrawItem& item : list.items) drawItem(item, camera, 1.0f);
+}
+
+void SceneRenderer::drawItem(const DrawItem& item, const CameraProjection& camera, float alpha) {
+    const float a = item.alpha * alpha;
+    if (a <= 0) return;
+    switch (item.kind) {
+    case DrawKind::Mesh:
+        if (item.mesh) painter_.mesh(viewOf(*item.mesh), item.world, item.color.withAlpha(a), camera);
+        break;
+    case DrawKind::Label: {
+        const float scale = glm::length(glm::vec3(item.world[1]));
+        painter_.label(item.text, glm::vec3(item.world[3]), item.textSize * scale, item.color.withAlpha(a), camera);
+        break;
+    }
+    case DrawKind::Particle:
+        painter_.billboard(glm::vec3(item.world[3]), glm::length(glm::vec3(item.world[0])), item.color.withAlpha(a), camera);
+        break;
+    }
+}
+
+void SceneRenderer::drawUi(UiDrawList& list, const ScreenInfo& screen) {
+    buildUiDrawList(list);
+    openGroup_ = -1;
     for (const UiDrawItem& item : list.items) {
+        if (item.kind != UiDrawKind::Model && openGroup_ >= 0) {
+            painter_.endDepthGroup();
+            openGroup_ = -1;
+        }
         switch (item.kind) {
         case UiDrawKind::Image: drawImage(item); break;
         case UiDrawKind::Text: drawText(item); break;
-        case UiDrawKind::Model: break;
+        case UiDrawKind::Model: drawModel(item, screen); break;
         }
     }
+    if (openGroup_ >= 0) painter_.endDepthGroup();
+    openGroup_ = -1;
 }
 
 void SceneRenderer::drawImage(const UiDrawItem& item) {
@@ -60,6 +139,48 @@ void SceneRenderer::drawText(const UiDrawItem& item) {
     t.horizontal = static_cast<TextAlign>(a % 3);
     t.vertical = a / 3;
     painter_.text(t);
+}
+
+void SceneRenderer::drawModel(const UiDrawItem& item, const ScreenInfo& screen) {
+    if (!item.object || !item.canvas) return;
+    const Camera* camera = item.canvas->camera();
+    if (!camera) return;
+    // Triangles of one model are sorted together; the next model starts afresh over it.
+    if (item.group != openGroup_) {
+        if (openGroup_ >= 0) painter_.endDepthGroup();
+        painter_.beginDepthGroup();
+        openGroup_ = item.group;
+    }
+    const CameraProjection projection = projectionOf(*camera, screen);
+    const SceneObject& node = *item.object;
+    for (std::size_t i = 0; i < node.componentCount(); ++i) {
+        const Component& c = node.component(i);
+        if (c.destroyed() || !c.enabled()) continue;
+        DrawItem d;
+        d.world = node.worldMatrix();
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
+            if (!r->mesh) continue;
+            d.kind = DrawKind::Mesh;
+            d.mesh = r->mesh.get();
+            d.color = r->color;
+            d.alpha = r->color.a;
+            drawItem(d, projection, item.groupAlpha);
+        } else if (const auto* l = dynamic_cast<const TextLabel3D*>(&c)) {
+            d.kind = DrawKind::Label;
+            d.text = l->text;
+            d.textSize = l->size;
+            d.color = l->color;
+            d.alpha = l->color.a;
+            drawItem(d, projection, item.groupAlpha);
+        } else if (const auto* s = dynamic_cast<const ParticleSystem*>(&c)) {
+            for (const ParticleSystem::Particle& p : s->particles()) {
+                const Color pc = s->colorAt(p);
+                painter_.billboard(glm::vec3(d.world * glm::vec4(p.position, 1)),
+                                   s->sizeAt(p) * glm::length(glm::vec3(d.world[0])), pc.withAlpha(pc.a * item.groupAlpha),
+                                   projection);
+            }
+        }
+    }
 }
 
 }  // namespace engine::sdl

@@ -1,23 +1,27 @@
 #pragma once
 // SceneRenderer: draws what the engine's scene shows, through the Painter. Cameras go in their
-// drawing order; a camera of the "UI" layer draws the UI draw list (canvas images, text and the 3D
-// models under UI nodes, in UI order), any other camera draws its world draw list (for the battle
-// camera: the ground first, then meshes, labels and particles back to front). The lists keep their
-// storage between frames. Main thread only.
+// drawing order, each first clearing to its clear colour unless that is transparent. A camera of
+// the "UI" layer draws the UI draw list (canvas images, text, and the 3D models under UI nodes in
+// their place in the UI order, each model's triangles sorted together); any other camera draws its
+// world draw list back to front (the battle camera lays a ground first). With no UI camera the UI
+// is drawn last, over everything. The lists keep their storage between frames. Main thread only.
 #include <vector>
 
 #include "engine/backends/sdl/painter.h"
 #include "engine/backends/sdl/sprite_textures.h"
 #include "engine/ui/ui_draw_list.h"
+#include "engine/world/draw_list.h"
 
 namespace engine {
 class Scene;
-}
+class Camera;
+}  // namespace engine
 
 namespace engine::sdl {
 
-/// How the field's ground looks: square tiles in two shades of grass.
+/// The field's ground under the battle camera: square tiles in two shades.
 struct GroundStyle {
+    bool enabled = true;
     Color a = *Color::fromHex("#6DBE55");
     Color b = *Color::fromHex("#64B24E");
     float tileSize = 2.0f;  // world units
@@ -25,23 +29,32 @@ struct GroundStyle {
 
 class SceneRenderer {
 public:
-    SceneRenderer(Painter& painter, SpriteTextures& sprites) : painter_(painter), sprites_(sprites) {}
+    SceneRenderer(Painter& painter, SpriteTextures& sprites) : painter_(painter), sprites_(sprites) {
+        cameras_.reserve(8);
+    }
 
     /// Draws every camera of `scene` and the UI (between Painter::begin and end).
     void draw(Scene& scene, const ScreenInfo& screen);
-    /// Draws the UI draw list alone (the part the world's cameras do not cover).
-    void drawUi(const UiDrawList& list);
 
     GroundStyle& ground() { return ground_; }
+    const DrawList& worldList() const { return world_; }
+    const UiDrawList& uiList() const { return ui_; }
 
 private:
+    void drawWorld(const DrawList& list, bool withGround);
+    void drawItem(const DrawItem& item, const CameraProjection& camera, float alpha);
+    void drawUi(UiDrawList& list, const ScreenInfo& screen);
     void drawImage(const UiDrawItem& item);
     void drawText(const UiDrawItem& item);
+    void drawModel(const UiDrawItem& item, const ScreenInfo& screen);
 
     Painter& painter_;
     SpriteTextures& sprites_;
     GroundStyle ground_;
+    std::vector<Camera*> cameras_;
+    DrawList world_;
     UiDrawList ui_;
+    int openGroup_ = -1;  // the UI model group whose triangles are being gathered
 };
 
 }  // namespace engine::sdl

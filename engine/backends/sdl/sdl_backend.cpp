@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/sdl/mixer_device.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 
@@ -114,7 +115,18 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-void SdlBackend::attach(Engine& /*engine*/) {}
+void SdlBackend::attach(Engine& engine) {
+    if (config_.audio) {
+        auto device = std::make_unique<MixerDevice>();
+        if (device->open()) {
+            engine.audio().setDevice(std::move(device));
+        } else {
+            // Voices still keep time on the engine's silent device, so the game behaves the same.
+            log::warn("no sound device ({}); the game runs silent", SDL_GetError());
+        }
+    }
+    engine.vibration().setMotor([this](float seconds) { shake(seconds); });
+}
 
 ScreenInfo SdlBackend::screen() const {
     ScreenInfo s;
@@ -204,11 +216,13 @@ void SdlBackend::enterSuspension(Engine& engine) {
     isSuspended_ = true;
     InputSink sink(engine.input());
     pointer_.cancel(sink);
+    engine.audio().pauseAll();
     log::info("suspended while the window is in the background");
 }
 
-void SdlBackend::leaveSuspension(Engine& /*engine*/) {
+void SdlBackend::leaveSuspension(Engine& engine) {
     isSuspended_ = false;
+    engine.audio().resumeAll();
     // The time spent away is not game time.
     lastFrame_ = SDL_GetPerformanceCounter();
     nextPresent_ = 0;

@@ -54,7 +54,9 @@ constexpr const char* kFixture = R"({
         { "name": "title", "components": [ { "type": "RectTransform", "anchoredPosition": [0, 400], "sizeDelta": [600, 80] },
                                            { "type": "Text", "text": "Fenroot 怪兽" } ] },
         { "name": "startBtn", "components": [ { "type": "RectTransform", "anchoredPosition": [0, -300], "sizeDelta": [300, 120] },
-                                              { "type": "Image" }, { "type": "Button", "onClick": "start" } ] } ] },
+                                              { "type": "Image" }, { "type": "Button", "onClick": "start" } ] },
+        { "name": "hiddenBtn", "active": false,
+          "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button", "onClick": "start" } ] } ] },
     { "name": "result", "active": false, "children": [ { "name": "a" }, { "name": "b" }, { "name": "c", "active": false } ] }
   ] })";
 
@@ -127,6 +129,7 @@ TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheScript) {
         {"frames 2.5\n", 2, "fixture.script:1: frames: expected a whole number"},
         {"frames 1\npress Canvas/home/nothing\n", 1, "fixture.script:2: no object at 'Canvas/home/nothing'"},
         {"press Canvas/result\n", 1, "fixture.script:1: 'Canvas/result' is not a UI node"},
+        {"press Canvas/home/hiddenBtn\n", 1, "fixture.script:1: cannot press 'Canvas/home/hiddenBtn': it is not active"},
         {"expect-active Canvas/result\n", 1, "fixture.script:1: expected 'Canvas/result' to be active"},
         {"expect-text Canvas/home/title Fenroot\n", 1,
          "fixture.script:1: expected 'Canvas/home/title' to show \"Fenroot\", it shows \"Fenroot 怪兽\""},

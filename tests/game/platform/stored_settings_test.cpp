@@ -62,8 +62,10 @@ TEST_F(StoredSettingsTest, APotionActiveAtExitDoublesTheNextRunUntilReset) {
 
 TEST_F(StoredSettingsTest, StartupReadsTheLanguageAndFlushes) {
     eng().settings().setInt(keys::languageType, 3);  // not flushed yet
+    engine::LogCapture log;
     EXPECT_EQ(keys::readStartupLanguage(), 3);
     EXPECT_EQ(storedInt(keys::languageType, 99), 3);
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "3"), 1u);
 }
 
 TEST_F(StoredSettingsTest, OddStoredIntegersReadAsSafeValues) {

@@ -1,0 +1,361 @@
+#include "engine/native/desktop_native.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+constexpr std::size_t kHistoryLimit = 4096;  // calls, toasts and events kept for readers
+constexpr std::size_t kVisibleToasts = 3;
+
+bool contains(const ScreenRect& r, glm::vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+std::string utcNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    char out[48];
+    std::snprintf(out, sizeof out, "%s.%03dZ", buf, static_cast<int>(ms));
+    return out;
+}
+
+template <class T>
+void pushBounded(std::vector<T>& v, T item) {
+    if (v.size() >= kHistoryLimit) v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(kHistoryLimit / 4));
+    v.push_back(std::move(item));
+}
+
+const std::string& firstArg(const NativeCall& call) {
+    static const std::string empty;
+    return call.args.empty() ? empty : call.args.front();
+}
+
+// Roughly how wide a line of text is: CJK glyphs are square, Latin ones about half as wide.
+float textWidth(const std::string& text, float size) {
+    float w = 0;
+    for (unsigned char c : text) {
+        if (c < 0x80) w += 0.55f;
+        else if (c >= 0xE0) w += 1.0f;    // lead byte of a 3- or 4-byte (CJK) character
+        else if (c >= 0xC0) w += 0.6f;    // lead byte of a 2-byte character
+    }
+    return w * size;
+}
+
+constexpr Color hex(unsigned rgb, float a = 1.0f) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+}
+}  // namespace
+
+DesktopNative::DesktopNative(DesktopNativeConfig config) : config_(std::move(config)) {}
+
+DesktopNative::~DesktopNative() {
+    if (delivery_.joinable()) delivery_.join();
+}
+
+bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) {
+    {
+        std::lock_guard lock(mutex_);
+        pushBounded(calls_, call);
+    }
+    const std::string& m = call.method;
+    if (call.className == "AdHandle") {
+        if (m == "ShowVideoAD") {
+            showVideo(std::move(listener));
+        } else if (m == "ShowSplashAd" || m == "ShowInterstitialAd" || m == "ShowFullInterstitialAd") {
+            showCard(m);
+        } else if (m == "ShowBannerAd" || m == "HideBannerAd") {
+            std::lock_guard lock(mutex_);
+            banner_ = m == "ShowBannerAd";
+        } else if (m == "ShowMrecAd" || m == "HideMrecAd") {
+            std::lock_guard lock(mutex_);
+            mrec_ = m == "ShowMrecAd";
+        } else if (m == "ShowToast") {
+            std::lock_guard lock(mutex_);
+            pushBounded(toastHistory_, firstArg(call));
+            toasts_.push_back({firstArg(call), Clock::now()});
+            while (toasts_.size() > kVisibleToasts) toasts_.pop_front();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (call.className == "JumpAppHandle" && m == "Jump") {
+        log::info("Jump: would open {} (the desktop has no other apps to open)", firstArg(call));
+        return true;
+    }
+    if (call.className == "TalkingHandle" && m == "OnEvent") {
+        recordEvent(firstArg(call));
+        return true;
+    }
+    return false;
+}
+
+void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
+    if (!listener) {
+        log::warn("ShowVideoAD without a listener: nobody would hear the result; nothing shown");
+        return;
+    }
+    const bool interactive = config_.policy.kind == AdPolicy::Kind::Interactive;
+    if (!interactive || screen_ != Screen::None || !Engine::hasCurrent()) {
+        // A scripted answer, or no room for a second video. Either way it comes from a thread of
+        // ours, and the caller (the frame loop) waits for it.
+        const bool success = !interactive && config_.policy.kind == AdPolicy::Kind::Succeed;
+        const int code = interactive ? 0 : config_.policy.code;
+        const double delay = config_.resultDelay;
+        std::thread([listener, success, code, delay] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+            if (success) listener->SucceedCb();
+            else listener->FailCb(code);
+        }).join();
+        log::info("rewarded video: {}", success ? "watched to the end" : "failed with code " + std::to_string(code));
+        return;
+    }
+    screen_ = Screen::Video;
+    videoListener_ = std::move(listener);
+    shownAt_ = Clock::now();
+    suspended_ = &Engine::current();
+    suspended_->suspend();
+    Engine& engine = *suspended_;
+    engine.mainThread().post([weak = weak_from_this(), &engine] {
+        if (auto self = weak.lock()) self->step(engine);
+    });
+}
+
+void DesktopNative::showCard(const std::string& kind) {
+    const double now = Engine::hasCurrent() ? Engine::current().time().unscaledTime : 0.0;
+    {
+        std::lock_guard lock(mutex_);
+        if (now - lastCardAt_ < config_.interstitialCap) {
+            ++cardsSkipped_;
+            log::info("{}: skipped (one full-screen ad per {} s)", kind, config_.interstitialCap);
+            return;
+        }
+        lastCardAt_ = now;
+        ++cardsShown_;
+    }
+    log::info("{}: shown", kind);
+    if (config_.policy.kind != AdPolicy::Kind::Interactive || screen_ != Screen::None || !Engine::hasCurrent()) return;
+    screen_ = Screen::Card;
+    cardKind_ = kind;
+    shownAt_ = Clock::now();
+    suspended_ = &Engine::current();
+    suspended_->suspend();
+    Engine& engine = *suspended_;
+    engine.mainThread().post([weak = weak_from_this(), &engine] {
+        if (auto self = weak.lock()) self->step(engine);
+    });
+}
+
+void DesktopNative::recordEvent(const std::string& text) {
+    const nlohmann::json line{{"time", utcNow()}, {"text", text}};
+    const std::string dumped = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::lock_guard lock(mutex_);
+    pushBounded(events_, text);
+    if (config_.dataDir.empty()) {
+        if (!analyticsWarned_) log::info("analytics: no data folder; events are kept in memory only");
+        analyticsWarned_ = true;
+        return;
+    }
+    std::ofstream out(config_.dataDir / kAnalyticsFile, std::ios::app | std::ios::binary);
+    out << dumped << '\n';
+    out.flush();
+    if (!out && !analyticsWarned_) {
+        log::warn("analytics: cannot append to {}; events are kept in memory only",
+                  (config_.dataDir / kAnalyticsFile).string());
+        analyticsWarned_ = true;
+    }
+}
+
+void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code) {
+    if (delivery_.joinable()) delivery_.join();
+    delivered_ = false;
+    delivering_ = true;
+    const double delay = config_.resultDelay;
+    delivery_ = std::thread([this, listener = std::move(listener), success, code, delay] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        if (success) listener->SucceedCb();
+        else listener->FailCb(code);
+        delivered_ = true;
+    });
+}
+
+double DesktopNative::sinceShown() const { return std::chrono::duration<double>(Clock::now() - shownAt_).count(); }
+
+void DesktopNative::step(Engine& engine) {
+    if (delivering_) {
+        if (delivered_.load()) {
+            delivery_.join();
+            delivering_ = false;
+            suspended_ = nullptr;
+            engine.resume();
+            return;
+        }
+    } else if (screen_ == Screen::None) {
+        return;
+    } else {
+        const Input& in = engine.input();
+        if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition())) pressClose();
+        else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) finishScreen(true, 0);
+        if (screen_ == Screen::None && !delivering_) return;  // a card closed: the engine runs again
+    }
+    engine.mainThread().post([weak = weak_from_this(), &engine] {
+        if (auto self = weak.lock()) self->step(engine);
+    });
+}
+
+void DesktopNative::pressClose() {
+    if (screen_ == Screen::Video && !delivering_) finishScreen(false, 1);
+    else if (screen_ == Screen::Card && sinceShown() >= config_.cardCloseDelay) finishScreen(true, 0);
+}
+
+void DesktopNative::finishScreen(bool success, int code) {
+    const Screen was = screen_;
+    screen_ = Screen::None;
+    if (was == Screen::Video) {
+        log::info("rewarded video: {}", success ? "watched to the end" : "closed early");
+        deliverLater(std::move(videoListener_), success, code);
+        videoListener_.reset();
+    } else if (was == Screen::Card && suspended_) {
+        Engine* e = suspended_;
+        suspended_ = nullptr;
+        e->resume();
+    }
+}
+
+ScreenRect DesktopNative::closeRect(const ScreenInfo& s) const {
+    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    const float size = std::max(48.0f, 0.085f * w);
+    if (screen_ == Screen::Card) {
+        const float cw = 0.82f * w, ch = 0.46f * h;
+        const float cx = (w - cw) / 2, cy = (h - ch) / 2;
+        return {cx + cw - size * 1.1f, cy + ch - size * 1.1f, size, size};
+    }
+    const float margin = 0.03f * w;
+    return {w - size - margin, s.safeArea.y + s.safeArea.height - size - margin, size, size};
+}
+
+void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
+    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    const float unit = w / 720.0f;  // the layout is made for a 720-pixel-wide portrait screen
+    const Color white = Color::white();
+    std::lock_guard lock(mutex_);
+
+    if (mrec_) {
+        const float bw = 300 * unit * 1.4f, bh = 250 * unit * 1.4f;
+        const ScreenRect box{(w - bw) / 2, 0.12f * h, bw, bh};
+        out.rect(box, hex(0x2D3A66, 0.95f));
+        out.text({box.x, box.y + bh * 0.55f, bw, bh * 0.3f}, "Fenroot Friends", 30 * unit, white);
+        out.text({box.x, box.y + bh * 0.2f, bw, bh * 0.25f}, "Ad", 24 * unit, hex(0xFFC83D));
+    }
+    if (banner_) {
+        const float bh = std::max(48.0f, 0.055f * h);
+        out.rect({0, 0, w, bh}, hex(0x1E2A4A));
+        out.rect({0, bh - 3 * unit, w, 3 * unit}, hex(0xFFC83D));
+        out.rect({16 * unit, bh * 0.25f, 48 * unit, bh * 0.5f}, hex(0xFFC83D));
+        out.text({16 * unit, bh * 0.25f, 48 * unit, bh * 0.5f}, "AD", bh * 0.3f, hex(0x1E2A4A));
+        out.text({80 * unit, 0, w - 96 * unit, bh}, "Fenroot Friends · play free!", bh * 0.38f, white);
+    }
+
+    if (screen_ == Screen::Video) {
+        const double t = sinceShown();
+        const double total = config_.videoSeconds;
+        const float progress = static_cast<float>(std::clamp(t / total, 0.0, 1.0));
+        out.rect({0, 0, w, h}, hex(0x0E1424));
+        // The "video": a little sky, a hill and a bouncing monster.
+        out.rect({0, 0.30f * h, w, 0.45f * h}, hex(0x4FB3FF));
+        out.rect({0, 0.30f * h, w, 0.10f * h}, hex(0x5CCB5F));
+        const float bounce = static_cast<float>(std::fabs(std::sin(t * 3.2)));
+        const float mx = static_cast<float>(0.5 + 0.3 * std::sin(t * 1.3)) * w - 60 * unit;
+        out.rect({mx, 0.40f * h + bounce * 0.12f * h, 120 * unit, 120 * unit}, hex(0xFF7A45));
+        out.rect({mx + 26 * unit, 0.40f * h + bounce * 0.12f * h + 66 * unit, 22 * unit, 22 * unit}, white);
+        out.rect({mx + 72 * unit, 0.40f * h + bounce * 0.12f * h + 66 * unit, 22 * unit, 22 * unit}, white);
+        out.text({0, 0.80f * h, w, 0.06f * h}, "Fenroot Friends", 56 * unit, white);
+        out.text({0, 0.75f * h, w, 0.04f * h}, "Rewarded video", 30 * unit, hex(0xB8C4E0));
+        const int left = static_cast<int>(std::ceil(std::max(0.0, total - t)));
+        out.text({0, 0.18f * h, w, 0.05f * h}, left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned!",
+                 36 * unit, white);
+        const ScreenRect bar{0.1f * w, 0.12f * h, 0.8f * w, 16 * unit};
+        out.rect(bar, hex(0x33405E));
+        out.rect({bar.x, bar.y, bar.width * progress, bar.height}, hex(0x5CCB5F));
+        const ScreenRect close = closeRect(s);
+        out.rect(close, hex(0x000000, 0.55f));
+        out.text(close, "×", close.height * 0.7f, white);
+    } else if (screen_ == Screen::Card) {
+        out.rect({0, 0, w, h}, hex(0x000000, 0.65f));
+        const float cw = 0.82f * w, ch = 0.46f * h;
+        const ScreenRect card{(w - cw) / 2, (h - ch) / 2, cw, ch};
+        out.rect(card, hex(0xFFFFFF));
+        out.rect({card.x, card.y + ch * 0.78f, cw, ch * 0.22f}, hex(0xFF7A45));
+        out.text({card.x, card.y + ch * 0.78f, cw, ch * 0.22f}, "Advertisement", 34 * unit, white);
+        out.text({card.x, card.y + ch * 0.45f, cw, ch * 0.15f}, "Fenroot Friends", 48 * unit, hex(0x1E2A4A));
+        out.text({card.x, card.y + ch * 0.30f, cw, ch * 0.1f}, "A brand-new arena awaits!", 30 * unit, hex(0x4A5878));
+        const ScreenRect close = closeRect(s);
+        const double t = sinceShown();
+        out.rect(close, hex(0x1E2A4A, 0.8f));
+        if (t >= config_.cardCloseDelay) out.text(close, "×", close.height * 0.7f, white);
+        else out.text(close, std::to_string(static_cast<int>(std::ceil(config_.cardCloseDelay - t))), close.height * 0.5f, white);
+    }
+
+    // Toasts: the newest at the bottom, over everything else, as a phone shows them.
+    const auto now = Clock::now();
+    while (!toasts_.empty() &&
+           std::chrono::duration<double>(now - toasts_.front().shown).count() > config_.toastSeconds)
+        toasts_.pop_front();
+    const float font = 30 * unit, boxH = font * 2.0f;
+    float y = 0.16f * h;
+    for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it) {
+        const float tw = std::min(0.9f * w, textWidth(it->text, font) + 2 * font);
+        const ScreenRect box{(w - tw) / 2, y, tw, boxH};
+        out.rect(box, hex(0x202020, 0.85f));
+        out.text(box, it->text, font, white);
+        y += boxH + 12 * unit;
+    }
+}
+
+std::vector<NativeCall> DesktopNative::calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+std::vector<std::string> DesktopNative::toasts() const {
+    std::lock_guard lock(mutex_);
+    return toastHistory_;
+}
+
+std::vector<std::string> DesktopNative::analyticsEvents() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+int DesktopNative::interstitialsShown() const {
+    std::lock_guard lock(mutex_);
+    return cardsShown_;
+}
+
+int DesktopNative::interstitialsSkipped() const {
+    std::lock_guard lock(mutex_);
+    return cardsSkipped_;
+}
+
+bool DesktopNative::bannerVisible() const {
+    std::lock_guard lock(mutex_);
+    return banner_;
+}
+
+bool DesktopNative::screenShowing() const { return screen_ != Screen::None || delivering_; }
+
+}  // namespace engine

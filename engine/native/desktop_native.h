@@ -1,0 +1,119 @@
+#pragma once
+// DesktopNative: the desktop's stand-in for the phone's native ad, app-jump and analytics component,
+// behind the native bridge. It behaves as a phone's services would:
+//   AdHandle.ShowVideoAD       a rewarded video. Interactive: drawn over the game with a countdown,
+//                              a progress bar and a close control; the engine is suspended while it
+//                              shows (no game time, sound held). Watched to the end: SucceedCb();
+//                              closed early: FailCb(1); a second request while one shows: FailCb(0).
+//                              Scripted (--ads succeed | fail:CODE): the answer comes from a thread
+//                              of the component after `resultDelay`, and the call returns only once it
+//                              has been delivered, so the frame loop is held from request to result.
+//                              Every result is delivered on a thread of the component, never the
+//                              caller's.
+//   ShowSplashAd, ShowInterstitialAd, ShowFullInterstitialAd
+//                              a closable full-screen card (interactive; suspends like the video), at
+//                              most one per `interstitialCap` seconds; later ones are skipped.
+//   ShowBannerAd / HideBannerAd, ShowMrecAd / HideMrecAd   a strip at the bottom / a box above it.
+//   ShowToast(message)         a short message over the game.
+//   JumpAppHandle.Jump(package) logged (there are no other apps to open here).
+//   TalkingHandle.OnEvent(text) appended as a JSON line {"time", "text"} to analytics.jsonl in the
+//                              data folder; nothing is sent anywhere.
+//
+// Threads: handle() may be called from any thread; the overlay, the interactive screens and the
+// engine's suspension belong to the main thread. Destroy the component (uninstall it) before the
+// engine it suspended.
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/native/ad_policy.h"
+#include "engine/native/overlay.h"
+#include "engine/platform/native_bridge.h"
+
+namespace engine {
+
+class Engine;
+
+struct DesktopNativeConfig {
+    AdPolicy policy{};
+    double resultDelay = 0.01;         // seconds a scripted answer takes
+    double videoSeconds = 5.0;         // the rewarded video's length
+    double interstitialCap = 60.0;     // seconds (of the engine's real time) between two cards
+    double cardCloseDelay = 1.5;       // seconds before a card's close control appears
+    double toastSeconds = 2.0;
+    std::filesystem::path dataDir;     // where analytics.jsonl goes; empty: events are only kept in memory
+};
+
+class DesktopNative final : public NativeComponent, public OverlaySource, public std::enable_shared_from_this<DesktopNative> {
+public:
+    explicit DesktopNative(DesktopNativeConfig config = {});
+    ~DesktopNative() override;
+
+    bool handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) override;
+    void buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) override;
+
+    const DesktopNativeConfig& config() const { return config_; }
+
+    // What happened, for tests, the harness and the bot. Any thread.
+    std::vector<NativeCall> calls() const;
+    std::vector<std::string> toasts() const;           // every toast, oldest first
+    std::vector<std::string> analyticsEvents() const;  // every OnEvent text, oldest first
+    int interstitialsShown() const;
+    int interstitialsSkipped() const;
+    bool bannerVisible() const;
+    /// A rewarded video or a card is up (interactive only).
+    bool screenShowing() const;
+
+    /// The close control of what is showing (the overlay's own click does the same). Main thread.
+    void pressClose();
+
+    static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+
+private:
+    enum class Screen { None, Video, Card };
+    using Clock = std::chrono::steady_clock;
+    struct Toast {
+        std::string text;
+        Clock::time_point shown;
+    };
+
+    void showVideo(std::shared_ptr<NativeListener> listener);
+    void showCard(const std::string& kind);
+    void recordEvent(const std::string& text);
+    /// Starts delivering a result on a thread of the component (Screen::Video); the main-thread
+    /// step resumes the engine once it is delivered.
+    void deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code);
+    void step(Engine& engine);
+    void finishScreen(bool success, int code);
+    ScreenRect closeRect(const ScreenInfo& screen) const;
+    double sinceShown() const;
+
+    DesktopNativeConfig config_;
+    mutable std::mutex mutex_;
+    std::vector<NativeCall> calls_;
+    std::vector<std::string> toastHistory_;
+    std::deque<Toast> toasts_;
+    std::vector<std::string> events_;
+    bool banner_ = false, mrec_ = false;
+    int cardsShown_ = 0, cardsSkipped_ = 0;
+    double lastCardAt_ = -1e9;
+    bool analyticsWarned_ = false;
+
+    // Interactive screens: main thread only.
+    Screen screen_ = Screen::None;
+    std::string cardKind_;
+    Clock::time_point shownAt_{};
+    std::shared_ptr<NativeListener> videoListener_;
+    Engine* suspended_ = nullptr;
+    std::thread delivery_;
+    std::atomic<bool> delivered_{false};
+    bool delivering_ = false;
+};
+
+}  // namespace engine

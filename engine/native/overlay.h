@@ -1,0 +1,44 @@
+#pragma once
+// The native overlay: what the desktop stand-in for the phone's native services draws over the game
+// (a rewarded video, an interstitial card, the banner strip, toasts). A plain list of filled
+// rectangles and centred text lines in screen pixels (bottom-left origin, y up), in drawing order,
+// so any backend can draw it after the frame. Backends call buildNativeOverlay once per drawn frame.
+#include <string>
+#include <vector>
+
+#include "engine/core/backend.h"
+#include "engine/core/color.h"
+
+namespace engine {
+
+struct OverlayItem {
+    enum class Kind { Rect, Text };
+    Kind kind = Kind::Rect;
+    ScreenRect rect;      // Text: the line is centred in this rectangle
+    Color color;
+    std::string text;     // UTF-8
+    float fontSize = 0;   // pixels
+};
+
+struct OverlayDrawList {
+    std::vector<OverlayItem> items;
+
+    void clear() { items.clear(); }
+    void rect(ScreenRect r, Color c) { items.push_back({OverlayItem::Kind::Rect, r, c, {}, 0}); }
+    void text(ScreenRect r, std::string t, float size, Color c) {
+        items.push_back({OverlayItem::Kind::Text, r, c, std::move(t), size});
+    }
+};
+
+/// Implemented by native components that draw (the desktop stand-in).
+class OverlaySource {
+public:
+    virtual ~OverlaySource() = default;
+    /// Appends this frame's overlay for a screen of that size. Main thread.
+    virtual void buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) = 0;
+};
+
+/// Clears `out` and fills it from the installed native component, if it draws. Main thread.
+void buildNativeOverlay(const ScreenInfo& screen, OverlayDrawList& out);
+
+}  // namespace engine

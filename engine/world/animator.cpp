@@ -1,0 +1,209 @@
+#include "engine/world/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/world/animation_target.h"
+
+namespace engine {
+
+namespace {
+// What a colour, alpha or fill curve drives on its node: the first component that can take it.
+// UI graphics (images, texts) and canvas groups are driven through their own fields.
+Component* findTarget(SceneObject& node, ClipProperty p, Animator::TargetKind& kind) {
+    for (std::size_t i = 0; i < node.componentCount(); ++i) {
+        Component& c = node.component(i);
+        if (c.destroyed()) continue;
+        if (p == ClipProperty::Fill) {
+            if (dynamic_cast<FillTarget*>(&c)) return kind = Animator::TargetKind::Fill, &c;
+            if (dynamic_cast<Image*>(&c)) return kind = Animator::TargetKind::Image, &c;
+        } else {
+            if (dynamic_cast<ColorTarget*>(&c)) return kind = Animator::TargetKind::Color, &c;
+            if (dynamic_cast<Graphic*>(&c)) return kind = Animator::TargetKind::Graphic, &c;
+        }
+    }
+    if (p == ClipProperty::Alpha)
+        if (auto* g = node.getComponent<CanvasGroup>()) return kind = Animator::TargetKind::Group, g;
+    return nullptr;
+}
+
+Color colorOf(Component& c, Animator::TargetKind kind) {
+    if (kind == Animator::TargetKind::Color) return dynamic_cast<ColorTarget&>(c).animatedColor();
+    if (kind == Animator::TargetKind::Graphic) return static_cast<Graphic&>(c).color;
+    return Color{1, 1, 1, static_cast<CanvasGroup&>(c).alpha};
+}
+
+void setColorOf(Component& c, Animator::TargetKind kind, const Color& color) {
+    if (kind == Animator::TargetKind::Color) dynamic_cast<ColorTarget&>(c).setAnimatedColor(color);
+    else if (kind == Animator::TargetKind::Graphic) static_cast<Graphic&>(c).color = color;
+    else static_cast<CanvasGroup&>(c).alpha = color.a;
+}
+}  // namespace
+
+bool Animator::play(std::string_view state, int layerIndex, float normalizedTime) {
+    if (!isActiveAndEnabled()) {
+        log::warn("Animator on {}: not active, state \"{}\" not played", object().name(), state);
+        return false;
+    }
+    if (layerIndex < 0 || layerIndex >= kMaxLayers) {
+        log::warn("Animator on {}: no layer {} (0 to {})", object().name(), layerIndex, kMaxLayers - 1);
+        return false;
+    }
+    // A linear look-up by view: a handful of states, and no key string to build.
+    auto found = states.begin();
+    while (found != states.end() && found->first != state) ++found;
+    if (found == states.end() || !found->second) {
+        log::warn("Animator on {}: no state \"{}\"", object().name(), state);
+        return false;
+    }
+    if (layers_.size() <= static_cast<std::size_t>(layerIndex)) layers_.resize(static_cast<std::size_t>(layerIndex) + 1);
+    Layer& layer = layers_[static_cast<std::size_t>(layerIndex)];
+    if (layer.state != state) layer.state.assign(state);
+    layer.clip = found->second;
+    const double length = layer.clip->length;
+    double t = std::isfinite(normalizedTime) ? normalizedTime * length : 0.0;
+    if (layer.clip->loop && length > 0) t = std::fmod(std::max(t, 0.0), length);
+    else t = std::clamp(t, 0.0, length);
+    layer.time = t;
+    layer.startFrame = engine::time().frameCount;
+    ++layer.run;
+    layer.active = true;
+    layer.finished = false;
+    layer.fromStart = true;
+    bind(layer);
+    apply(layer);
+    return true;
+}
+
+void Animator::bind(Layer& layer) {
+    layer.bindings.clear();
+    for (const ClipCurve& curve : layer.clip->curves) {
+        SceneObject* node = curve.path.empty() ? &object() : object().find(curve.path);
+        if (!node) continue;
+        TargetKind kind = TargetKind::None;
+        Component* target = nullptr;
+        const bool needsTarget = curve.property == ClipProperty::Color || curve.property == ClipProperty::Alpha ||
+                                 curve.property == ClipProperty::Fill;
+        if (needsTarget && !(target = findTarget(*node, curve.property, kind))) continue;
+        layer.bindings.push_back(Binding{&curve, node, target, kind});
+    }
+}
+
+void Animator::apply(const Layer& layer) const {
+    const float t = static_cast<float>(layer.time);
+    for (const Binding& b : layer.bindings) {
+        SceneObject* node = b.node.get();
+        if (!node) continue;
+        const glm::vec4 v = b.curve->evaluate(t);
+        switch (b.curve->property) {
+            case ClipProperty::Position: node->setLocalPosition(glm::vec3(v)); break;
+            case ClipProperty::Rotation: node->setLocalEulerAngles(glm::vec3(v)); break;
+            case ClipProperty::Scale: node->setLocalScale(glm::vec3(v)); break;
+            case ClipProperty::Active: node->setActive(v.x >= 0.5f); break;
+            case ClipProperty::Color:
+                if (Component* c = b.target.get()) setColorOf(*c, b.kind, Color{v.x, v.y, v.z, v.w});
+                break;
+            case ClipProperty::Alpha:
+                if (Component* c = b.target.get()) setColorOf(*c, b.kind, colorOf(*c, b.kind).withAlpha(v.x));
+                break;
+            case ClipProperty::Fill:
+                if (Component* c = b.target.get()) {
+                    if (b.kind == TargetKind::Fill) dynamic_cast<FillTarget&>(*c).setAnimatedFill(v.x);
+                    else static_cast<Image&>(*c).fillAmount = v.x;
+                }
+                break;
+        }
+    }
+}
+
+bool Animator::fire(int index, double from, double to, bool inclusive) {
+    const unsigned run = layers_[static_cast<std::size_t>(index)].run;
+    // Events may restart this layer (run changes) or switch us off; the clip is kept alive by the
+    // local copy of its pointer while its events are walked.
+    const std::shared_ptr<const AnimationClip> clip = layers_[static_cast<std::size_t>(index)].clip;
+    for (const ClipEvent& e : clip->events) {
+        const bool inside = inclusive ? (e.time >= from && e.time <= to) : (e.time > from && e.time <= to);
+        if (!inside) continue;
+        SceneObject& o = object();
+        bool handled = false;
+        for (std::size_t i = 0; i < o.componentCount(); ++i) {
+            Component& c = o.component(i);
+            if (c.destroyed() || !c.hasOperation(e.function)) continue;
+            handled = true;
+            c.invoke(e.function);
+        }
+        if (!handled) log::warn("Animator on {}: event \"{}\" of {} has no receiver", o.name(), e.function, clip->name);
+        if (!isActiveAndEnabled() || layers_[static_cast<std::size_t>(index)].run != run) return false;
+    }
+    return true;
+}
+
+void Animator::advance(int index, double dt) {
+    Layer* layer = &layers_[static_cast<std::size_t>(index)];
+    const double length = layer->clip->length;
+    const double from = layer->time;
+    const bool inclusive = layer->fromStart;
+    layer->fromStart = false;
+    double to = from + dt;
+    if (!layer->clip->loop || length <= 0) {
+        if (to >= length) {
+            to = length;
+            layer->finished = true;
+        }
+        layer->time = to;
+        apply(*layer);
+        fire(index, from, to, inclusive);
+        return;
+    }
+    // Looping: pose at the wrapped time, then events up to the end and from the top again.
+    double wrapped = std::fmod(to, length);
+    layer->time = wrapped;
+    apply(*layer);
+    if (to < length) {
+        fire(index, from, to, inclusive);
+        return;
+    }
+    if (!fire(index, from, length, inclusive)) return;
+    // A very long step covers whole loops; their events fire once per step, not once per loop.
+    if (!fire(index, 0.0, to - length >= length ? length : wrapped, true)) return;
+}
+
+void Animator::update() {
+    const auto frame = engine::time().frameCount;
+    const double dt = static_cast<double>(engine::time().deltaTime) * std::max(0.0f, speed);
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        Layer& layer = layers_[i];
+        if (!layer.active || layer.finished || layer.startFrame == frame) continue;
+        advance(static_cast<int>(i), dt);
+        if (!isActiveAndEnabled()) return;
+    }
+}
+
+void Animator::onEnable() {
+    if (!defaultState.empty()) play(defaultState, 0, 0);
+}
+
+std::string_view Animator::currentState(int layer) const {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size() || !layers_[static_cast<std::size_t>(layer)].active)
+        return {};
+    return layers_[static_cast<std::size_t>(layer)].state;
+}
+
+float Animator::normalizedTime(int layer) const {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size()) return 0;
+    const Layer& l = layers_[static_cast<std::size_t>(layer)];
+    if (!l.active || !l.clip || l.clip->length <= 0) return 0;
+    return static_cast<float>(l.time / l.clip->length);
+}
+
+bool Animator::isPlaying(int layer) const {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size()) return false;
+    const Layer& l = layers_[static_cast<std::size_t>(layer)];
+    return l.active && !l.finished;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Animator: plays named states, each an animation clip, on layers of the object it sits on.
+//
+// play(state, layer, normalizedTime) starts the state on the layer from that point of the clip,
+// replacing whatever the layer played (playing the same state again restarts it). The pose at the
+// start point is applied at once; the clip then advances by the scaled frame time in each update
+// from the next frame on, so after k frames it stands at start + k * deltaTime. Layers apply in
+// index order, a later one over an earlier. A looping clip wraps; a clip that does not loop stops on
+// its last pose. An event whose time the clip passes (the start point included) calls
+// invoke(function) on every component of the object that has that operation.
+//
+// Curves are bound to their nodes and components when a state starts; a node missing then is
+// skipped for that run. Colour and alpha drive the first component of the node that is a
+// ColorTarget (mesh renderers, 3D labels) or a UI graphic (image, text); alpha falls back to a
+// canvas group; fill drives a FillTarget or a UI image. A disabled or inactive animator does nothing: play() is ignored (with a
+// warning) and nothing advances. `defaultState`, when set, is played on layer 0 each time the
+// animator becomes live.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/world/animation_clip.h"
+
+namespace engine {
+
+template <class T>
+class PropertySheet;
+
+class Animator : public Component {
+public:
+    static constexpr int kMaxLayers = 8;
+
+    std::map<std::string, std::shared_ptr<const AnimationClip>> states;
+    std::string defaultState;
+    float speed = 1.0f;
+
+    /// False (logged) when the state is unknown, the layer out of range or the animator not live.
+    bool play(std::string_view state, int layer = 0, float normalizedTime = 0.0f);
+    /// The state the layer plays ("" when none) and where it stands, 0..1 of the clip.
+    std::string_view currentState(int layer = 0) const;
+    float normalizedTime(int layer = 0) const;
+    /// True while the layer plays a looping clip or has not reached the end of its clip.
+    bool isPlaying(int layer = 0) const;
+
+    /// What a colour, alpha or fill curve drives (see animator.cpp).
+    enum class TargetKind { None, Color, Fill, Graphic, Image, Group };
+
+    std::string_view typeName() const override { return "Animator"; }
+    static void describe(PropertySheet<Animator>& s);
+
+protected:
+    void onEnable() override;
+    void update() override;
+
+private:
+    struct Binding {
+        const ClipCurve* curve;
+        Ref<SceneObject> node;
+        Ref<Component> target;  // the colour or fill target, for those properties
+        TargetKind kind;
+    };
+    struct Layer {
+        std::string state;
+        std::shared_ptr<const AnimationClip> clip;
+        double time = 0;
+        unsigned long long startFrame = 0;
+        unsigned run = 0;  // bumped by every play(), so an event that restarts the layer is noticed
+        bool active = false;
+        bool finished = false;
+        bool fromStart = false;  // the next advance includes events at the start point itself
+        std::vector<Binding> bindings;
+    };
+    void bind(Layer& layer);
+    void apply(const Layer& layer) const;
+    void advance(int index, double dt);
+    /// Fires the events in (from, to] (or [from, to] when `inclusive`); false when an event changed
+    /// the layer or switched the animator off.
+    bool fire(int index, double from, double to, bool inclusive);
+
+    std::vector<Layer> layers_;
+};
+
+}  // namespace engine

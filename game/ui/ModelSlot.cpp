@@ -1,0 +1,38 @@
+#include "game/ui/ModelSlot.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "game/battle/BattleManager.h"
+
+namespace ModelSlot {
+
+void clear(engine::SceneObject& slot) {
+    while (slot.childCount() > 0) {
+        engine::SceneObject& model = slot.child(0);
+        model.setParent(slot.parent(), true);
+        engine::scene().destroy(model);
+    }
+}
+
+void show(engine::SceneObject* slot, int monsterId, const glm::vec3& localPosition) {
+    if (!slot) return;
+    clear(*slot);
+    engine::SceneObject* model = BattleManager::Instance()->GetMonsterModel(monsterId);
+    if (!model) return;
+    model->setParent(slot, false);
+    model->setLocalPosition(localPosition);
+    model->setLocalScale({1, 1, 1});
+    model->setLocalEulerAngles({0, 135, 0});
+    model->setActive(true);
+}
+
+void fitScreenSize(const engine::SceneObject& from, engine::SceneObject* target) {
+    if (!target) return;
+    const auto* canvas = from.getComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const glm::vec3 s = canvas->object().localScale();
+    auto inv = [](float v) { return v != 0.0f ? 1.0f / v : 1.0f; };
+    target->setLocalScale({inv(s.x), inv(s.y), inv(s.z)});
+}
+
+}  // namespace ModelSlot

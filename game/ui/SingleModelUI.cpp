@@ -1,0 +1,70 @@
+#include "game/ui/SingleModelUI.h"
+
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "game/core/GameEvents.h"
+#include "game/ui/ModelSlot.h"
+
+using engine::Callback;
+
+namespace {
+// Previews live as long as their panels; the registration is dropped only when the scene goes.
+template <class Name, class Cb>
+void dropHandler(Name name, const Cb& cb) {
+    if (!engine::Engine::hasCurrent()) return;
+    auto& bus = engine::events();
+    if (bus.has(name.name)) bus.remove(name, cb);
+}
+}  // namespace
+
+void SingleModelUI::describe(engine::PropertySheet<SingleModelUI>& s) {
+    s.field("middleModelParent", &SingleModelUI::middleModelParent);
+}
+
+void SingleModelUI::onCreate() {
+    engine::events().add(GameEvents::ChangeMiddleModel,
+                         Callback<std::int32_t>::bind(this, &SingleModelUI::ChangeMiddleModel));
+    engine::log::info("Finish");
+}
+
+void SingleModelUI::onDestroy() {
+    dropHandler(GameEvents::ChangeMiddleModel, Callback<std::int32_t>::bind(this, &SingleModelUI::ChangeMiddleModel));
+}
+
+void SingleModelUI::onStart() { FitScreenSize(); }
+
+void SingleModelUI::FitScreenSize() { ModelSlot::fitScreenSize(object(), &object()); }
+
+void SingleModelUI::ChangeMiddleModel(std::int32_t monsterId) { ModelSlot::show(middleModelParent.get(), monsterId); }
+
+void TopModelUI::describe(engine::PropertySheet<TopModelUI>& s) {
+    s.field("leftModelParent", &TopModelUI::leftModelParent);
+    s.field("RightModelParent", &TopModelUI::RightModelParent);
+}
+
+void TopModelUI::onCreate() {
+    auto& bus = engine::events();
+    bus.add(GameEvents::ChangeLeftModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeLeftModel));
+    bus.add(GameEvents::ChangeRightModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeRightModel));
+}
+
+void TopModelUI::onDestroy() {
+    dropHandler(GameEvents::ChangeLeftModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeLeftModel));
+    dropHandler(GameEvents::ChangeRightModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeRightModel));
+}
+
+void TopModelUI::onStart() { FitScreenSize(); }
+
+void TopModelUI::FitScreenSize() { ModelSlot::fitScreenSize(object(), &object()); }
+
+void TopModelUI::ChangeLeftModel(std::int32_t monsterId) { ModelSlot::show(leftModelParent.get(), monsterId); }
+
+void TopModelUI::ChangeRightModel(std::int32_t monsterId) {
+    if (!RightModelParent) return;
+    if (monsterId > 20) {
+        ModelSlot::clear(*RightModelParent);
+        return;
+    }
+    ModelSlot::show(RightModelParent.get(), monsterId);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Model previews inside the UI. SingleModelUI shows one monster and follows "ChangeMiddleModel";
+// TopModelUI shows the current monster on the left and the next one on the right and follows
+// "ChangeLeftModel" / "ChangeRightModel". Both register when created and cancel the canvas's
+// scaling on themselves when they first become live.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+template <class T>
+class PropertySheet;
+}
+
+class SingleModelUI : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> middleModelParent;
+
+    static void describe(engine::PropertySheet<SingleModelUI>& s);
+    std::string_view typeName() const override { return "SingleModelUI"; }
+
+    void ChangeMiddleModel(std::int32_t monsterId);
+    void FitScreenSize();
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+};
+
+class TopModelUI : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> leftModelParent;
+    engine::Ref<engine::SceneObject> RightModelParent;
+
+    static void describe(engine::PropertySheet<TopModelUI>& s);
+    std::string_view typeName() const override { return "TopModelUI"; }
+
+    void ChangeLeftModel(std::int32_t monsterId);
+    /// Above the last level (20) the right slot stays empty.
+    void ChangeRightModel(std::int32_t monsterId);
+    void FitScreenSize();
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+};

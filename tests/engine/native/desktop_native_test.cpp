@@ -1,0 +1,193 @@
+#include "engine/native/desktop_native.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/platform/log.h"
+#include "harness/engine_fixture.h"
+
+using engine::AdPolicy;
+using engine::DesktopNative;
+using engine::DesktopNativeConfig;
+
+namespace {
+// Hands its result to the main thread, as the game's listeners must.
+struct GameListener : engine::NativeListener {
+    std::atomic<int> result{-100};  // 100 = success, else the failure code
+    std::atomic<bool> offMainThread{false};
+    std::vector<int>* applied = nullptr;  // main thread only
+    std::thread::id mainThread = std::this_thread::get_id();
+    void note(int r) {
+        result = r;
+        offMainThread = std::this_thread::get_id() != mainThread;
+        auto* out = applied;
+        engine::mainThread().post([out, r] { if (out) out->push_back(r); });
+    }
+    void SucceedCb() override { note(100); }
+    void FailCb(int code) override { note(code); }
+};
+
+class DesktopNativeTest : public fenroot::test::EngineFixture {
+protected:
+    std::shared_ptr<DesktopNative> install(DesktopNativeConfig config) {
+        auto native = std::make_shared<DesktopNative>(std::move(config));
+        auto previous = engine::NativeBridge::install(native);
+        if (!saved_) previous_ = std::move(previous);
+        saved_ = true;
+        return native;
+    }
+    ~DesktopNativeTest() override { engine::NativeBridge::install(previous_); }
+
+    // Runs frames until the engine is no longer suspended (a bounded number, each a real millisecond).
+    void framesUntilResumed() {
+        for (int i = 0; i < 5000 && eng().suspended(); ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(eng().suspended());
+    }
+    std::shared_ptr<engine::NativeComponent> previous_;
+    bool saved_ = false;
+};
+}  // namespace
+
+TEST(NativeAdPolicy, ParsesTheCommandLineForms) {
+    struct Case { const char* text; bool ok; AdPolicy::Kind kind; int code; } cases[] = {
+        {"interactive", true, AdPolicy::Kind::Interactive, 0}, {"succeed", true, AdPolicy::Kind::Succeed, 0},
+        {"fail:0", true, AdPolicy::Kind::Fail, 0},             {"fail:1", true, AdPolicy::Kind::Fail, 1},
+        {"fail:-3", true, AdPolicy::Kind::Fail, -3},           {"fail:", false, {}, 0},
+        {"fail:x", false, {}, 0},                              {"fail:1x", false, {}, 0},
+        {"Succeed", false, {}, 0},                             {"", false, {}, 0}};
+    for (const auto& c : cases) {
+        AdPolicy p{AdPolicy::Kind::Succeed, 42};
+        EXPECT_EQ(AdPolicy::parse(c.text, p), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(p.kind, c.kind) << c.text;
+            EXPECT_EQ(p.code, c.code) << c.text;
+            EXPECT_EQ(p.describe(), c.text);
+        } else {
+            EXPECT_EQ(p.code, 42) << "left untouched: " << c.text;
+        }
+    }
+}
+
+TEST_F(DesktopNativeTest, ScriptedVideosAnswerFromAnotherThreadBeforeTheCallReturns) {
+    struct Case { const char* policy; int expected; } cases[] = {{"succeed", 100}, {"fail:0", 0}, {"fail:1", 1}, {"fail:2", 2}};
+    for (const auto& c : cases) {
+        DesktopNativeConfig config;
+        ASSERT_TRUE(AdPolicy::parse(c.policy, config.policy));
+        install(config);
+        std::vector<int> applied;
+        auto listener = std::make_shared<GameListener>();
+        listener->applied = &applied;
+        const double before = eng().time().unscaledTime;
+        engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, listener);
+        EXPECT_EQ(listener->result.load(), c.expected) << c.policy << ": delivered before the call returned";
+        EXPECT_TRUE(listener->offMainThread.load()) << c.policy;
+        EXPECT_FALSE(eng().suspended());
+        EXPECT_TRUE(applied.empty()) << "game work waits for the main-thread pass";
+        frames(1);
+        EXPECT_EQ(applied, std::vector<int>{c.expected}) << c.policy;
+        EXPECT_NEAR(eng().time().unscaledTime - before, 1.0 / 60.0, 1e-9) << "one frame, whatever the thread took";
+    }
+}
+
+TEST_F(DesktopNativeTest, InteractiveVideoSuspendsTheGameUntilItsResultIsDelivered) {
+    DesktopNativeConfig config;
+    config.videoSeconds = 0.05;
+    auto native = install(config);
+    std::vector<int> applied;
+    auto watched = std::make_shared<GameListener>();
+    watched->applied = &applied;
+    frames(3);
+    const double gameTime = eng().time().time;
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, watched);
+    EXPECT_TRUE(eng().suspended());
+    EXPECT_TRUE(eng().audio().allPaused());
+    EXPECT_TRUE(native->screenShowing());
+    framesUntilResumed();
+    EXPECT_EQ(watched->result.load(), 100) << "watched to the end";
+    EXPECT_TRUE(watched->offMainThread.load());
+    EXPECT_DOUBLE_EQ(eng().time().time, gameTime) << "no game time passes under the video";
+    EXPECT_FALSE(eng().audio().allPaused());
+    frames(1);
+    EXPECT_EQ(applied, std::vector<int>{100});
+
+    // Closed early by its close control: a real press on it, through the input the backend feeds.
+    native = install([] { DesktopNativeConfig c; c.videoSeconds = 60; return c; }());
+    auto closed = std::make_shared<GameListener>();
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, closed);
+    auto second = std::make_shared<GameListener>();
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, second);
+    EXPECT_EQ(second->result.load(), 0) << "no second video while one shows";
+    frames(2);
+    EXPECT_TRUE(eng().suspended());
+    engine::OverlayDrawList overlay;
+    engine::buildNativeOverlay(eng().screen(), overlay);
+    const auto close = std::find_if(overlay.items.begin(), overlay.items.end(), [](const auto& i) { return i.text == "×"; });
+    ASSERT_NE(close, overlay.items.end());
+    eng().input().pointerDown(close->rect.x + close->rect.width / 2, close->rect.y + close->rect.height / 2);
+    framesUntilResumed();
+    EXPECT_EQ(closed->result.load(), 1);
+}
+
+TEST_F(DesktopNativeTest, FullScreenAdsAreCappedBannersToggleToastsAndJumpsAreKept) {
+    DesktopNativeConfig scripted;
+    scripted.policy = AdPolicy{AdPolicy::Kind::Succeed, 0};
+    auto native = install(scripted);
+    engine::NativeClass ads("AdHandle");
+    ads.callStatic("ShowFullInterstitialAd");
+    ads.callStatic("ShowInterstitialAd");
+    seconds(59);
+    ads.callStatic("ShowFullInterstitialAd");
+    seconds(1.5);
+    ads.callStatic("ShowFullInterstitialAd");
+    EXPECT_EQ(native->interstitialsShown(), 2);
+    EXPECT_EQ(native->interstitialsSkipped(), 2);
+    EXPECT_FALSE(eng().suspended()) << "scripted runs show no card";
+
+    ads.callStatic("ShowBannerAd");
+    EXPECT_TRUE(native->bannerVisible());
+    engine::OverlayDrawList overlay;
+    engine::buildNativeOverlay(eng().screen(), overlay);
+    ASSERT_FALSE(overlay.items.empty());
+    EXPECT_EQ(overlay.items[0].rect.y, 0.0f) << "the banner sits at the bottom";
+    EXPECT_EQ(overlay.items[0].rect.width, 720.0f);
+    ads.callStatic("HideBannerAd");
+    EXPECT_FALSE(native->bannerVisible());
+
+    std::thread([&] { ads.callStatic("ShowToast", {"看完完整视频才可领取奖励..."}); }).join();
+    engine::buildNativeOverlay(eng().screen(), overlay);
+    EXPECT_TRUE(std::any_of(overlay.items.begin(), overlay.items.end(),
+                            [](const auto& i) { return i.text == "看完完整视频才可领取奖励..."; }));
+    EXPECT_EQ(native->toasts(), std::vector<std::string>{"看完完整视频才可领取奖励..."});
+
+    engine::LogCapture log;
+    engine::NativeBridge::callStatic("JumpAppHandle", "Jump", {"com.example.other"});
+    EXPECT_TRUE(log.contains("com.example.other"));
+    engine::NativeBridge::callStatic("AdHandle", "ShowRocket");
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "AdHandle.ShowRocket: no such native method"), 1u);
+}
+
+TEST_F(DesktopNativeTest, AnalyticsEventsAreAppendedAsJsonLines) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fenroot_native_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    DesktopNativeConfig config;
+    config.dataDir = dir;
+    install(config);
+    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-APP-进入游戏"});
+    install(config);  // a later run appends to the same file
+    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-setBtn-\"quoted\"\n"});
+    std::ifstream in(dir / DesktopNative::kAnalyticsFile);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["text"], "Fenroot-APP-进入游戏");
+    EXPECT_EQ(lines[1]["text"], "Fenroot-setBtn-\"quoted\"\n");
+    EXPECT_EQ(lines[0]["time"].get<std::string>().size(), std::string("2026-01-01T00:00:00.000Z").size());
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,169 @@
+// Animators under the fixed 1/60 s step: poses and events on the right frames, restarts, loops,
+// switched-off animators, and clips read from files.
+#include "engine/world/animator.h"
+
+#include <gtest/gtest.h>
+
+#include "../assets/asset_fixture.h"
+#include "engine/assets/template.h"
+#include "engine/platform/log.h"
+#include "engine/world/mesh_renderer.h"
+#include "harness/engine_fixture.h"
+
+namespace {
+/// Records which operations ran on which frame.
+struct Receiver : engine::Component {
+    std::vector<std::pair<std::string, unsigned long long>> calls;
+    bool hasOperation(std::string_view name) const override { return name == "onQuarter" || name == "onEnd"; }
+    bool invoke(std::string_view name) override {
+        calls.emplace_back(std::string(name), engine::time().frameCount);
+        return true;
+    }
+    std::size_t count(std::string_view name) const {
+        std::size_t n = 0;
+        for (auto& c : calls) n += c.first == name;
+        return n;
+    }
+};
+
+constexpr const char* kCombo = R"({
+  "length": 1.0,
+  "curves": [
+    { "path": "", "property": "position", "keys": [[0, [0, 0, 0]], [1, [10, 0, 0]]] },
+    { "path": "lianjiBg", "property": "active", "keys": [[0, true], [0.5, false]] },
+    { "path": "lianjiBg/icon", "property": "alpha", "keys": [[0, 1], [1, 0]] },
+    { "path": "missing", "property": "scale", "keys": [[0, [2, 2, 2]]] }
+  ],
+  "events": [ { "time": 0.25, "function": "onQuarter" }, { "time": 1.0, "function": "onEnd" } ]
+})";
+
+class AnimatorTest : public fenroot::test::EngineFixture {
+protected:
+    AnimatorTest() : node(scene().createObject("comboNode")) {
+        bg = &scene().createObject("lianjiBg", &node);
+        icon = &scene().createObject("icon", bg).addComponent<engine::MeshRenderer>();
+        receiver = &node.addComponent<Receiver>();
+        animator = &node.addComponent<engine::Animator>();
+        animator->states["comboAnim"] = engine::AnimationClip::parse(kCombo, "comboAnim.anim.json");
+        std::string loop = kCombo;
+        loop.replace(loop.find("\"length\": 1.0"), 13, "\"length\": 1.0, \"loop\": true");
+        animator->states["loop"] = engine::AnimationClip::parse(loop, "loop.anim.json");
+    }
+    float x() const { return node.localPosition().x; }
+    engine::SceneObject& node;
+    engine::SceneObject* bg = nullptr;
+    engine::MeshRenderer* icon = nullptr;
+    Receiver* receiver = nullptr;
+    engine::Animator* animator = nullptr;
+};
+}  // namespace
+
+TEST_F(AnimatorTest, KeyframesAndEventsLandOnTheirFrames) {
+    ASSERT_TRUE(animator->states["comboAnim"]);
+    bg->setActive(false);
+    const auto start = engine::time().frameCount;
+    ASSERT_TRUE(animator->play("comboAnim"));
+    EXPECT_TRUE(bg->activeSelf());  // the start pose is applied at once
+    frames(6);
+    EXPECT_NEAR(x(), 1.0f, 1e-4f);
+    EXPECT_NEAR(icon->color.a, 0.9f, 1e-4f);
+    frames(23);  // t = 29/60
+    EXPECT_TRUE(bg->activeSelf());
+    frames(1);  // t = 0.5
+    EXPECT_FALSE(bg->activeSelf());
+    frames(40);
+    EXPECT_NEAR(x(), 10.0f, 1e-4f);  // held on the last pose
+    EXPECT_FALSE(animator->isPlaying());
+    ASSERT_EQ(receiver->calls.size(), 2u);
+    EXPECT_EQ(receiver->calls[0], std::make_pair(std::string("onQuarter"), start + 15));
+    EXPECT_EQ(receiver->calls[1], std::make_pair(std::string("onEnd"), start + 60));
+}
+
+TEST_F(AnimatorTest, PlayingAgainRestartsFromTheGivenPoint) {
+    animator->play("comboAnim");
+    frames(40);
+    EXPECT_FALSE(bg->activeSelf());
+    animator->play("comboAnim", 0, 0);
+    EXPECT_TRUE(bg->activeSelf());
+    EXPECT_NEAR(x(), 0, 1e-4f);
+    const auto restart = engine::time().frameCount;
+    frames(15);
+    ASSERT_EQ(receiver->count("onQuarter"), 2u);
+    EXPECT_EQ(receiver->calls.back().second, restart + 15);
+    EXPECT_EQ(receiver->count("onEnd"), 0u);
+
+    animator->play("comboAnim", 0, 0.5f);
+    EXPECT_NEAR(x(), 5, 1e-4f);
+    EXPECT_FALSE(bg->activeSelf());
+    EXPECT_EQ(animator->currentState(), "comboAnim");
+    EXPECT_NEAR(animator->normalizedTime(), 0.5f, 1e-6f);
+}
+
+TEST_F(AnimatorTest, LoopingClipsWrapAndFireEveryRound) {
+    animator->play("loop");
+    frames(150);  // two and a half rounds
+    EXPECT_EQ(receiver->count("onQuarter"), 3u);
+    EXPECT_EQ(receiver->count("onEnd"), 2u);
+    EXPECT_NEAR(x(), 5, 1e-3f);
+    EXPECT_TRUE(animator->isPlaying());
+}
+
+TEST_F(AnimatorTest, ASwitchedOffAnimatorDoesNothing) {
+    engine::LogCapture log;
+    animator->setEnabled(false);
+    EXPECT_FALSE(animator->play("comboAnim"));
+    frames(20);
+    EXPECT_EQ(x(), 0);
+    EXPECT_TRUE(receiver->calls.empty());
+
+    animator->setEnabled(true);
+    animator->play("comboAnim");
+    frames(6);
+    animator->setEnabled(false);
+    frames(30);
+    EXPECT_NEAR(x(), 1.0f, 1e-4f);
+    EXPECT_TRUE(receiver->calls.empty());
+    EXPECT_FALSE(animator->play("nothing"));
+    EXPECT_GE(log.count(engine::LogLevel::Warning, "comboNode"), 1u);
+}
+
+TEST(AnimationClip, BrokenClipsYieldNothingAndNameFileAndField) {
+    struct Case {
+        const char* text;
+        const char* fragment;
+    } cases[] = {
+        {R"({"curves": [{"path": "", "property": "wobble", "keys": [[0, 1]]}]})", "curves[0].property"},
+        {R"({"curves": [{"property": "scale", "keys": [[0, 1]]}]})", "curves[0].keys[0]"},
+        {R"({"curves": [{"property": "fill", "keys": [[1, 0], [0, 1]]}]})", "increasing"},
+        {R"({"events": [{"time": 1}]})", "events[0]"},
+        {R"({"lenght": 1})", "lenght"},
+        {R"([1, 2)", "not JSON"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(engine::AnimationClip::parse(c.text, "bad.anim.json")) << c.text;
+        EXPECT_TRUE(log.contains("bad.anim.json")) << c.text;
+        EXPECT_TRUE(log.contains(c.fragment)) << c.text;
+    }
+    auto ok = engine::AnimationClip::parse(R"({"curves": [{"property": "fill", "keys": [[0, 0], [0.8, 1]]}],
+        "events": [{"time": 0.9, "function": "done"}]})",
+                                           "ok.anim.json");
+    ASSERT_TRUE(ok);
+    EXPECT_FLOAT_EQ(ok->length, 0.9f);  // the last key or event
+    EXPECT_FLOAT_EQ(ok->curves[0].evaluate(0.4f).x, 0.5f);
+}
+
+TEST(AnimatorAssets, TemplatesNameClipsByPath) {
+    fenroot::test::TempDir dir;
+    dir.write("anim/spin.anim.json", R"({"length": 1, "loop": true,
+        "curves": [{"property": "rotation", "keys": [[0, [0, 0, 0]], [1, [0, 360, 0]]]}]})");
+    dir.write("Prefabs/Spinner.json", R"({"name": "Spinner", "components": [
+        {"type": "Animator", "states": {"spin": "anim/spin"}, "defaultState": "spin"}]})");
+    engine::Engine eng(std::make_unique<engine::HeadlessBackend>());
+    eng.resources().setRoot(dir.path());
+    engine::SceneObject* spinner = engine::instantiate("Prefabs/Spinner", nullptr);
+    ASSERT_TRUE(spinner);
+    eng.runFrames(15);
+    EXPECT_NEAR(spinner->localEulerAngles().y, 90, 1e-3f);
+    EXPECT_EQ(spinner->getComponent<engine::Animator>()->currentState(), "spin");
+}

@@ -1,0 +1,68 @@
+#pragma once
+// SdlFixture: a fresh engine on the real SDL backend for each test, with the offscreen video driver
+// and the software renderer (set by the test target's environment), a fixed step and no sound, so
+// the pictures are the same on every run and every machine.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/core/engine.h"
+
+namespace fenroot::test {
+
+class SdlFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::sdl::SdlConfig config;
+        config.windowWidth = 360;   // half the design size: the renderer scales to any window
+        config.windowHeight = 640;
+        config.fixedStep = 1.0 / 60.0;
+        config.audio = false;
+        auto backend = engine::sdl::SdlBackend::create(config);
+        ASSERT_NE(backend, nullptr) << "the offscreen SDL driver should always give a window";
+        backend_ = backend.get();
+        engine_ = std::make_unique<engine::Engine>(std::move(backend));
+    }
+    void TearDown() override { engine_.reset(); }
+
+    engine::Engine& eng() { return *engine_; }
+    engine::sdl::SdlBackend& backend() { return *backend_; }
+    engine::Scene& scene() { return engine_->scene(); }
+
+    /// Writes the screen to a PNG in the test's temporary folder and reads it back (RGBA32).
+    SDL_Surface* shoot(const std::string& name) {
+        const std::string path = ::testing::TempDir() + name;
+        if (!backend_->saveScreenshot(*engine_, path)) return nullptr;
+        lastShot_ = path;
+        return readPng(path);
+    }
+    static SDL_Surface* readPng(const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (!raw) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        return rgba;
+    }
+    const std::string& lastShot() const { return lastShot_; }
+
+private:
+    engine::sdl::SdlBackend* backend_ = nullptr;
+    std::unique_ptr<engine::Engine> engine_;
+    std::string lastShot_;
+};
+
+/// The RGBA of a pixel, y from the top as in the picture.
+struct Rgba {
+    int r, g, b, a;
+};
+inline Rgba pixelAt(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace fenroot::test

@@ -50,6 +50,7 @@ float Oscillator::next(double frequency, double sampleRate, float duty, float no
             v = t < d ? 1.0 : -1.0;
             v += polyBlep(t, dt);
             v -= polyBlep(std::fmod(t + 1.0 - d, 1.0), dt);
+            v -= 2.0 * d - 1.0;  // a narrow pulse averages away from zero; centre it, or it thumps
             break;
         }
         case Wave::Sawtooth:

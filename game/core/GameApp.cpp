@@ -4,6 +4,7 @@
 #include "game/localization/LanguageManager.h"
 #include "game/platform/GameRuntimeData.h"
 #include "game/platform/ResourceManager.h"
+#include "game/platform/SoundManager.h"
 #include "game/ui/PanelManager.h"
 
 namespace com::Tarnwick::game {
@@ -18,11 +19,13 @@ GameApp::GameApp() {
     ownedResources_ = std::make_unique<ResourceManager>();
     resourceManager = ownedResources_.get();
     panelManager = ISingleton<PanelManager>::Instance();
+    soundManager = ISingleton<SoundManager>::Instance();
     languageManager = ISingleton<LanguageManager>::Instance();
 
     gameData->Init();
     resourceManager->init();
     panelManager->InitGraphic();
+    soundManager->init();
 }
 
 GameApp::~GameApp() {

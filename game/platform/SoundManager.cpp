@@ -1,0 +1,63 @@
+#include "game/platform/SoundManager.h"
+
+#include "engine/core/engine.h"
+#include "game/platform/PlayerPrefsKeys.h"
+#include "game/platform/ResourceManager.h"
+
+namespace {
+constexpr const char* kMusic = "audio/music/BGM3";
+constexpr const char* kClick = "audio/sound/whackClick";
+
+bool switchedOn(std::string_view key) { return engine::settings().getInt(key, 1) == 1; }
+}  // namespace
+
+engine::AudioSource* SoundManager::Audio() {
+    if (!audio) {
+        auto& holder = engine::scene().createObject("SoundManager");
+        audio = &holder.addComponent<engine::AudioSource>();
+    }
+    return audio.get();
+}
+
+void SoundManager::init() { playBackSound(kMusic); }
+
+void SoundManager::playBackSound(const std::string& abName) {
+    Get(abName, [this](std::shared_ptr<const engine::AudioClip> clip, const std::string&) {
+        if (!clip) return;
+        engine::AudioSource* source = Audio();
+        source->volume = 1.0f;
+        source->loop = true;
+        source->stop();  // a new piece starts from its beginning
+        source->clip = std::move(clip);
+        if (switchedOn(PlayerPrefsKeys::isMusic)) source->play();
+    });
+}
+
+void SoundManager::stopBackSound() {
+    backSoundKey.clear();
+    Audio()->stop();
+}
+
+void SoundManager::pauseBackSound() { Audio()->pause(); }
+
+void SoundManager::resumeBackSound() { Audio()->play(); }
+
+void SoundManager::playSound(const std::string& abName, std::optional<glm::vec3> pos) {
+    if (!switchedOn(PlayerPrefsKeys::isSound)) return;
+    Get(abName, [this, pos](std::shared_ptr<const engine::AudioClip> clip, const std::string&) {
+        if (!clip) return;
+        const glm::vec3 at = pos ? *pos : Audio()->object().position();
+        engine::audio().playClipAtPoint(std::move(clip), at, 1.0f);
+    });
+}
+
+void SoundManager::playBtnClick() {
+    if (switchedOn(PlayerPrefsKeys::isSound)) playSound(kClick);
+}
+
+void SoundManager::Get(const std::string& abName, const GetBack& cb) {
+    auto it = sounds.find(abName);
+    if (it == sounds.end())
+        it = sounds.emplace(abName, ISingleton<ResourceManager>::Instance()->loadResource<engine::AudioClip>(abName)).first;
+    cb(it->second, abName);
+}

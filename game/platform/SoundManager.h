@@ -1,0 +1,48 @@
+#pragma once
+// SoundManager: plays the background music and the one-shot sound effects, each obeying its stored
+// switch ("isMusic", "isSound"; only the value 1 is on). Sounds are loaded by path through the
+// singleton ResourceManager and kept by path, misses included. The music plays from an audio source
+// on a scene object "SoundManager", made on first use (and again if it was destroyed).
+// Main thread only.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "game/core/ISingleton.h"
+
+class SoundManager : public ISingleton<SoundManager> {
+public:
+    /// Receives the clip loaded for a path (null when there is none) and the path.
+    using GetBack = std::function<void(std::shared_ptr<const engine::AudioClip>, const std::string&)>;
+
+    /// The music source; made, on a new "SoundManager" object, when it is missing.
+    engine::AudioSource* Audio();
+
+    /// Start-up: the background music.
+    void init();
+    /// Loops the clip at `abName` at full volume; it starts only when "isMusic" is 1.
+    void playBackSound(const std::string& abName);
+    void stopBackSound();
+    void pauseBackSound();
+    void resumeBackSound();
+    /// Plays the clip once at `pos`, or where the music source is, when "isSound" is 1.
+    void playSound(const std::string& abName, std::optional<glm::vec3> pos = std::nullopt);
+    /// The button click, when "isSound" is 1.
+    void playBtnClick();
+    void playBtnCancel() {}
+
+    engine::Ref<engine::AudioSource> audio;
+    std::map<std::string, std::shared_ptr<const engine::AudioClip>> sounds;
+    std::string backSoundKey;
+
+private:
+    /// Looks the clip up (loading it the first time) and calls `cb` before returning.
+    void Get(const std::string& abName, const GetBack& cb);
+};

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/panel_cli.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
@@ -50,6 +51,7 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int code = 0; fenroot::app::runPanelCli(argc, argv, code)) return code;
     const auto parsed = fenroot::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;

@@ -86,23 +86,31 @@ std::shared_ptr<const void> Resources::loadAny(std::type_index kind, std::string
         return nullptr;
     }
 
+    // A copy: a loader may register loaders (even its own kind's) while it runs.
+    const KindLoader kindLoader = loader->second;
+    auto run = [&](std::filesystem::path file) -> std::shared_ptr<const void> {
+        loading_.push_back(key);
+        std::shared_ptr<const void> loaded;
+        try {
+            loaded = kindLoader.load(LoadRequest{path, std::move(file), *this});
+        } catch (const std::exception& e) {
+            // A loader should report problems itself; one that throws still must not end the game.
+            log::error("resources: loading \"{}\" failed: {}", path, e.what());
+        }
+        loading_.pop_back();
+        return loaded;
+    };
     std::string reason;
     if (!files::isSafeRelativePath(path, &reason)) {
         findFile(path, "");  // logs the refusal
-    } else if (loader->second.extensions.empty()) {
-        loading_.push_back(key);
-        result = loader->second.load(LoadRequest{path, {}, *this});
-        loading_.pop_back();
+    } else if (kindLoader.extensions.empty()) {
+        result = run({});
     } else {
-        for (const std::string& ext : loader->second.extensions) {
-            auto file = findFile(path, ext);
-            if (!file) continue;
-            loading_.push_back(key);
-            // Copy the loader: a loader may register others while it runs.
-            const AnyLoader load = loader->second.load;
-            result = load(LoadRequest{path, std::move(*file), *this});
-            loading_.pop_back();
-            break;
+        for (const std::string& ext : kindLoader.extensions) {
+            if (auto file = findFile(path, ext)) {
+                result = run(std::move(*file));
+                break;
+            }
         }
     }
     cache_[std::move(key)] = result;

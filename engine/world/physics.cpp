@@ -38,6 +38,7 @@ void Physics::step(Scene& scene) {
     proxies_.clear();
     boxes_.clear();
     contacts_.clear();
+    entries_.clear();
     exactTests_ = 0;
 
     for (Collider* c : Collider::liveColliders()) {
@@ -52,15 +53,43 @@ void Physics::step(Scene& scene) {
         boxes_.push_back(b);
     }
 
-    std::sort(proxies_.begin(), proxies_.end(), [](const Proxy& x, const Proxy& y) { return x.minX < y.minX; });
-
+    // Broad phase. The field is cut into horizontal strips a few boxes tall; every bound is listed
+    // in each strip it crosses, and each strip is swept along x. A pair is looked at only in the
+    // strip that holds the higher of the two bottoms (both bounds are listed there), so it is
+    // found once. Strips keep the sweep near linear on a wide field where a single x sweep would
+    // compare every box with a whole column of others.
     const std::size_t n = proxies_.size();
+    float lo = 0, hi = 0, heights = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        Proxy& p = proxies_[i];
-        for (std::size_t j = i + 1; j < n && proxies_[j].minX <= p.maxX; ++j) {
-            Proxy& q = proxies_[j];
+        const Proxy& p = proxies_[i];
+        lo = i == 0 ? p.minY : std::min(lo, p.minY);
+        hi = i == 0 ? p.maxY : std::max(hi, p.maxY);
+        heights += p.maxY - p.minY;
+    }
+    const float stripHeight =
+        std::max({n ? 4.0f * heights / static_cast<float>(n) : 1.0f, (hi - lo) / kMaxStrips, 1e-6f});
+    auto stripOf = [&](float y) {
+        const float s = std::floor((y - lo) / stripHeight);
+        return static_cast<std::uint32_t>(std::clamp(s, 0.0f, static_cast<float>(kMaxStrips - 1)));
+    };
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Proxy& p = proxies_[i];
+        for (std::uint32_t s = stripOf(p.minY), last = stripOf(p.maxY); s <= last; ++s)
+            entries_.push_back(Entry{s, p.minX, i});
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
+        return x.strip != y.strip ? x.strip < y.strip : x.minX < y.minX;
+    });
+
+    const std::size_t m = entries_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const Entry& e = entries_[i];
+        Proxy& p = proxies_[e.proxy];
+        for (std::size_t j = i + 1; j < m && entries_[j].strip == e.strip && entries_[j].minX <= p.maxX; ++j) {
+            Proxy& q = proxies_[entries_[j].proxy];
             if (!p.trigger && !q.trigger) continue;
             if (q.minY > p.maxY || q.maxY < p.minY || q.minZ > p.maxZ || q.maxZ < p.minZ) continue;
+            if (stripOf(std::max(p.minY, q.minY)) != e.strip) continue;
             if (&p.collider->object() == &q.collider->object()) continue;
             Rigidbody* bp = bodyOf(p);
             Rigidbody* bq = bodyOf(q);

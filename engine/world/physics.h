@@ -9,9 +9,10 @@
 // the other collider; while it lasts nothing more is sent; once the boxes part (or either collider
 // stops being live) a later touch is a new contact.
 //
-// Algorithm: every live collider's world box gets an axis-aligned bound; bounds are sorted by their
-// low x and swept (sweep and prune), so only bounds that overlap on x are compared on y and z, and
-// only those get the exact box test. This frame's contacts, sorted by collider id, are merged with
+// Algorithm: every live collider's world box gets an axis-aligned bound. The bounds are listed in
+// horizontal strips a few boxes tall and each strip is sorted by low x and swept (sweep and prune),
+// so only bounds that overlap on x within a strip are compared on y and z, and only those get the
+// exact box test: the cost grows about linearly with the number of colliders on a flat field. This frame's contacts, sorted by collider id, are merged with
 // last frame's to find the new ones. Contacts are kept as collider ids (slot and generation), so a
 // collider destroyed in between simply drops out and a reused slot is never mistaken for it.
 //
@@ -48,6 +49,12 @@ private:
         bool trigger;
         bool bodyKnown;
     };
+    struct Entry {
+        std::uint32_t strip;
+        float minX;
+        std::uint32_t proxy;
+    };
+    static constexpr std::uint32_t kMaxStrips = 1024;
     struct Contact {
         ObjectId a, b;  // a < b
         bool delivered;
@@ -57,6 +64,7 @@ private:
 
     std::vector<Proxy> proxies_;
     std::vector<WorldBox> boxes_;
+    std::vector<Entry> entries_;
     std::vector<Contact> contacts_;  // scratch: this step's, sorted
     std::vector<Contact> previous_;  // the contacts that held at the end of the last step
     std::size_t exactTests_ = 0;

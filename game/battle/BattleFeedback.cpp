@@ -5,10 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/core/GameApp.h"
-#if __has_include("engine/platform/vibration.h")
 #include "engine/platform/vibration.h"
-#define BATTLE_HAS_VIBRATION 1
-#endif
+#include "game/platform/PlayerPrefsKeys.h"
 #if __has_include("game/platform/SoundManager.h")
 #include "game/platform/SoundManager.h"
 #define BATTLE_HAS_SOUND 1
@@ -24,10 +22,8 @@ void BattleFeedback::playSound(const std::string& path) {
 }
 
 void BattleFeedback::vibrate() {
-    if (engine::settings().getInt("isShock", 1) != 1) return;
-#ifdef BATTLE_HAS_VIBRATION
+    if (engine::settings().getInt(PlayerPrefsKeys::isShock, 1) != 1) return;
     engine::vibration().vibrate();
-#endif
 }
 
 void BattleFeedback::setModelVisible(engine::SceneObject& model, bool visible) {

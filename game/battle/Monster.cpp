@@ -18,6 +18,7 @@
 #include "game/battle/GamePropManager.h"
 #include "game/battle/PoolManager.h"
 #include "game/core/GameEvents.h"
+#include "game/platform/PlayerPrefsKeys.h"
 
 using com::Quillmoor::data::MonsterData;
 
@@ -57,7 +58,7 @@ void Monster::OnTriggerEnterSelf(engine::Collider& other) {
 
 void Monster::Eat(Monster& monster) {
     BattleFeedback::playSound("audio/sound/eat");
-    const std::int32_t m = engine::settings().getInt("isDoubleWeight", 1);
+    const std::int32_t m = engine::settings().getInt(PlayerPrefsKeys::isDoubleWeight, 1);
     expBouns = m;
     const std::int32_t gained = m * monster.m_data.expEat;
     exp += gained;
@@ -102,22 +103,23 @@ engine::Routine Monster::InjureCD() {
 void Monster::LvUp(const MonsterData& data) {
     BattleFeedback::playSound("audio/sound/levelUp");
     BattleManager& battle = *BattleManager::Instance();
-    engine::SceneObject* model = battle.GetMonsterModel(data.id);
-    if (!model) return;  // the missing model was logged; the old one stays on
-
-    glm::vec3 rotation(0, 180, 0);
-    if (auto* old = Model()) {
-        rotation = old->localEulerAngles();
-        // A model handed back mid-blink would come out of the pool hidden.
-        BattleFeedback::setModelVisible(*old, true);
-        PoolManager::Instance()->PutObj(*old);
+    // A level whose model cannot be loaded (logged by GetMonsterModel) still counts: the old model
+    // stays on as it is and everything else moves to the new level.
+    if (engine::SceneObject* model = battle.GetMonsterModel(data.id)) {
+        glm::vec3 rotation(0, 180, 0);
+        if (auto* old = Model()) {
+            rotation = old->localEulerAngles();
+            // A model handed back mid-blink would come out of the pool hidden.
+            BattleFeedback::setModelVisible(*old, true);
+            PoolManager::Instance()->PutObj(*old);
+        }
+        model->setParent(&object(), false);
+        model->setLocalPosition(glm::vec3(0.0f));
+        model->setLocalEulerAngles(rotation);
+        model->setLocalScale(glm::vec3(data.scale * 0.5f));
+        Model(model);
+        model->setTag("Player");
     }
-    model->setParent(&object(), false);
-    model->setLocalPosition(glm::vec3(0.0f));
-    model->setLocalEulerAngles(rotation);
-    model->setLocalScale(glm::vec3(data.scale * 0.5f));
-    Model(model);
-    model->setTag("Player");
     m_data = data;
 
     if (auto* bar = m_blood.get()) {

@@ -1,8 +1,8 @@
 #include "game/battle/PrefabLoader.h"
 
 #include "engine/assets/template.h"
-#include "engine/core/engine.h"
+#include "game/platform/ResourceManager.h"
 
 std::shared_ptr<const engine::Template> PrefabLoader::load(const std::string& path) {
-    return engine::resources().load<engine::Template>(path);
+    return ResourceManager::Instance()->loadResource<engine::Template>(path);
 }

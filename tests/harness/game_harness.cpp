@@ -17,6 +17,7 @@ GameHarness::GameHarness(HarnessOptions options) : options_(options) {
     backend_ = backend.get();
     engine_ = std::make_unique<engine::Engine>(std::move(backend));
     engine_->random().setSeed(options.seed);
+    if (!options.assetRoot.empty()) engine_->resources().setRoot(options.assetRoot);
     if (options.loadStartScene) StartScene::Load(*engine_);
     else engine_->sceneLoaded();
 }

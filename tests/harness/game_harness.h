@@ -28,6 +28,14 @@ struct HarnessOptions {
     double step = 1.0 / 60.0;
     /// False: an empty scene (a test builds what it needs itself).
     bool loadStartScene = true;
+    /// Another asset root (empty: the source tree's assets folder).
+    std::string assetRoot;
+
+    static HarnessOptions seeded(std::uint64_t seed) {
+        HarnessOptions o;
+        o.seed = seed;
+        return o;
+    }
 };
 
 class GameHarness {

@@ -104,6 +104,21 @@ TEST_F(ResourcesTest, LoaderWithoutExtensionsLooksFilesUpItself) {
     EXPECT_EQ(store.load<Note>("notes/x")->text, "catalogue");
 }
 
+TEST_F(ResourcesTest, LoaderThatThrowsYieldsNothingAndLeavesTheStoreUsable) {
+    store.registerLoader<Note>({".txt"}, [](const LoadRequest& r) -> std::shared_ptr<const Note> {
+        if (r.path == "notes/a") throw std::runtime_error("unexpected value");
+        return std::make_shared<Note>(Note{"fine"});
+    });
+    LogCapture log;
+    EXPECT_EQ(store.load<Note>("notes/a"), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "loading \"notes/a\" failed: unexpected value"), 1u);
+    store.forget<Note>("notes/a");
+    EXPECT_EQ(store.load<Note>("notes/a"), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "includes itself"),
+              0u);  // the failed load did not stay "in progress"
+    ASSERT_TRUE(store.load<Note>("notes/alias"));
+}
+
 TEST(ResourcesDefaults, RootStartsAtTheSourceAssets) {
     Resources store;
     EXPECT_EQ(store.root(), std::filesystem::path(FENROOT_SOURCE_ASSETS));

@@ -1,0 +1,268 @@
+// The player's monster meeting enemies and props on a quiet field: eating, growing, injury and its
+// blink, death, revive, the forced level and the black hole.
+#include "flows/battle_support.h"
+#include "game/core/GameEvents.h"
+
+namespace fenroot::test {
+namespace {
+
+using Refresh = std::tuple<int, int, int>;
+
+struct ContactCase {
+    const char* what;
+    int heroId;
+    int heroExp;
+    int enemyId;
+    int doubleWeight;  // 0: never stored
+    // expected
+    int exp;
+    int hp;
+    int level;  // of the player's monster after the contact
+    bool enemyGone;
+    bool dead;
+};
+
+class BattleContact : public ::testing::TestWithParam<ContactCase> {};
+
+TEST_P(BattleContact, ResolvesFromThePlayersSide) {
+    const ContactCase& c = GetParam();
+    GameHarness h;
+    if (c.doubleWeight) h.engine().settings().setInt("isDoubleWeight", c.doubleWeight);
+    Monster* hero = startMatch(h, c.heroId);
+    ASSERT_NE(hero, nullptr);
+    hero->EXP(c.heroExp);
+    auto scores = h.record(GameEvents::getScore);
+    auto refresh = h.record(GameEvents::refreshLevelUIMsg);
+    auto deaths = h.record(GameEvents::playerDeathEvent);
+    const int vibrationsBefore = h.engine().vibration().count();
+
+    engine::Ref<Monster> enemy = placeEnemy(c.enemyId);
+    ASSERT_TRUE(enemy);
+    h.frames(2);
+
+    EXPECT_EQ(hero->EXP(), c.exp) << c.what;
+    EXPECT_EQ(hero->HP(), c.hp) << c.what;
+    EXPECT_EQ(hero->level(), c.level) << c.what;
+    EXPECT_EQ(!enemy, c.enemyGone) << c.what;
+    EXPECT_EQ(deaths->size(), c.dead ? 1u : 0u) << c.what;
+    EXPECT_EQ(hero->object().activeSelf(), !c.dead) << c.what;
+    EXPECT_EQ(h.engine().vibration().count() - vibrationsBefore, 1) << c.what;
+    if (c.enemyGone) {
+        ASSERT_EQ(scores->size(), 1u) << c.what;
+        EXPECT_EQ(std::get<0>(scores->front()), c.exp - c.heroExp) << c.what;
+        const auto reached = BattleManager::Instance()->GetMonsterInfoByExp(c.exp);
+        ASSERT_EQ(refresh->size(), 1u) << c.what;
+        EXPECT_EQ(refresh->front(), Refresh(reached.level, reached.expNeed, c.exp)) << c.what;
+    } else {
+        EXPECT_TRUE(scores->empty()) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BattleContact,
+    ::testing::Values(
+        //             what                         hero exp   enemy x2  exp    hp lvl gone   dead
+        ContactCase{"equal levels: eat", 1, 0, 1, 0, 1, 3, 1, true, false},
+        ContactCase{"lower level: eat", 3, 27, 1, 0, 28, 3, 3, true, false},
+        ContactCase{"crossing a threshold levels up", 1, 5, 1, 0, 6, 3, 2, true, false},
+        ContactCase{"stored double weight doubles", 1, 0, 1, 2, 2, 3, 1, true, false},
+        ContactCase{"one above costs a hit point", 1, 0, 2, 0, 0, 2, 1, false, false},
+        ContactCase{"three above costs a hit point", 1, 0, 4, 0, 0, 2, 1, false, false},
+        ContactCase{"four above kills", 1, 0, 5, 0, 0, 0, 1, false, true},
+        ContactCase{"past the top threshold", 20, 78000, 20, 0, 78130, 3, 20, true, false}));
+
+TEST(BattleGrowth, OneEatCrossingSeveralThresholdsLevelsUpOnce) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 1);
+    auto refresh = h.record(GameEvents::refreshLevelUIMsg);
+    placeEnemy(10, {30, 0, 0});  // far off: only the black hole brings it in
+    BattleManager::Instance()->EatAllMonster();
+    EXPECT_EQ(hero->EXP(), 35);
+    EXPECT_EQ(hero->level(), 3);
+    ASSERT_EQ(refresh->size(), 1u);
+    EXPECT_EQ(refresh->front(), Refresh(3, 50, 35));
+    EXPECT_EQ(hero->Model()->name(), "Beholder");
+    EXPECT_EQ(hero->Model()->compareTag("Player"), true);
+    EXPECT_FLOAT_EQ(hero->Model()->localScale().x, 1.1f * 0.5f);
+    EXPECT_EQ(hero->LvTxt()->text, "Level 3");
+    // The bar moves to depth 0.5 and the zoom eases to the step of level 3.
+    EXPECT_FLOAT_EQ(hero->GetBlood()->object().localPosition().z, 0.5f);
+    EXPECT_FLOAT_EQ(CameraManager::Instance()->targets().battleratio, 6.0f);
+    // The old model went back to the pool, still visible.
+    EXPECT_EQ(PoolManager::Instance()->waiting("Bat"), 1u);
+}
+
+TEST(BattleGrowth, BlackHoleSwallowsEveryEnemyWhateverItsLevel) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 1);
+    int expected = 0;
+    for (int id : {1, 4, 9, 15, 20}) {
+        placeEnemy(id, {40, static_cast<float>(id), 0});
+        expected += MonsterDataInfo::GetInstance()->getDataById(id).expEat;
+    }
+    auto scores = h.record(GameEvents::getScore);
+    BattleManager::Instance()->EatAllMonster();
+    EXPECT_EQ(BattleManager::Instance()->monsterList.size(), 1u);
+    EXPECT_EQ(BattleManager::Instance()->monsterList[0].get(), hero);
+    EXPECT_EQ(hero->EXP(), expected);
+    EXPECT_EQ(scores->size(), 5u);
+    EXPECT_EQ(hero->HP(), 3);
+}
+
+TEST(BattleGrowth, ForcedLevelShowsTheModelAndKeepsTheExperience) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 3);
+    const int exp = hero->EXP();
+    BattleManager::Instance()->controlPlayerLv(25);
+    EXPECT_EQ(hero->level(), 20);
+    EXPECT_EQ(hero->Model()->name(), "BlackKnight");
+    EXPECT_EQ(hero->EXP(), exp);
+    EXPECT_TRUE(hero->isInjureCD);
+    // An eat meanwhile never lowers the model.
+    placeEnemy(1);
+    h.frames(2);
+    EXPECT_EQ(hero->level(), 20);
+    EXPECT_EQ(hero->EXP(), exp + 1);
+    // Back to the level the experience has reached.
+    BattleManager::Instance()->controlPlayerLv(BattleManager::Instance()->GetMonsterInfoByExp(hero->EXP()).level);
+    EXPECT_EQ(hero->level(), 3);  // 27 + 1 is past level 2's threshold
+    EXPECT_EQ(hero->Model()->name(), "Beholder");
+}
+
+// The blink: 19 steps of 0.1 s, invulnerable throughout; bigger monsters cost nothing meanwhile,
+// smaller ones are still eaten, and three hits spaced past the blink kill.
+TEST(BattleInjury, BlinkGuardsForOnePointNineSecondsAndThreeHitsKill) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 1);
+    auto injuries = h.record(GameEvents::OnInjure);
+    auto deaths = h.record(GameEvents::playerDeathEvent);
+
+    placeEnemy(2);
+    h.frames(2);
+    EXPECT_EQ(hero->HP(), 2);
+    EXPECT_TRUE(hero->isInjureCD);
+
+    // During the blink: a bigger monster costs nothing, a smaller one is eaten.
+    h.advance(0.5);
+    placeEnemy(3, {0.02f, 0, 0});
+    placeEnemy(1, {-0.02f, 0, 0});
+    h.frames(2);
+    EXPECT_EQ(hero->HP(), 2);
+    EXPECT_EQ(hero->EXP(), 1);
+    EXPECT_EQ(injuries->size(), 1u);
+
+    // The renderers blink; the model ends visible and the guard drops after 1.9 s.
+    h.advance(1.3);
+    EXPECT_TRUE(hero->isInjureCD);
+    h.advance(0.15);
+    EXPECT_FALSE(hero->isInjureCD);
+    std::vector<engine::MeshRenderer*> renderers;
+    hero->Model()->getComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    ASSERT_FALSE(renderers.empty());
+    for (auto* r : renderers) EXPECT_TRUE(r->enabled());
+
+    // The level-3 enemy still overlaps, but a contact is only its beginning: clear the field, then
+    // two more hits spaced past the blink kill.
+    BattleManager::Instance()->PlayerReviveEvent();  // clears enemies; hp back to 3, blinks again
+    h.advance(2.0);
+    for (int i = 0; i < 3; ++i) {
+        placeEnemy(2, {0.01f * static_cast<float>(i), 0, 0});
+        h.frames(2);
+        h.advance(2.0);
+    }
+    EXPECT_EQ(hero->HP(), 0);
+    EXPECT_EQ(deaths->size(), 1u);
+    EXPECT_FALSE(hero->object().activeSelf());
+    // Dead, the player stays in the list with its experience and level.
+    EXPECT_EQ(BattleManager::Instance()->monsterList[0].get(), hero);
+}
+
+TEST(BattleProps, EachKindHasItsEffectAndPoisonKillsEvenDuringTheBlink) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 1);
+    auto potions = h.record(GameEvents::getPotion);
+    auto diamonds = h.record(GameEvents::getSuperPower);
+    auto holes = h.record(GameEvents::getBlackHole);
+    auto deaths = h.record(GameEvents::playerDeathEvent);
+
+    for (const char* name : {"Potion", "Diamond", "BlackHole"}) {
+        engine::Ref<GameProp> prop = placeProp(name);
+        ASSERT_TRUE(prop) << name;
+        h.frames(2);
+        EXPECT_FALSE(prop->object().activeSelf()) << name << " taken";
+        EXPECT_EQ(PoolManager::Instance()->waiting(name), 1u) << name;
+    }
+    EXPECT_EQ(potions->size(), 1u);
+    EXPECT_EQ(diamonds->size(), 1u);
+    EXPECT_EQ(holes->size(), 1u);
+    EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
+    EXPECT_TRUE(h.logged("GetPropEffect:Potion"));
+
+    BattleManager::Instance()->controlPlayerLv(1);  // starts a blink
+    ASSERT_TRUE(hero->isInjureCD);
+    placeProp("Poison");
+    h.frames(2);
+    EXPECT_EQ(deaths->size(), 1u);
+    EXPECT_FALSE(hero->object().activeSelf());
+    EXPECT_EQ(hero->HP(), 3);  // poison kills whatever the hit points
+}
+
+TEST(BattleRevive, ClearsTheFieldAndBringsThePlayerBackBlinking) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 4);
+    hero->EXP(90);
+    placeEnemy(9);  // 5 above: dies at once
+    h.frames(2);
+    ASSERT_FALSE(hero->object().activeSelf());
+    // While dead the field fills up again.
+    for (int i = 0; i < 4; ++i) placeEnemy(1, {20, static_cast<float>(i), 0});
+    engine::Ref<GameProp> taken = placeProp("Potion");
+    h.frames(1);
+    GamePropManager::Instance()->RecycleProps(*taken);  // taken just before the revive
+    placeProp("Diamond")->object().setPosition({30, 0, 10});
+
+    h.engine().events().broadcast(GameEvents::PlayerReviveEvent);
+    EXPECT_EQ(BattleManager::Instance()->monsterList.size(), 1u);
+    EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
+    EXPECT_EQ(PoolManager::Instance()->waiting("Potion"), 1u);  // not pooled a second time
+    EXPECT_EQ(PoolManager::Instance()->waiting("Diamond"), 1u);
+    EXPECT_TRUE(hero->object().activeSelf());
+    EXPECT_EQ(hero->HP(), 3);
+    EXPECT_EQ(hero->EXP(), 90);
+    EXPECT_EQ(hero->level(), 4);
+    EXPECT_TRUE(hero->isInjureCD);
+    h.advance(1.95);
+    EXPECT_FALSE(hero->isInjureCD);
+}
+
+TEST(BattleEnd, ClearsEverythingAndTheNextMatchStartsFresh) {
+    GameHarness h;
+    auto refresh = h.record(GameEvents::refreshLevelUIMsg);
+    Monster* hero = startMatch(h, 1, false);
+    EXPECT_EQ(hero->object().name(), "Player");
+    EXPECT_TRUE(hero->object().compareTag("Player"));
+    EXPECT_TRUE(hero->object().find("shadowPre/aperture")->activeSelf());
+    EXPECT_EQ(refresh->front(), Refresh(1, 5, 0));
+    h.advance(20);
+    auto* battle = BattleManager::Instance();
+    EXPECT_GT(battle->monsterList.size(), 1u);
+    battle->BattleEnd();
+    EXPECT_TRUE(battle->monsterList.empty());
+    EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
+    EXPECT_EQ(battle->wavePassTime, 0.0f);
+    EXPECT_FLOAT_EQ(CameraManager::Instance()->targets().battleratio, 5.0f);
+    h.frames(1);
+    EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
+    // A revive after the end finds no listener; a new match starts from the table again.
+    h.engine().events().broadcast(GameEvents::PlayerReviveEvent);
+    refresh->clear();
+    Monster* next = startMatch(h, 5);
+    EXPECT_NE(next, nullptr);
+    EXPECT_EQ(next->EXP(), 100);
+    EXPECT_EQ(refresh->front(), Refresh(5, 200, 100));
+    // The first enemies are drawn around level 4: an experience equal to a threshold stays below it.
+    EXPECT_EQ(battle->GetMonsterInfoByExp(next->EXP()).level, 4);
+}
+
+}  // namespace
+}  // namespace fenroot::test

@@ -1,0 +1,160 @@
+// The finger on the touch surface, the props' periods and drift, and the zoom steps.
+#include <map>
+#include <set>
+
+#include "engine/world/camera.h"
+#include "flows/battle_support.h"
+#include "game/core/GameEvents.h"
+
+namespace fenroot::test {
+namespace {
+
+TEST(BattleDrag, MonsterFollowsTheFingersMovementWithinTheField) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 1);
+    h.frames(1);  // the drag control starts listening on its first live frame
+    auto begins = h.record(GameEvents::OnBeginDrag);
+    const glm::vec3 start = hero->object().position();
+    auto* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+
+    // Away from the monster: it moves by the finger's movement since the drag began, no jump.
+    h.drag({100, 300}, {220, 240}, 6);
+    ASSERT_EQ(begins->size(), 1u);
+    const glm::vec2 began = std::get<0>(begins->back()).position;
+    const glm::vec3 moved = cam->screenToWorld(220, 240, 10) - cam->screenToWorld(began.x, began.y, 10);
+    EXPECT_NEAR(hero->object().position().x, start.x + moved.x, 1e-3f);
+    EXPECT_NEAR(hero->object().position().y, start.y + moved.y, 1e-3f);
+    EXPECT_FLOAT_EQ(hero->object().position().z, 10.0f);
+    EXPECT_FLOAT_EQ(hero->Model()->localEulerAngles().y, 135.0f);  // moved right: faces right
+
+    // Straight up: no turn, and pinned below the top tenth of the safe area.
+    h.drag({360, 200}, {360, 1270}, 10);
+    const auto field = BattleField::current();
+    EXPECT_FLOAT_EQ(hero->object().position().y, field->max.y);
+    EXPECT_NEAR(cam->worldToScreen(hero->object().position()).y, 0.9f * 1280, 0.5f);
+    EXPECT_FLOAT_EQ(hero->Model()->localEulerAngles().y, 135.0f);
+
+    // Far to the left and down: pinned to the corner, facing left.
+    h.drag({600, 900}, {-400, -600}, 10);
+    EXPECT_FLOAT_EQ(hero->object().position().x, field->min.x);
+    EXPECT_FLOAT_EQ(hero->object().position().y, field->min.y);
+    EXPECT_FLOAT_EQ(hero->Model()->localEulerAngles().y, -135.0f);
+}
+
+TEST(BattleDrag, ANotchedSafeAreaNarrowsTheField) {
+    HarnessOptions o;
+    o.screen.safeArea = {0, 0, 720, 1000};
+    GameHarness h(o);
+    Monster* hero = startMatch(h, 1);
+    h.frames(1);
+    h.drag({360, 300}, {360, 1270}, 10);
+    EXPECT_NEAR(engine::Camera::main()->worldToScreen(hero->object().position()).y, 900.0f, 0.5f);
+}
+
+// Props: a Potion every 15 s, a Diamond every 30, a BlackHole every 60; Poison only on the 60 s
+// beats after the player has reached level 13. Each drifts 20 units across and leaves the field
+// once it passes its end point, back into the pool.
+TEST(BattleProps, SpawnOnTheirPeriodsAndDriftAcross) {
+    struct Case {
+        int heroLevel;
+        int poison;
+    };
+    for (Case c : {Case{1, 0}, Case{13, 1}}) {
+        GameHarness h(HarnessOptions::seeded(5));
+        auto* battle = BattleManager::Instance();
+        Monster* hero = startMatch(h, 1);
+        battle->waveDuration = 1e9f;
+        for (auto& [kind, prop] : GamePropManager::Instance()->gamePropDict) prop.passTime = 0;
+        hero->EXP(MonsterDataInfo::GetInstance()->getDataById(c.heroLevel).expNeed);
+        parkHero();
+        std::map<PropType, int> spawned;
+        std::set<std::pair<std::uint32_t, unsigned>> seen;
+        double firstPotion = 0;
+        for (int f = 0; f < 61 * 60; ++f) {
+            h.frames(1);
+            for (auto& p : GamePropManager::Instance()->propList)
+                if (p && seen.insert({p->objectId().index, p->spawnSerial}).second) {
+                    ++spawned[p->propType];
+                    if (p->propType == PropType::Potion && !firstPotion) firstPotion = h.engine().time().time;
+                }
+        }
+        EXPECT_EQ(spawned[PropType::Potion], 4) << c.heroLevel;
+        EXPECT_EQ(spawned[PropType::Diamond], 2) << c.heroLevel;
+        EXPECT_EQ(spawned[PropType::BlackHole], 1) << c.heroLevel;
+        EXPECT_EQ(spawned[PropType::Poison], c.poison) << c.heroLevel;
+        EXPECT_NEAR(firstPotion, 15.0, 0.05);
+        // The Poison timer restarts on its beat either way.
+        EXPECT_LT(GamePropManager::Instance()->gamePropDict[PropType::Poison].passTime, 2.0f);
+        // A Potion drifts for 20 s: the one from 15 s was back in the pool for the one from 45 s.
+        EXPECT_EQ(PoolManager::Instance()->waiting("Potion"), 0u) << c.heroLevel;
+        for (auto& [kind, prop] : GamePropManager::Instance()->gamePropDict) prop.passTime = -1e9f;
+        h.advance(25);
+        EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
+        // Four Potions and two Diamonds came from two and one objects, reused by name.
+        EXPECT_EQ(PoolManager::Instance()->waiting("Potion"), 2u);
+        EXPECT_EQ(PoolManager::Instance()->waiting("Diamond"), 1u);
+        EXPECT_EQ(PoolManager::Instance()->waiting("BlackHole"), 1u);
+        EXPECT_EQ(PoolManager::Instance()->waiting("Poison"), static_cast<std::size_t>(c.poison));
+    }
+}
+
+TEST(BattleProps, PropsStartOutsideTheViewAndWalkTwentyUnits) {
+    GameHarness h(HarnessOptions::seeded(9));
+    startMatch(h, 1);
+    parkHero();
+    auto* props = GamePropManager::Instance();
+    const auto field = BattleField::current();
+    for (int i = 0; i < 20; ++i) props->GenerateAProp(PropType::Diamond);
+    ASSERT_EQ(props->propList.size(), 20u);
+    const float half = (field->max.x - field->min.x) * 0.5f;
+    for (auto& p : props->propList) {
+        const glm::vec3 pos = p->object().localPosition();
+        // The drift's first step has run already: at most one frame at 1 unit/s from the entry line.
+        EXPECT_TRUE(std::abs(pos.x - (field->min.x - half)) < 0.02f || std::abs(pos.x - (field->max.x + half)) < 0.02f);
+        EXPECT_FLOAT_EQ(p->object().localScale().x, 2.0f);
+    }
+    h.advance(19.5);
+    EXPECT_EQ(props->propList.size(), 20u);
+    h.advance(1.0);
+    EXPECT_TRUE(props->propList.empty());
+    EXPECT_EQ(PoolManager::Instance()->waiting("Diamond"), 20u);
+}
+
+TEST(BattleZoom, LevelsPickTheirStepAndOnlyBattleAndUiCamerasEase) {
+    GameHarness h;
+    auto* zoom = CameraManager::Instance();
+    engine::SceneObject& other = h.scene().createObject("Minimap");
+    other.setLayer("Default");
+    auto& otherCam = other.addComponent<engine::Camera>();
+    otherCam.size = 3;
+    engine::Camera* battleCam = engine::Camera::main();
+    engine::Camera* uiCam = h.find("UICamera")->getComponent<engine::Camera>();
+    struct Step {
+        int level;
+        float battle, ui;
+    };
+    for (Step s : {Step{1, 5, 130}, Step{2, 5, 130}, Step{3, 6, 150}, Step{4, 6, 150}, Step{5, 7, 180}, Step{7, 7, 180},
+                   Step{8, 8, 210}, Step{9, 8, 210}, Step{10, 9, 270}, Step{20, 9, 270}, Step{0, 5, 130}}) {
+        zoom->UpdateCameraRatio(s.level);
+        h.advance(1.0);
+        EXPECT_NEAR(battleCam->size, s.battle, 1e-3f) << "level " << s.level;
+        EXPECT_NEAR(uiCam->size, s.ui, 1e-2f) << "level " << s.level;
+    }
+    EXPECT_FLOAT_EQ(otherCam.size, 3.0f);
+    // Frozen time freezes the easing; a step outside 1-5 changes nothing.
+    h.engine().time().timeScale = 0;
+    h.frames(1);
+    const float frozen = battleCam->size;
+    zoom->UpdateCameraRatio(20);
+    h.advance(1.0);
+    EXPECT_EQ(battleCam->size, frozen);
+    h.engine().time().timeScale = 1;
+    zoom->SetCameraRatio(6);
+    EXPECT_TRUE(h.logged("Fail to get ratioLv:6"));
+    h.advance(1.0);
+    EXPECT_NEAR(battleCam->size, 9.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace fenroot::test

@@ -1,0 +1,92 @@
+// Whole matches on the headless game: ten minutes of scripted dragging (run under the sanitizers by
+// the asan preset), and a model missing from the assets.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "flows/battle_support.h"
+#include "game/core/GameEvents.h"
+
+namespace fenroot::test {
+namespace {
+
+// A finger that sweeps the field in a slow figure, and a player who always takes the revive.
+TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
+    GameHarness h(HarnessOptions::seeded(2024));
+    auto* battle = BattleManager::Instance();
+    auto deaths = h.record(GameEvents::playerDeathEvent);
+    battle->BattleStart(1);
+    h.frames(2);
+    std::size_t maxMonsters = 0, maxProps = 0, maxRoutines = 0, maxPooled = 0;
+    std::size_t revives = 0;
+    glm::vec2 finger{360, 500};
+    int step = 0;
+    while (h.engine().time().time < 600.0) {
+        const float a = static_cast<float>(step++) * 0.7f;
+        const glm::vec2 next{360 + 300 * std::sin(a), 560 + 420 * std::sin(a * 0.5f)};
+        h.drag(finger, next, 20);
+        finger = next;
+        h.frames(10);
+        if (deaths->size() > revives) {
+            h.advance(1.0);
+            h.engine().events().broadcast(GameEvents::PlayerReviveEvent);
+            revives = deaths->size();
+        }
+        maxMonsters = std::max(maxMonsters, battle->monsterList.size());
+        maxProps = std::max(maxProps, GamePropManager::Instance()->propList.size());
+        maxRoutines = std::max(maxRoutines, h.engine().scheduler().count());
+        maxPooled = std::max(maxPooled, PoolManager::Instance()->waitingTotal());
+    }
+    Monster* hero = battle->heroEntity.get();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_GT(hero->EXP(), 0);  // the sweep eats something in ten minutes
+    EXPECT_LE(maxMonsters, 90u);
+    EXPECT_LE(maxProps, 8u);
+    EXPECT_LE(maxRoutines, 160u);
+    // The pool holds at most what was in use at once, per name: twenty models, labels, effects.
+    EXPECT_LE(maxPooled, 400u);
+    EXPECT_EQ(h.logCount(engine::LogLevel::Error, ""), 0u);
+    battle->BattleEnd();
+    h.frames(1);
+    EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
+    EXPECT_EQ(h.find("GameProp")->childCount(), 0u);
+    std::printf("[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu\n",
+                hero ? hero->EXP() : 0, hero ? hero->level() : 0, deaths->size(), maxMonsters, maxProps, maxRoutines,
+                maxPooled);
+}
+
+// A missing model: the wave skips that monster and a level-up keeps the old model, each logged.
+TEST(BattleMatch, AMissingModelIsLoggedAndSkipped) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("fenroot-missing-model-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(FENROOT_SOURCE_ASSETS, root, fs::copy_options::recursive);
+    fs::remove(root / "Prefabs/Role/SpiderToxin.json");
+    {
+        HarnessOptions o;
+        o.assetRoot = root.string();
+        GameHarness h(o);
+        auto* battle = BattleManager::Instance();
+        Monster* hero = startMatch(h, 1);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(battle->GetMonster(2), nullptr);
+        EXPECT_TRUE(h.logged("Prefabs/Role/SpiderToxinis miss"));
+        EXPECT_EQ(battle->monsterList.size(), 1u);
+
+        hero->EXP(5);
+        placeEnemy(1);
+        h.frames(2);
+        EXPECT_EQ(hero->level(), 2);  // the level counts
+        EXPECT_EQ(hero->Model()->name(), "Bat");  // the old model stays on
+        EXPECT_EQ(hero->LvTxt()->text, "Level 2");
+        placeEnemy(1);
+        h.frames(2);
+        EXPECT_EQ(hero->EXP(), 7);
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace fenroot::test

@@ -6,8 +6,8 @@
 // different objects touch when their world boxes overlap. A touching pair is a trigger contact when
 // at least one collider is a trigger and at least one has a rigid body, and the two do not share
 // one. The frame a contact begins, every enabled component of each object gets onTriggerEnter with
-// the other collider; while it lasts nothing more is sent; once the boxes part (or either collider
-// stops being live) a later touch is a new contact.
+// the other collider; while it lasts nothing more is sent; once the boxes part, or either collider
+// stops being live (even if it is live again by the next pass), a later touch is a new contact.
 //
 // Algorithm: every live collider's world box gets an axis-aligned bound. The bounds are listed in
 // horizontal strips a few boxes tall and each strip is sorted by low x and swept (sweep and prune),
@@ -37,7 +37,8 @@ public:
 
     /// Contacts remembered from the last step (for tests and tools).
     std::size_t contactCount() const { return previous_.size(); }
-    /// Boxes that passed the bound test last step and got the exact test.
+    /// Pairs that passed the bound test last step and got the exact test (pairs of boxes that lie
+    /// along the world axes need none).
     std::size_t exactTestsLastStep() const { return exactTests_; }
 
 private:
@@ -48,6 +49,7 @@ private:
         std::uint32_t box;   // index into boxes_
         bool trigger;
         bool bodyKnown;
+        bool aligned;        // edges along the world axes: the bound is the box
     };
     struct Entry {
         std::uint32_t strip;
@@ -56,7 +58,8 @@ private:
     };
     static constexpr std::uint32_t kMaxStrips = 1024;
     struct Contact {
-        ObjectId a, b;  // a < b
+        ObjectId a, b;            // a < b
+        std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
     Rigidbody* bodyOf(Proxy& p);

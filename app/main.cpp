@@ -7,7 +7,7 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#include "game/core/LoadView.h"
+#include "game/battle/StartScene.h"
 #ifdef FENROOT_HAVE_SDL
 #include "engine/backends/sdl/sdl_backend.h"
 #endif
@@ -18,8 +18,7 @@ using fenroot::app::Options;
 
 // Builds the start scene: the start-up object brings up the game.
 void loadStartScene(engine::Engine& eng) {
-    eng.sceneLoaded();
-    eng.scene().createObject("LoadView").addComponent<LoadView>();
+    StartScene::Load(eng);
 }
 
 // Runs frames until the backend quits or the limit of frames or seconds is reached.
@@ -66,6 +65,7 @@ int main(int argc, char** argv) {
     engine::Engine eng(std::move(backend));
     eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
     loadStartScene(eng);
+    if (const int code = fenroot::app::runBattleCli(eng, o.battleCli); code >= 0) return code;
     runLoop(eng, o);
     engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
 

@@ -1,34 +1,64 @@
-// fenroot: the game's program. Parses the command line, chooses a backend, builds the start scene
-// and runs the frame loop until the window closes or the asked-for time is up.
+// fenroot: the game's program. Parses the command line, chooses a backend, opens the data folder and
+// the assets, builds the start scene and runs the frame loop until the window closes, the asked-for
+// time is up or the script ends.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 
+#include "app/fallback_scene.h"
 #include "app/options.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
 #ifdef FENROOT_HAVE_SDL
+#include <SDL.h>
+
 #include "engine/backends/sdl/sdl_backend.h"
 #endif
 
 namespace {
 
 using fenroot::app::Options;
+namespace fs = std::filesystem;
 
-// Builds the start scene: the start-up object brings up the game.
-void loadStartScene(engine::Engine& eng) {
-    StartScene::Load(eng);
+constexpr const char* kLanguageKey = "languageType";  // the game's stored language
+
+// The user's data folder: SDL's per-user folder where SDL is built in, else the XDG one.
+fs::path defaultDataDir() {
+#ifdef FENROOT_HAVE_SDL
+    if (char* pref = SDL_GetPrefPath("Tarnwick", "Fenroot")) {
+        fs::path dir(pref);
+        SDL_free(pref);
+        return dir;
+    }
+    return {};
+#else
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "fenroot";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/fenroot";
+    return {};
+#endif
 }
 
-// Runs frames until the backend quits or the limit of frames or seconds is reached.
-void runLoop(engine::Engine& eng, const Options& o) {
-    const double end = o.seconds > 0 ? eng.time().unscaledTime + o.seconds - 1e-9 : 0;
-    for (long long n = 0;; ++n) {
-        if (o.frames > 0 && n >= o.frames) break;
-        if (o.seconds > 0 && eng.time().unscaledTime >= end) break;
-        if (!eng.frame()) break;
+// The installed assets beside the program, else the source tree's.
+fs::path defaultAssetsDir(const char* argv0) {
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    const fs::path installed = (ec ? fs::path(argv0) : exe).parent_path() / "../share/fenroot/assets";
+    if (fs::is_directory(installed / "scenes", ec)) return installed;
+    return FENROOT_SOURCE_ASSETS;
+}
+
+void openDataFolder(engine::Engine& eng, const Options& o) {
+    const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
+    if (dir.empty()) {
+        engine::log::warn("no data folder can be had (is HOME set?); settings are kept in memory for this run");
+        return;
     }
+    eng.settings().setDataDir(dir);  // says so itself when the folder cannot be used
 }
 
 std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
@@ -44,6 +74,24 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
     engine::log::error("this build has no window; run with --headless");
     return nullptr;
 #endif
+}
+
+// Runs frames until the backend quits or the limit of frames or seconds is reached.
+void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend) {
+    const double end = o.seconds > 0 ? eng.time().unscaledTime + o.seconds - 1e-9 : 0;
+    for (long long n = 0;; ++n) {
+        if (o.frames > 0 && n >= o.frames) break;
+        if (o.seconds > 0 && eng.time().unscaledTime >= end) break;
+#ifdef FENROOT_HAVE_SDL
+        // Han characters take Japanese forms while the game is in Japanese.
+        if (n % 30 == 0)
+            if (auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(&backend))
+                sdl->setLanguage(eng.settings().getInt(kLanguageKey, 1));
+#else
+        (void)backend;
+#endif
+        if (!eng.frame()) break;
+    }
 }
 
 }  // namespace
@@ -64,19 +112,46 @@ int main(int argc, char** argv) {
     engine::Backend* raw = backend.get();
     engine::Engine eng(std::move(backend));
     eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
-    loadStartScene(eng);
-    if (const int code = fenroot::app::runBattleCli(eng, o.battleCli); code >= 0) return code;
-    runLoop(eng, o);
-    engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
+    eng.resources().setRoot(o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir));
+    openDataFolder(eng, o);
+
+    // A language for this run only: the stored one comes back at exit unless the player chose
+    // another meanwhile.
+    const bool hadLanguage = eng.settings().hasKey(kLanguageKey);
+    const int storedLanguage = eng.settings().getInt(kLanguageKey, 1);
+    if (o.lang >= 0) eng.settings().setInt(kLanguageKey, o.lang);
+
+#ifdef FENROOT_HAVE_SDL
+    auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw);
+    if (sdl) engine::setScreenshotHook([sdl, &eng](const std::string& file) { return sdl->saveScreenshot(eng, file); });
+#endif
+    if (!StartScene::Load(eng)) fenroot::app::buildFallbackScene(eng);
+#ifdef FENROOT_HAVE_SDL
+    // The start scene lays its own field; the renderer's ground would only be painted over.
+    if (sdl) sdl->sceneRenderer().ground().enabled = false;
+#endif
 
     int status = 0;
-#ifdef FENROOT_HAVE_SDL
-    if (!o.screenshot.empty()) {
-        if (auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw); sdl && !sdl->saveScreenshot(eng, o.screenshot))
-            status = 1;
+    bool keepRunning = true;
+    if (const int code = fenroot::app::runBattleCli(eng, o.battleCli); code >= 0) status = code, keepRunning = false;
+    if (!o.script.empty()) {
+        engine::ScriptRunner runner(eng, std::cout);
+        status = runner.load(o.script) ? runner.run() : 2;
+        if (status != 0) std::fprintf(stderr, "fenroot: %s\n", runner.error().c_str());
+        // A script alone decides the run's length; with --seconds or --frames the game goes on.
+        keepRunning = o.seconds > 0 || o.frames > 0;
     }
-#else
-    (void)raw;
+    if (keepRunning) runLoop(eng, o, *raw);
+    engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
+
+#ifdef FENROOT_HAVE_SDL
+    if (!o.screenshot.empty() && sdl && !sdl->saveScreenshot(eng, o.screenshot) && status == 0) status = 1;
+    engine::setScreenshotHook({});
 #endif
+    if (o.lang >= 0 && eng.settings().getInt(kLanguageKey, 1) == o.lang) {
+        if (hadLanguage) eng.settings().setInt(kLanguageKey, storedLanguage);
+        else eng.settings().deleteKey(kLanguageKey);
+        eng.settings().flush();
+    }
     return status;
 }

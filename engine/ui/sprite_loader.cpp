@@ -12,6 +12,10 @@ namespace engine {
 
 namespace {
 
+// The size of a text picture whose style gives none.
+constexpr int kTextPictureWidth = 256;
+constexpr int kTextPictureHeight = 64;
+
 // ---- reading fields with a default and a warning that names the file and the field
 
 struct Reader {
@@ -193,6 +197,8 @@ std::shared_ptr<const Sprite> loadDescription(const LoadRequest& r, const std::f
     if (doc->contains("vector")) {
         sprite->source = read.vector((*doc)["vector"]);
     } else if (doc->contains("text")) {
+        if (!doc->contains("width")) sprite->width = kTextPictureWidth;
+        if (!doc->contains("height")) sprite->height = kTextPictureHeight;
         TextPictureSource t;
         if ((*doc)["text"].is_string()) t.text = (*doc)["text"].get<std::string>();
         else read.bad("text", "a text");
@@ -215,6 +221,8 @@ std::shared_ptr<const SpriteCatalogue> loadCatalogue(const LoadRequest& r) {
     }
     Reader read{name};
     SpriteCatalogue::Picture base;
+    base.width = kTextPictureWidth;
+    base.height = kTextPictureHeight;
     if (doc->contains("style")) read.style((*doc)["style"], base.style, base.width, base.height, "style.");
     auto catalogue = std::make_shared<SpriteCatalogue>();
     for (auto it = (*doc)["pictures"].begin(); it != (*doc)["pictures"].end(); ++it) {

@@ -7,7 +7,8 @@
 //   a folder catalogue  for ".../mainPanel/en/en_fight": ".../mainPanel/catalogue.json", picture
 //                       "fight", language "en" (ch en es ja ko pt = index 0..5 of its "texts").
 // A catalogue is {"style": {...}, "pictures": {KEY: {"texts": [six texts], "style": {...}}}}; a
-// picture's style fields override the catalogue's, and "width"/"height" in a style size the picture.
+// picture's style fields override the catalogue's, and "width"/"height" in a style size the picture
+// (256x64 when nothing says). docs/assets.md describes the formats for the people who write them.
 // Damaged files and bad values are logged with the file and field; a damaged file yields nothing,
 // a bad field keeps its default.
 #include <string>

@@ -50,6 +50,9 @@ bool SdlBackend::open(const SdlConfig& config) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The software renderer shows its picture through the window's own framebuffer: asking SDL to
+    // "accelerate" that starts a whole GL stack (a software one where there is no GPU) for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         log::error("the window system could not start: {}", SDL_GetError());
         return false;
@@ -73,6 +76,11 @@ bool SdlBackend::open(const SdlConfig& config) {
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
     const Uint32 vsync = config.vsync && config.fixedStep <= 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
+    // Without a display there is no GPU to gain from: the GL renderer would be a software one that
+    // takes a tenth of a second to start.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headlessDisplay = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (headlessDisplay && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {

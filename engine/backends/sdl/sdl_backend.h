@@ -63,6 +63,11 @@ public:
     void requestQuit() { quit_ = true; }
     bool suspended() const;
     void toggleFullscreen();
+    /// The game's language (0..5): Han characters take Japanese forms in Japanese (3).
+    void setLanguage(int language) {
+        painter_->setCjkLanguage(language);
+        sprites_->setCjkLanguage(language);
+    }
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }

@@ -7,6 +7,8 @@
 #include "../assets/asset_fixture.h"
 #include "engine/assets/template.h"
 #include "engine/platform/log.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/world/mesh_renderer.h"
 #include "harness/engine_fixture.h"
 
@@ -166,4 +168,22 @@ TEST(AnimatorAssets, TemplatesNameClipsByPath) {
     eng.runFrames(15);
     EXPECT_NEAR(spinner->localEulerAngles().y, 90, 1e-3f);
     EXPECT_EQ(spinner->getComponent<engine::Animator>()->currentState(), "spin");
+}
+
+TEST_F(AnimatorTest, ClipsDriveUiImagesAndCanvasGroups) {
+    auto& bar = scene().createObject("bar", &node);
+    auto& image = bar.addComponent<engine::Image>();
+    auto& panel = scene().createObject("panel", &node);
+    auto& group = panel.addComponent<engine::CanvasGroup>();
+    animator->states["fill"] = engine::AnimationClip::parse(R"({"curves": [
+        {"path": "bar", "property": "fill", "keys": [[0, 0], [1, 1]]},
+        {"path": "bar", "property": "color", "keys": [[0, "#FF0000FF"], [1, "#0000FF00"]]},
+        {"path": "panel", "property": "alpha", "keys": [[0, 0], [1, 1]]}]})",
+                                                            "fill.anim.json");
+    ASSERT_TRUE(animator->play("fill"));
+    frames(30);
+    EXPECT_NEAR(image.fillAmount, 0.5f, 1e-4f);
+    EXPECT_NEAR(image.color.r, 0.5f, 1e-4f);
+    EXPECT_NEAR(image.color.a, 0.5f, 1e-4f);
+    EXPECT_NEAR(group.alpha, 0.5f, 1e-4f);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,4 +187,69 @@ TEST(BoxOverlap, FlatAndTouchingBoxes) {
     EXPECT_TRUE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 1}), box({2, 0, 0}, {1, 1, 1})));  // faces touch
     EXPECT_FALSE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 1}), box({2.01f, 0, 0}, {1, 1, 1})));
     EXPECT_FALSE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 0}), box({0, 0, 0.5f}, {1, 1, 0})));
+}
+
+TEST_F(PhysicsTest, BroadPhaseFindsExactlyThePairsABruteForceFinds) {
+    // Boxes of mixed sizes and turns over a wide field (many strips, boxes crossing strip edges).
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-30, 30), size(0.2f, 3), turn(0, 360), coin(0, 1);
+    std::vector<engine::SceneObject*> objects;
+    for (int i = 0; i < 300; ++i) {
+        const bool tall = coin(rng) < 0.05f;
+        auto& o = make("box", {pos(rng), pos(rng), coin(rng) * 2}, {coin(rng) < 0.7f, coin(rng) < 0.7f},
+                       {size(rng), tall ? 40.0f : size(rng), size(rng)});
+        o.setLocalEulerAngles({0, turn(rng), turn(rng)});
+        objects.push_back(&o);
+    }
+    frames(1);
+    std::size_t expectedPairs = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        std::size_t expected = 0;
+        auto* a = objects[i]->getComponent<engine::BoxCollider>();
+        for (std::size_t j = 0; j < objects.size(); ++j) {
+            if (i == j) continue;
+            auto* b = objects[j]->getComponent<engine::BoxCollider>();
+            const bool rule = (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
+            if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox())) ++expected;
+        }
+        expectedPairs += expected;
+        EXPECT_EQ(enters(*objects[i]), expected) << "box " << i;
+    }
+    EXPECT_EQ(eng().physics().contactCount() * 2, expectedPairs);
+    EXPECT_GT(expectedPairs, 0u);
+}
+
+namespace {
+/// Switches another object off when it is touched, and notes whether it was itself live each time.
+struct Switcher : engine::Component {
+    engine::Ref<engine::SceneObject> victim;
+    void onTriggerEnter(engine::Collider&) override {
+        if (auto* v = victim.get()) v->setActive(false);
+    }
+};
+struct LiveCheck : engine::Component {
+    int calls = 0, whileInactive = 0;
+    void onTriggerEnter(engine::Collider&) override {
+        ++calls;
+        whileInactive += !object().activeInHierarchy();
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, AColliderSwitchedOffByAHandlerHearsNoLaterContact) {
+    auto& player = make("player", {0, 0, 0});
+    auto& food = make("food", {0.6f, 0, 0});
+    auto& bystander = make("bystander", {-0.6f, 0, 0});
+    food.addComponent<Switcher>().victim = &bystander;
+    auto& check = bystander.addComponent<LiveCheck>();
+    frames(1);
+    // Whichever contact came first, the bystander heard nothing once it was off.
+    EXPECT_EQ(check.whileInactive, 0);
+    EXPECT_FALSE(bystander.activeSelf());
+    const int before = check.calls;
+    bystander.setActive(true);
+    frames(2);
+    EXPECT_LE(check.calls - before, 1);
+    EXPECT_EQ(enters(food), 1u);
+    EXPECT_EQ(enters(player), 1u + static_cast<std::size_t>(check.calls));
 }

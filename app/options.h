@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/battle_cli.h"
 #include "app/bot_cli.h"
 
 namespace fenroot::app {
@@ -23,6 +24,7 @@ struct Options {
     std::string screenshot;
     int lang = -1;                          // -1: the stored language
     std::string logLevel = "info";
+    BattleCli battleCli;                    // --battle, --render-models
     BotCli bot;                             // --bot, --bench
 };
 

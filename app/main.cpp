@@ -9,6 +9,7 @@
 
 #include "app/fallback_scene.h"
 #include "app/options.h"
+#include "app/panel_cli.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
@@ -97,6 +98,7 @@ void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int code = 0; fenroot::app::runPanelCli(argc, argv, code)) return code;
     const auto parsed = fenroot::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;

@@ -6,6 +6,7 @@
 #include "game/platform/ResourceManager.h"
 #include "game/platform/SoundManager.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/TipsManager.h"
 
 namespace com::Tarnwick::game {
 
@@ -20,12 +21,14 @@ GameApp::GameApp() {
     resourceManager = ownedResources_.get();
     panelManager = ISingleton<PanelManager>::Instance();
     soundManager = ISingleton<SoundManager>::Instance();
+    tipsManager = ISingleton<TipsManager>::Instance();
     languageManager = ISingleton<LanguageManager>::Instance();
 
     gameData->Init();
     resourceManager->init();
     panelManager->InitGraphic();
     soundManager->init();
+    tipsManager->Init();
 }
 
 GameApp::~GameApp() {

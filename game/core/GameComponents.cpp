@@ -9,6 +9,14 @@
 #include "game/battle/blackHole.h"
 #include "game/core/LoadView.h"
 #include "game/ui/FadeInOut.h"
+#include "game/ui/SettingPanel.h"
+#include "game/ui/choosePanel.h"
+#include "game/ui/gameOverPanel.h"
+#include "game/ui/gameScenePanel.h"
+#include "game/ui/noAdPanel.h"
+#include "game/ui/resurgencePanel.h"
+#include "game/ui/superEvolutionPanel.h"
+#include "game/ui/victoryPanel.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/PanelEventRelay.h"
 #include "game/ui/SingleModelUI.h"
@@ -25,6 +33,15 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<TriggerDetect>("TriggerDetect");
     registry.add<blackHole>("blackHole");
     // screens
+    registry.add<MainUI>("MainUI");
+    registry.add<gameScenePanel>("gameScenePanel");
+    registry.add<SettingPanel>("SettingPanel");
+    registry.add<choosePanel>("choosePanel");
+    registry.add<noAdPanel>("noAdPanel");
+    registry.add<resurgencePanel>("resurgencePanel");
+    registry.add<superEvolutionPanel>("superEvolutionPanel");
+    registry.add<victoryPanel>("victoryPanel");
+    registry.add<gameOverPanel>("gameOverPanel");
     registry.add<FadeInOut>("FadeInOut");
     registry.add<ListLayout>("ListLayout");
     registry.add<PanelEventRelay>("PanelEventRelay");

@@ -1,11 +1,25 @@
 #include "game/core/LoadView.h"
 
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"
+#include "game/platform/TalkingHandle.h"
+#include "game/ui/PanelManager.h"
 #include "game/platform/PlayerPrefsKeys.h"
+#include "game/ui/TipsManager.h"
 
 void LoadView::onCreate() {
     using com::Tarnwick::game::GameApp;
     GameApp::GetInstance();
-    ISingleton<LanguageManager>::Instance()->changeAllPanelSprites(PlayerPrefsKeys::readStartupLanguage());
+    // Reads the stored language, flushes and reports it; a stored number that is no language
+    // reads as English.
+    const std::int32_t languageType = PlayerPrefsKeys::readStartupLanguage();
+    ISingleton<LanguageManager>::Instance()->changeAllPanelSprites(languageType);
+    GameApp::panelManager->showUI(com::Tarnwick::UI::PANEL_NAME::choosePanel);
+    TalkingHandle::OnEvent(std::vector<std::string>{"APP", "进入游戏"});
+}
+
+void LoadView::update() {
+    if (ISingleton<TipsManager>::Exists()) ISingleton<TipsManager>::Instance()->Update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // LoadView: the start scene's start-up object. When the engine creates it, it builds the application
-// root and brings up the first screen.
+// root, sets the stored language, opens the home screen and records the game's start. It also drives
+// the tip manager's per-frame step, which has no frame of its own.
 #include "engine/core/component.h"
 
 class LoadView : public engine::Component {
@@ -11,6 +12,14 @@ public:
     /// No effect (a control in the scene may be bound to it).
     void onClickButton() {}
 
+    bool hasOperation(std::string_view name) const override { return name == "onClickButton"; }
+    bool invoke(std::string_view name) override {
+        if (name != "onClickButton") return false;
+        onClickButton();
+        return true;
+    }
+
 protected:
     void onCreate() override;
+    void update() override;
 };

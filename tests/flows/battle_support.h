@@ -12,6 +12,7 @@
 #include "game/battle/GamePropManager.h"
 #include "game/battle/Monster.h"
 #include "game/battle/PoolManager.h"
+#include "game/ui/PanelManager.h"
 #include "harness/game_harness.h"
 
 namespace fenroot::test {
@@ -20,6 +21,7 @@ namespace fenroot::test {
 /// itself, so a test decides everything that meets the player.
 inline Monster* startMatch(GameHarness& h, int id, bool quiet = true) {
     auto* battle = BattleManager::Instance();
+    PanelManager::Instance()->hideUI(com::Tarnwick::UI::PANEL_NAME::choosePanel);  // home covers the field
     battle->BattleStart(id);
     if (quiet) {
         battle->waveDuration = 1e9f;

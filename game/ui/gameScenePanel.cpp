@@ -1,0 +1,377 @@
+#include "game/ui/gameScenePanel.h"
+
+#include <cmath>
+
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/world/animator.h"
+#include "game/battle/BattleManager.h"
+#include "game/core/GameApp.h"
+#include "game/core/GameEvents.h"
+#include "game/data/MonsterData.h"
+#include "game/localization/LanguageManager.h"
+#include "game/platform/AndroidHandle.h"
+#include "game/platform/SoundManager.h"
+#include "game/ui/PanelManager.h"
+#include "game/platform/PlayerPrefsKeys.h"
+
+using com::Tarnwick::game::GameApp;
+using com::Tarnwick::UI::PANEL_NAME;
+using engine::Callback;
+
+void gameScenePanel::describe(engine::PropertySheet<gameScenePanel>& s) {
+    describePanel(s);
+    s.field("stopMask", &gameScenePanel::stopMask);
+    s.field("comboNode", &gameScenePanel::comboNode);
+    s.field("MaxSpr", &gameScenePanel::MaxSpr);
+    s.field("scrollbar", &gameScenePanel::scrollbar);
+    s.field("weightTxt", &gameScenePanel::weightTxt);
+    s.field("rankTxt", &gameScenePanel::rankTxt);
+    s.field("comboTxt", &gameScenePanel::comboTxt);
+    s.field("blackHoleNode", &gameScenePanel::blackHoleNode);
+    s.field("doubleWeightNode", &gameScenePanel::doubleWeightNode);
+    s.field("superPowerNode", &gameScenePanel::superPowerNode);
+    s.field("blackHoleTxt", &gameScenePanel::blackHoleTxt);
+    s.field("doubleWeightTxt", &gameScenePanel::doubleWeightTxt);
+    s.field("superPowerTxt", &gameScenePanel::superPowerTxt);
+    s.field("potionIconCircle", &gameScenePanel::potionIconCircle);
+    s.field("gemIconCircle", &gameScenePanel::gemIconCircle);
+    s.field("blackHole", &gameScenePanel::blackHole);
+    s.field("hurtNode", &gameScenePanel::hurtNode);
+    s.field("billowAttackNode", &gameScenePanel::billowAttackNode);
+}
+
+namespace {
+
+void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+void setText(const engine::Ref<engine::Text>& t, std::string text) {
+    if (t) t->text = std::move(text);
+}
+void setFill(const engine::Ref<engine::Image>& img, float fill) {
+    if (img) img->fillAmount = std::clamp(std::isnan(fill) ? 0.0f : fill, 0.0f, 1.0f);
+}
+float fillOf(const engine::Ref<engine::Image>& img) { return img ? img->fillAmount : 0.0f; }
+
+/// "00:20", "00:09": the countdown labels of the timed props.
+std::string countdownText(std::int32_t seconds) {
+    return (seconds < 10 && seconds >= 0 ? "00:0" : "00:") + std::to_string(seconds);
+}
+
+}  // namespace
+
+std::span<const Panel::Operation> gameScenePanel::operations() const {
+    static const Operation ops[] = {
+        {"useBlackHole", &call<gameScenePanel, &gameScenePanel::useBlackHole>},
+        {"hideBlackHole", &call<gameScenePanel, &gameScenePanel::hideBlackHole>},
+        {"showGameSuccessPanel", &call<gameScenePanel, &gameScenePanel::showGameSuccessPanel>},
+        {"gamePause", &call<gameScenePanel, &gameScenePanel::gamePause>},
+        {"gamePlay", &call<gameScenePanel, &gameScenePanel::gamePlay>},
+    };
+    return ops;
+}
+
+engine::RoutineHandle gameScenePanel::startRoutine(engine::Routine r) {
+    return engine::scheduler().start(std::move(r), engine::Ref<engine::SceneObject>(&object()));
+}
+
+void gameScenePanel::RegisterUI() {
+    // Only active nodes are localised: the two overlays that start hidden are switched on for it.
+    setActive(billowAttackNode, true);
+    setActive(stopMask, true);
+    ISingleton<LanguageManager>::Instance()->putLanguagePool(object());
+    setActive(billowAttackNode, false);
+    setActive(stopMask, false);
+    refreshScore();
+    showPos = {-200, 0, 0};
+    hidePos = {0, 0, 0};
+
+    auto& bus = engine::events();
+    bus.add(GameEvents::getScore, Callback<std::int32_t>::bind(this, &gameScenePanel::getScore));
+    bus.add(GameEvents::refreshLevelUIMsg,
+            Callback<std::int32_t, std::int32_t, std::int32_t>::bind(this, &gameScenePanel::refreshLevelUIMsg));
+    bus.add(GameEvents::playerDeathEvent, Callback<>::bind(this, &gameScenePanel::showGameFailPanel));
+    bus.add(GameEvents::OnInjure, Callback<>::bind(this, &gameScenePanel::showjure));
+    bus.add(GameEvents::OnMonsterInvasion, Callback<>::bind(this, &gameScenePanel::showMonsterInvasion));
+    bus.add(GameEvents::getPotion, Callback<>::bind(this, &gameScenePanel::getdoubleWeight));
+    bus.add(GameEvents::getBlackHole, Callback<>::bind(this, &gameScenePanel::getBlackHole));
+    bus.add(GameEvents::getSuperPower, Callback<>::bind(this, &gameScenePanel::getsuperPower));
+    registered_ = true;
+}
+
+void gameScenePanel::onDestroy() {
+    // The panel lives for the run; this only matters when the whole scene is torn down.
+    if (!registered_ || !engine::Engine::hasCurrent()) return;
+    auto& bus = engine::events();
+    auto drop = [&](auto name, auto cb) {
+        if (bus.has(name.name)) bus.remove(name, cb);
+    };
+    drop(GameEvents::getScore, Callback<std::int32_t>::bind(this, &gameScenePanel::getScore));
+    drop(GameEvents::refreshLevelUIMsg,
+         Callback<std::int32_t, std::int32_t, std::int32_t>::bind(this, &gameScenePanel::refreshLevelUIMsg));
+    drop(GameEvents::playerDeathEvent, Callback<>::bind(this, &gameScenePanel::showGameFailPanel));
+    drop(GameEvents::OnInjure, Callback<>::bind(this, &gameScenePanel::showjure));
+    drop(GameEvents::OnMonsterInvasion, Callback<>::bind(this, &gameScenePanel::showMonsterInvasion));
+    drop(GameEvents::getPotion, Callback<>::bind(this, &gameScenePanel::getdoubleWeight));
+    drop(GameEvents::getBlackHole, Callback<>::bind(this, &gameScenePanel::getBlackHole));
+    drop(GameEvents::getSuperPower, Callback<>::bind(this, &gameScenePanel::getsuperPower));
+    registered_ = false;
+}
+
+void gameScenePanel::Show(const OptionalPanelArgs& args) {
+    engine::time().timeScale = 1.0f;
+    if (args) {
+        // A revive: weight, level, bar and charges carry on; the battle restores the player.
+        engine::events().broadcast(GameEvents::PlayerReviveEvent);
+    } else {
+        init();
+        setActive(MaxSpr, false);
+    }
+    if (comboNode) {
+        comboNode->setActive(false);
+        if (auto* bg = comboNode->find("lianjiBg")) bg->setActive(false);
+    }
+    stateEvent = startRoutine(promptMove());
+}
+
+void gameScenePanel::init() {
+    doubleWeightTime = totalDoubleWeightTime = 0;
+    blackHoleCount = 0;
+    superPowerTime = totalSuperPowerTime = 0;
+    comboCount = 1;
+    weightCount = 0;
+    maxWeight = 100000;
+    maxLevel = 20;
+    playerLevel = 0;
+    refreshScore();
+    setFill(scrollbar, 0);
+    video.cancel();
+}
+
+void gameScenePanel::Hide() {
+    setActive(billowAttackNode, false);
+    setActive(hurtNode, false);
+    initProps();
+    auto& sch = engine::scheduler();
+    sch.stop(stateEvent);
+    sch.stop(hurtEvent);
+    sch.stop(monsterEvent);
+    video.cancel();
+}
+
+void gameScenePanel::initProps() {
+    engine::scheduler().stop(potionEvent);
+    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 1);
+    engine::scheduler().stop(gemEvent);
+    BattleManager::Instance()->controlPlayerLv(playerLevel);
+    doubleWeightTime = totalDoubleWeightTime = 0;
+    superPowerTime = totalSuperPowerTime = 0;
+    comboCount = 0;
+}
+
+void gameScenePanel::slowMove(engine::SceneObject* node, const glm::vec3& targetPos) {
+    if (!node) return;
+    const glm::vec3 p = node->localPosition();
+    if (glm::distance(p, targetPos) < 1.0f) return;
+    const float t = std::clamp(engine::time().deltaTime * 4.0f, 0.0f, 1.0f);
+    node->setLocalPosition(p + (targetPos - p) * t);
+}
+
+void gameScenePanel::update() {
+    const float dt = engine::time().deltaTime;
+    slowMove(blackHoleNode.get(), blackHoleCount >= 1 ? showPos : hidePos);
+    if (doubleWeightTime >= 1) {
+        if (totalDoubleWeightTime > 0) setFill(potionIconCircle, fillOf(potionIconCircle) - dt / totalDoubleWeightTime);
+        slowMove(doubleWeightNode.get(), showPos);
+    } else {
+        setFill(potionIconCircle, 0);
+        slowMove(doubleWeightNode.get(), hidePos);
+    }
+    if (superPowerTime >= 1) {
+        if (totalSuperPowerTime > 0) setFill(gemIconCircle, fillOf(gemIconCircle) - dt / totalSuperPowerTime);
+        slowMove(superPowerNode.get(), showPos);
+    } else {
+        setFill(gemIconCircle, 0);
+        slowMove(superPowerNode.get(), hidePos);
+    }
+    auto& in = engine::input();
+    const bool touchBegan = in.touchCount() > 0 && in.touch(0).phase == engine::TouchPhase::Began;
+    const bool touchEnded = in.touchCount() > 0 && in.touch(0).phase == engine::TouchPhase::Ended;
+    if (in.getMouseButtonDown(0) || touchBegan) {
+        engine::scheduler().stop(stateEvent);
+        gamePlay();
+    }
+    if (in.getMouseButtonUp(0) || touchEnded) {
+        engine::scheduler().stop(stateEvent);  // only the newest idle prompt may run
+        stateEvent = startRoutine(promptMove());
+    }
+}
+
+engine::Routine gameScenePanel::promptMove() {
+    co_await engine::seconds(5);
+    gamePause();
+    AndroidHandle::ShowFullInterstitialAd();
+}
+
+void gameScenePanel::gamePause() {
+    if (stopMask && stopMask->activeSelf()) return;
+    engine::time().timeScale = 0.0f;
+    setActive(stopMask, true);
+    engine::log::info("游戏暂停！！！");
+}
+
+void gameScenePanel::gamePlay() {
+    if (!stopMask || !stopMask->activeSelf()) return;
+    engine::time().timeScale = 1.0f;
+    setActive(stopMask, false);
+    engine::log::info("游戏继续");
+}
+
+std::string gameScenePanel::rankPercentText(float weight, float maxWeightValue) {
+    float percent = 100.0f - weight / maxWeightValue * 100.0f;
+    if (!(percent > 0.0f)) percent = 0.0f;  // also NaN
+    // Rounded in double precision to one decimal, ties to even.
+    const double rounded = std::nearbyint(static_cast<double>(percent) * 10.0) / 10.0;
+    return numberText(rounded) + "%";
+}
+
+void gameScenePanel::refreshScore() {
+    setText(weightTxt, numberText(weightCount) + "kg");
+    setText(rankTxt, rankPercentText(weightCount, maxWeight));
+    setText(comboTxt, "X" + std::to_string(comboCount));
+}
+
+void gameScenePanel::getScore(std::int32_t score) {
+    if (!comboNode) return;
+    comboNode->setActive(true);
+    auto* bg = comboNode->find("lianjiBg");
+    if (bg && bg->activeSelf()) comboCount += 1;
+    else comboCount = 1;
+    weightCount += static_cast<float>(score);
+    refreshScore();
+    if (auto* anim = comboNode->getComponent<engine::Animator>()) anim->play("comboAnim", 0, 0.0f);
+}
+
+void gameScenePanel::refreshLevelUIMsg(std::int32_t level, std::int32_t expNeed, std::int32_t exp) {
+    if (level == 1) {
+        nextNeedExp = 0;
+    } else if (playerLevel < level) {
+        try {
+            nextNeedExp = static_cast<float>(MonsterDataInfo::GetInstance()->getDataById(level - 1).expNeed);
+        } catch (const std::out_of_range&) {
+            engine::log::warn("refreshLevelUIMsg: no monster row {}", level - 1);
+        }
+        engine::events().broadcast(GameEvents::ChangeLeftModel, level);
+        engine::events().broadcast(GameEvents::ChangeRightModel, level + 1);
+    }
+    const float span = static_cast<float>(expNeed) - nextNeedExp;
+    float fill = span > 0 ? (static_cast<float>(exp) - nextNeedExp) / span : 1.0f;
+    setFill(scrollbar, fill);
+    fill = fillOf(scrollbar);
+    if (fill >= 1.0f) {
+        if (playerLevel >= maxLevel) setActive(MaxSpr, true);
+        setFill(scrollbar, 1.0f);
+    }
+    playerLevel = level;
+}
+
+void gameScenePanel::getdoubleWeight() {
+    doubleWeightTime += 20;
+    totalDoubleWeightTime = doubleWeightTime;
+    setFill(potionIconCircle, 1);
+    if (doubleWeightTime == 20) potionEvent = startRoutine(potionCountDown());
+    setText(doubleWeightTxt, "00:" + std::to_string(doubleWeightTime));
+    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 2);
+}
+
+engine::Routine gameScenePanel::potionCountDown() {
+    for (;;) {
+        if (doubleWeightTime <= 0) {
+            PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 1);
+            co_return;
+        }
+        co_await engine::seconds(1);
+        doubleWeightTime -= 1;
+        setText(doubleWeightTxt, countdownText(doubleWeightTime));
+    }
+}
+
+void gameScenePanel::getsuperPower() {
+    video.request(*this, [this] {
+        superPowerTime += 10;
+        totalSuperPowerTime = superPowerTime;
+        setFill(gemIconCircle, 1);
+        if (superPowerTime == 10) gemEvent = startRoutine(gemCountDown());
+        setText(superPowerTxt, "00:" + std::to_string(superPowerTime));
+        BattleManager::Instance()->controlPlayerLv(maxLevel);
+    });
+}
+
+engine::Routine gameScenePanel::gemCountDown() {
+    for (;;) {
+        if (superPowerTime <= 0) {
+            BattleManager::Instance()->controlPlayerLv(playerLevel);
+            co_return;
+        }
+        co_await engine::seconds(1);
+        superPowerTime -= 1;
+        setText(superPowerTxt, countdownText(superPowerTime));
+    }
+}
+
+void gameScenePanel::getBlackHole() {
+    video.request(*this, [this] {
+        blackHoleCount += 1;
+        setText(blackHoleTxt, "X" + std::to_string(blackHoleCount));
+    });
+}
+
+void gameScenePanel::useBlackHole() {
+    GameApp::GetInstance();
+    GameApp::soundManager->playBtnClick();
+    if (blackHoleCount <= 0) return;  // a charge is needed: the button is not a free field-clear
+    blackHoleCount -= 1;
+    setText(blackHoleTxt, "X" + std::to_string(blackHoleCount));
+    if (blackHole) {
+        blackHole->setActive(true);
+        if (auto* anim = blackHole->getComponent<engine::Animator>()) anim->play("blackHole", 0, 0.0f);
+    }
+    BattleManager::Instance()->EatAllMonster();
+}
+
+void gameScenePanel::hideBlackHole() { setActive(blackHole, false); }
+
+void gameScenePanel::showjure() {
+    setActive(hurtNode, true);
+    hurtEvent = startRoutine(delayedExecution(3, [this] { setActive(hurtNode, false); }));
+}
+
+void gameScenePanel::showMonsterInvasion() {
+    setActive(billowAttackNode, true);
+    monsterEvent = startRoutine(delayedExecution(3, [this] { setActive(billowAttackNode, false); }));
+}
+
+engine::Routine gameScenePanel::delayedExecution(float waitTime, std::function<void()> callback) {
+    co_await engine::seconds(waitTime);
+    if (callback) callback();
+}
+
+void gameScenePanel::showGameFailPanel() {
+    auto* pm = PanelManager::Instance();
+    pm->hideUI(PANEL_NAME::gameScenePanel);
+    pm->showUI(PANEL_NAME::resurgencePanel, {}, {}, PanelArgs{playerLevel, weightCount});
+}
+
+void gameScenePanel::showGameSuccessPanel() {
+    auto* pm = PanelManager::Instance();
+    pm->hideUI(PANEL_NAME::gameScenePanel);
+    pm->showUI(PANEL_NAME::victoryPanel, {}, {}, PanelArgs{playerLevel, weightCount});
+}
+
+std::map<std::string, std::string> gameScenePanel::getEndMsg() const {
+    return {{std::to_string(playerLevel), numberText(weightCount)}};
+}

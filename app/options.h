@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "app/battle_cli.h"
+#include "app/bot_cli.h"
+
 namespace fenroot::app {
 
 struct Options {
@@ -21,6 +24,8 @@ struct Options {
     std::string screenshot;
     int lang = -1;                          // -1: the stored language
     std::string logLevel = "info";
+    BattleCli battleCli;                    // --battle, --render-models
+    BotCli bot;                             // --bot, --bench
 };
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now

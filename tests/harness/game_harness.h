@@ -77,6 +77,11 @@ public:
     bool logged(std::string_view fragment) const { return log_.contains(fragment); }
     std::size_t logCount(engine::LogLevel level, std::string_view fragment) const { return log_.count(level, fragment); }
 
+    /// Clip names ("audio/sound/eat") of every sound started so far, oldest first.
+    std::vector<std::string> sounds() const;
+    /// How many times the clip was started.
+    std::size_t soundCount(std::string_view clip) const;
+
     /// Records every broadcast of a typed event from now on.
     template <class... A>
     std::shared_ptr<std::vector<std::tuple<A...>>> record(engine::EventName<A...> name) {

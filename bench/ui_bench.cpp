@@ -34,7 +34,8 @@ engine::SceneObject& buildHud(engine::Scene& scene) {
             auto& control = scene.createObject("btn" + std::to_string(i), &panel);
             auto& rt = control.addComponent<engine::RectTransform>();
             rt.setSizeDelta({120, 60});
-            rt.setAnchoredPosition({-300.0f + 30.0f * static_cast<float>(i), -500.0f + 100.0f * static_cast<float>(p)});
+            rt.setAnchoredPosition(
+                {-300.0f + 30.0f * static_cast<float>(i), -500.0f + 100.0f * static_cast<float>(p)});
             control.addComponent<engine::Image>();
             control.addComponent<engine::Button>();
             auto& label = scene.createObject("label", &control);

@@ -9,11 +9,19 @@ void Input::beginFrame() {
     drain();
 }
 
-void Input::latch() { drain(); }
+void Input::latch() {
+    drain();
+}
 
-void Input::pointerDown(float x, float y) { pending_.push_back({Kind::Down, {x, y}}); }
-void Input::pointerMove(float x, float y) { pending_.push_back({Kind::Move, {x, y}}); }
-void Input::pointerUp(float x, float y) { pending_.push_back({Kind::Up, {x, y}}); }
+void Input::pointerDown(float x, float y) {
+    pending_.push_back({Kind::Down, {x, y}});
+}
+void Input::pointerMove(float x, float y) {
+    pending_.push_back({Kind::Move, {x, y}});
+}
+void Input::pointerUp(float x, float y) {
+    pending_.push_back({Kind::Up, {x, y}});
+}
 
 void Input::drain() {
     std::size_t i = 0;

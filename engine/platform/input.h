@@ -26,7 +26,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     /// Clears the per-frame edges (went down / went up) and takes in what waits. Called by
     /// Engine::frame before pollEvents.
     void beginFrame();
@@ -58,7 +58,7 @@ public:
     /// Where the pointer was when it went down most recently.
     glm::vec2 pressPosition() const { return pressPosition_; }
 
-private:
+  private:
     enum class Kind { Down, Move, Up };
     struct Pending {
         Kind kind;
@@ -73,7 +73,7 @@ private:
     glm::vec2 position_{0.0f};
     glm::vec2 framePosition_{0.0f};  // where the pointer was when this frame began
     glm::vec2 pressPosition_{0.0f};
-    std::vector<Pending> pending_;   // fed and not yet taken in, in order
+    std::vector<Pending> pending_;  // fed and not yet taken in, in order
 };
 
 }  // namespace engine

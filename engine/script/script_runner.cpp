@@ -22,14 +22,14 @@ ScreenshotHook& hookSlot() {
 
 struct Verb {
     std::string_view name;
-    int args;          // exact count; expect-text: PATH and the rest of the line
-    int numbers;       // how many leading arguments are numbers
+    int args;     // exact count; expect-text: PATH and the rest of the line
+    int numbers;  // how many leading arguments are numbers
 };
 
 constexpr Verb kVerbs[] = {
-    {"wait", 1, 1},          {"frames", 1, 1},   {"press", 1, 0},        {"tap", 2, 2},
-    {"drag", 5, 5},          {"expect-active", 1, 0}, {"expect-text", 2, 0}, {"print", 1, 0},
-    {"count", 1, 0},         {"print-setting", 1, 0}, {"screenshot", 1, 0},
+    {"wait", 1, 1},  {"frames", 1, 1},        {"press", 1, 0},       {"tap", 2, 2},
+    {"drag", 5, 5},  {"expect-active", 1, 0}, {"expect-text", 2, 0}, {"print", 1, 0},
+    {"count", 1, 0}, {"print-setting", 1, 0}, {"screenshot", 1, 0},
 };
 
 const Verb* findVerb(std::string_view name) {
@@ -85,8 +85,12 @@ std::string fixed(float v) {
 
 }  // namespace
 
-void setScreenshotHook(ScreenshotHook hook) { hookSlot() = std::move(hook); }
-const ScreenshotHook& screenshotHook() { return hookSlot(); }
+void setScreenshotHook(ScreenshotHook hook) {
+    hookSlot() = std::move(hook);
+}
+const ScreenshotHook& screenshotHook() {
+    return hookSlot();
+}
 
 ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 
@@ -128,21 +132,26 @@ bool ScriptRunner::parse(std::string_view text, std::string name) {
                 expected = expected.substr(1, expected.size() - 2);
             step.args = {std::string(path), std::string(expected)};
         } else {
-            for (std::string_view w = nextWord(rest); !w.empty(); w = nextWord(rest)) step.args.emplace_back(w);
+            for (std::string_view w = nextWord(rest); !w.empty(); w = nextWord(rest))
+                step.args.emplace_back(w);
             if (static_cast<int>(step.args.size()) != verb->args)
                 return fail(line, step.verb + " takes " + std::to_string(verb->args) + " argument" +
-                                      (verb->args == 1 ? "" : "s") + ", got " + std::to_string(step.args.size()));
+                                      (verb->args == 1 ? "" : "s") + ", got " +
+                                      std::to_string(step.args.size()));
         }
         for (int i = 0; i < verb->numbers; ++i) {
             double v = 0;
             if (!toNumber(step.args[static_cast<std::size_t>(i)], v))
-                return fail(line, step.verb + ": '" + step.args[static_cast<std::size_t>(i)] + "' is not a number");
+                return fail(line,
+                            step.verb + ": '" + step.args[static_cast<std::size_t>(i)] + "' is not a number");
         }
         const bool lastIsDuration = step.verb == "wait" || step.verb == "drag";
-        if (lastIsDuration && number(step.args.back()) < 0) return fail(line, step.verb + ": seconds cannot be negative");
+        if (lastIsDuration && number(step.args.back()) < 0)
+            return fail(line, step.verb + ": seconds cannot be negative");
         if (step.verb == "frames") {
             const double n = number(step.args[0]);
-            if (n < 0 || n != std::floor(n) || n > 1e9) return fail(line, "frames: expected a whole number of frames");
+            if (n < 0 || n != std::floor(n) || n > 1e9)
+                return fail(line, "frames: expected a whole number of frames");
         }
         steps_.push_back(std::move(step));
     }
@@ -163,7 +172,9 @@ bool ScriptRunner::fail(int line, const std::string& message) {
     return false;
 }
 
-bool ScriptRunner::frame() { return engine_.frame(); }
+bool ScriptRunner::frame() {
+    return engine_.frame();
+}
 
 bool ScriptRunner::pressAt(float x, float y) {
     Input& in = engine_.input();
@@ -228,7 +239,8 @@ bool ScriptRunner::execute(const Step& s) {
         in.pointerDown(from.x, from.y);
         if (!frame()) return quit();
         // One move per frame; the frame length of the run sets how many fit in the time.
-        const double step = engine_.time().unscaledDeltaTime > 0 ? engine_.time().unscaledDeltaTime : 1.0 / 60.0;
+        const double step =
+            engine_.time().unscaledDeltaTime > 0 ? engine_.time().unscaledDeltaTime : 1.0 / 60.0;
         const int moves = std::max(1, static_cast<int>(std::ceil(seconds / step - 1e-6)));
         for (int i = 1; i <= moves; ++i) {
             const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
@@ -250,7 +262,8 @@ bool ScriptRunner::execute(const Step& s) {
         auto* text = o->getComponent<Text>();
         if (!text) return fail(s.line, "'" + a[0] + "' has no text label");
         if (text->text != a[1])
-            return fail(s.line, "expected '" + a[0] + "' to show \"" + a[1] + "\", it shows \"" + text->text + "\"");
+            return fail(s.line,
+                        "expected '" + a[0] + "' to show \"" + a[1] + "\", it shows \"" + text->text + "\"");
         return true;
     }
     if (s.verb == "print") {
@@ -260,8 +273,8 @@ bool ScriptRunner::execute(const Step& s) {
             emit(text->text);
         } else {
             const glm::vec3 p = o->position();
-            emit(std::string("active=") + (o->activeInHierarchy() ? "true" : "false") + " position=(" + fixed(p.x) +
-                 ", " + fixed(p.y) + ", " + fixed(p.z) + ")");
+            emit(std::string("active=") + (o->activeInHierarchy() ? "true" : "false") + " position=(" +
+                 fixed(p.x) + ", " + fixed(p.y) + ", " + fixed(p.z) + ")");
         }
         return true;
     }

@@ -45,7 +45,7 @@ void setScreenshotHook(ScreenshotHook hook);
 const ScreenshotHook& screenshotHook();
 
 class ScriptRunner {
-public:
+  public:
     struct Step {
         int line = 0;
         std::string verb;
@@ -69,7 +69,7 @@ public:
     /// The lines printed so far (also written to the stream).
     const std::vector<std::string>& output() const { return output_; }
 
-private:
+  private:
     bool fail(int line, const std::string& message);
     bool execute(const Step& s);
     bool frame();

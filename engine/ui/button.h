@@ -16,7 +16,7 @@ template <class T>
 class PropertySheet;
 
 class Button : public Component, public PointerHandler {
-public:
+  public:
     bool interactable = true;
     OperationBinding onClick;
 
@@ -35,7 +35,7 @@ public:
     bool acceptsPointer() const override { return isInteractable(); }
     void onPointerClick(const PointerEventData&) override { click(); }
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -43,7 +43,9 @@ glm::vec2 Canvas::size() const {
     return glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) / scaleFactor();
 }
 
-void Canvas::layout() { layoutChildren(UiLayout::canvasFrame(size()), object()); }
+void Canvas::layout() {
+    layoutChildren(UiLayout::canvasFrame(size()), object());
+}
 
 const std::vector<Canvas*>& Canvas::active() {
     auto& r = registry();
@@ -94,7 +96,9 @@ void Canvas::placeInCamera() {
         const glm::vec3 ps = parent->lossyScale();
         scale /= glm::vec3(ps.x != 0 ? ps.x : 1, ps.y != 0 ? ps.y : 1, ps.z != 0 ? ps.z : 1);
         const glm::mat3 pm(parent->worldMatrix());
-        turn = glm::transpose(glm::mat3(glm::normalize(pm[0]), glm::normalize(pm[1]), glm::normalize(pm[2]))) * turn;
+        turn =
+            glm::transpose(glm::mat3(glm::normalize(pm[0]), glm::normalize(pm[1]), glm::normalize(pm[2]))) *
+            turn;
     }
     const glm::vec3 euler = matrixToEuler(turn);
     if (self.localEulerAngles() != euler) self.setLocalEulerAngles(euler);

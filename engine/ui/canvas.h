@@ -22,7 +22,7 @@ template <class T>
 class PropertySheet;
 
 class Canvas : public Component {
-public:
+  public:
     glm::vec2 referenceResolution{720.0f, 1280.0f};
     /// Canvases draw and take touches in this order (higher over lower; equal ones in scene order).
     int sortingOrder = 0;
@@ -50,7 +50,7 @@ public:
     /// Live canvases (active and enabled), in draw order. Main thread only.
     static const std::vector<Canvas*>& active();
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void lateUpdate() override;

@@ -13,7 +13,7 @@ class PropertySheet;
 class SceneObject;
 
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.0f;
     bool blocksRaycasts = true;
     bool interactable = true;

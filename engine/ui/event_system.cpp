@@ -43,7 +43,8 @@ PointerHandler* live(const Ref<Component>& ref) {
 bool blocks(const SceneObject& node) {
     for (std::size_t i = 0; i < node.componentCount(); ++i)
         if (const Component& c = node.component(i); typeid(c) == typeid(CanvasGroup) && c.enabled() &&
-                                                    !c.destroyed() && !static_cast<const CanvasGroup&>(c).blocksRaycasts)
+                                                    !c.destroyed() &&
+                                                    !static_cast<const CanvasGroup&>(c).blocksRaycasts)
             return false;
     return true;
 }

@@ -23,7 +23,7 @@ class SceneObject;
 class Component;
 
 class EventSystem {
-public:
+  public:
     /// Pixels the pointer must move from its press before a drag begins.
     float dragThreshold = 10.0f;
 
@@ -41,7 +41,7 @@ public:
     /// Forgets the current press without sending anything (scene changes).
     void reset();
 
-private:
+  private:
     void press(glm::vec2 at);
     void move(glm::vec2 to);
     void release(glm::vec2 at);

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
 };

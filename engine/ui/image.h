@@ -17,7 +17,7 @@ class PropertySheet;
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
-public:
+  public:
     std::shared_ptr<const Sprite> sprite;
     float fillAmount = 1.0f;
     FillMethod fillMethod = FillMethod::Horizontal;

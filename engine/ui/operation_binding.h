@@ -12,9 +12,9 @@ namespace engine {
 class SceneObject;
 
 struct OperationBinding {
-    std::string op;              // empty: bound to nothing
-    Ref<SceneObject> target;     // where the search starts; empty: the control's own node
-    bool hasTarget = false;      // a target was named (and may since have been destroyed)
+    std::string op;           // empty: bound to nothing
+    Ref<SceneObject> target;  // where the search starts; empty: the control's own node
+    bool hasTarget = false;   // a target was named (and may since have been destroyed)
 
     bool empty() const { return op.empty(); }
     /// Invokes the operation for a control on `from`. Returns false (and logs a warning naming the

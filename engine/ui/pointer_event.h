@@ -30,7 +30,7 @@ enum PointerEventKind : unsigned {
 /// element under the pointer and walking up its ancestors; a handler that is found but does not
 /// accept the pointer right now (a non-interactable button) swallows the event.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     /// Which kinds this handler takes (PointerEventKind bits).
     virtual unsigned pointerEvents() const { return PointerAll; }

@@ -21,7 +21,9 @@ ScreenRect RectTransform::screenRect() const {
     return UiLayout::toScreen(f, k);
 }
 
-glm::vec2 RectTransform::rectSize() const { return UiLayout::resolve(object()).rectSize; }
+glm::vec2 RectTransform::rectSize() const {
+    return UiLayout::resolve(object()).rectSize;
+}
 
 bool RectTransform::contains(glm::vec2 screenPoint) const {
     float k = 1.0f;

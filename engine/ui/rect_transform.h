@@ -28,7 +28,7 @@ template <class T>
 class PropertySheet;
 
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 offsetMin{-50.0f, -50.0f};
@@ -66,10 +66,10 @@ public:
     /// Whether a screen point (pixels, bottom-left origin) lies inside the node, rotation included.
     bool contains(glm::vec2 screenPoint) const;
 
-protected:
+  protected:
     void onCreate() override;
 
-private:
+  private:
     friend struct UiLayout;
     // Templates give the position and size as values the offsets are made from once every property
     // is set, so the order they are written in (pivot before or after size) does not matter.

@@ -20,12 +20,12 @@ struct PngSource {
 
 /// How a text picture (a localised label drawn as a picture) looks.
 struct TextPictureStyle {
-    float fontSize = 48.0f;          // pixels of the picture
+    float fontSize = 48.0f;  // pixels of the picture
     Color color = Color::white();
     Color outlineColor = Color::clear();
-    float outlineWidth = 0.0f;       // pixels; 0 draws no outline
+    float outlineWidth = 0.0f;  // pixels; 0 draws no outline
     Color shadowColor = Color::clear();
-    glm::vec2 shadowOffset{0.0f};    // pixels, right and down
+    glm::vec2 shadowOffset{0.0f};  // pixels, right and down
     bool bold = false;
     Color background = Color::clear();
 };
@@ -42,9 +42,9 @@ struct VectorShape {
     enum class Kind { Rect, Disc, Polygon };
     Kind kind = Kind::Rect;
     Color color = Color::white();
-    glm::vec4 rect{0, 0, 1, 1};     // Rect: x, y, width, height
+    glm::vec4 rect{0, 0, 1, 1};         // Rect: x, y, width, height
     glm::vec3 disc{0.5f, 0.5f, 0.25f};  // Disc: centre x, y and radius (a fraction of the height)
-    std::vector<glm::vec2> points;  // Polygon
+    std::vector<glm::vec2> points;      // Polygon
 };
 
 /// A picture made of flat shapes drawn in order over a background (flags).

@@ -26,24 +26,33 @@ struct Reader {
     }
     void number(const Json& o, const char* key, float& out, const std::string& at) const {
         if (!o.contains(key)) return;
-        if (o[key].is_number()) out = o[key].get<float>();
-        else bad(at + key, "a number");
+        if (o[key].is_number())
+            out = o[key].get<float>();
+        else
+            bad(at + key, "a number");
     }
     void integer(const Json& o, const char* key, int& out, const std::string& at) const {
         if (!o.contains(key)) return;
-        if (o[key].is_number() && o[key].get<double>() >= 0 && o[key].get<double>() <= 16384) out = o[key].get<int>();
-        else bad(at + key, "a size in pixels (0..16384)");
+        if (o[key].is_number() && o[key].get<double>() >= 0 && o[key].get<double>() <= 16384)
+            out = o[key].get<int>();
+        else
+            bad(at + key, "a size in pixels (0..16384)");
     }
     void color(const Json& o, const char* key, Color& out, const std::string& at) const {
         if (!o.contains(key)) return;
-        std::optional<Color> c = o[key].is_string() ? Color::fromHex(o[key].get<std::string>()) : std::nullopt;
-        if (c) out = *c;
-        else bad(at + key, "a colour \"#RRGGBB[AA]\"");
+        std::optional<Color> c =
+            o[key].is_string() ? Color::fromHex(o[key].get<std::string>()) : std::nullopt;
+        if (c)
+            out = *c;
+        else
+            bad(at + key, "a colour \"#RRGGBB[AA]\"");
     }
     void boolean(const Json& o, const char* key, bool& out, const std::string& at) const {
         if (!o.contains(key)) return;
-        if (o[key].is_boolean()) out = o[key].get<bool>();
-        else bad(at + key, "true or false");
+        if (o[key].is_boolean())
+            out = o[key].get<bool>();
+        else
+            bad(at + key, "true or false");
     }
     bool vec2(const Json& v, glm::vec2& out) const {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
@@ -63,7 +72,8 @@ struct Reader {
         color(o, "outlineColor", s.outlineColor, at);
         number(o, "outlineWidth", s.outlineWidth, at);
         color(o, "shadowColor", s.shadowColor, at);
-        if (o.contains("shadowOffset") && !vec2(o["shadowOffset"], s.shadowOffset)) bad(at + "shadowOffset", "[x, y]");
+        if (o.contains("shadowOffset") && !vec2(o["shadowOffset"], s.shadowOffset))
+            bad(at + "shadowOffset", "[x, y]");
         boolean(o, "bold", s.bold, at);
         color(o, "background", s.background, at);
     }
@@ -88,7 +98,8 @@ struct Reader {
                 continue;
             }
             VectorShape s;
-            const std::string kind = j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
+            const std::string kind =
+                j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
             color(j, "color", s.color, at);
             bool ok = true;
             if (kind == "Rect") {
@@ -126,7 +137,8 @@ struct Reader {
     }
 };
 
-std::optional<Json> readJson(const LoadRequest& r, const std::filesystem::path& file, const std::string& name) {
+std::optional<Json> readJson(const LoadRequest& r, const std::filesystem::path& file,
+                             const std::string& name) {
     std::string error;
     auto text = files::readFile(file, &error);
     if (!text) {
@@ -200,9 +212,12 @@ std::shared_ptr<const Sprite> loadDescription(const LoadRequest& r, const std::f
         if (!doc->contains("width")) sprite->width = kTextPictureWidth;
         if (!doc->contains("height")) sprite->height = kTextPictureHeight;
         TextPictureSource t;
-        if ((*doc)["text"].is_string()) t.text = (*doc)["text"].get<std::string>();
-        else read.bad("text", "a text");
-        if (doc->contains("style")) read.style((*doc)["style"], t.style, sprite->width, sprite->height, "style.");
+        if ((*doc)["text"].is_string())
+            t.text = (*doc)["text"].get<std::string>();
+        else
+            read.bad("text", "a text");
+        if (doc->contains("style"))
+            read.style((*doc)["style"], t.style, sprite->width, sprite->height, "style.");
         sprite->source = std::move(t);
     } else {
         log::error("{}: a sprite description needs \"vector\" or \"text\"", name);
@@ -233,10 +248,13 @@ std::shared_ptr<const SpriteCatalogue> loadCatalogue(const LoadRequest& r) {
             read.bad(at, "{\"texts\": [six texts]}");
             continue;
         }
-        for (const Json& t : p["texts"]) picture.texts.push_back(t.is_string() ? t.get<std::string>() : std::string());
+        for (const Json& t : p["texts"])
+            picture.texts.push_back(t.is_string() ? t.get<std::string>() : std::string());
         if (picture.texts.size() != std::size(kPictureLanguages))
-            log::warn("{}: {}.texts: expected {} texts, got {}", name, at, std::size(kPictureLanguages), picture.texts.size());
-        if (p.contains("style")) read.style(p["style"], picture.style, picture.width, picture.height, at + ".style.");
+            log::warn("{}: {}.texts: expected {} texts, got {}", name, at, std::size(kPictureLanguages),
+                      picture.texts.size());
+        if (p.contains("style"))
+            read.style(p["style"], picture.style, picture.width, picture.height, at + ".style.");
         catalogue->pictures.emplace_back(it.key(), std::move(picture));
     }
     return catalogue;
@@ -254,8 +272,8 @@ std::shared_ptr<const Sprite> loadFromCatalogue(const LoadRequest& r) {
     int index = -1;
     for (int i = 0; i < static_cast<int>(std::size(kPictureLanguages)); ++i)
         if (language == kPictureLanguages[i]) index = i;
-    if (index < 0 || picture.size() <= language.size() + 1 || picture.substr(0, language.size()) != language ||
-        picture[language.size()] != '_')
+    if (index < 0 || picture.size() <= language.size() + 1 ||
+        picture.substr(0, language.size()) != language || picture[language.size()] != '_')
         return nullptr;
     const std::string cataloguePath = std::string(path.substr(0, folder)) + "/catalogue";
     auto catalogue = r.store.load<SpriteCatalogue>(cataloguePath);
@@ -267,7 +285,8 @@ std::shared_ptr<const Sprite> loadFromCatalogue(const LoadRequest& r) {
     sprite->width = entry->width;
     sprite->height = entry->height;
     const std::size_t i = static_cast<std::size_t>(index);
-    sprite->source = TextPictureSource{i < entry->texts.size() ? entry->texts[i] : std::string(), entry->style};
+    sprite->source =
+        TextPictureSource{i < entry->texts.size() ? entry->texts[i] : std::string(), entry->style};
     return sprite;
 }
 
@@ -283,7 +302,8 @@ void registerSpriteLoaders(Resources& store) {
     store.registerLoader<SpriteCatalogue>({".json"}, [](const LoadRequest& r) { return loadCatalogue(r); });
     store.registerLoader<Sprite>({}, [](const LoadRequest& r) -> std::shared_ptr<const Sprite> {
         if (auto png = r.store.findFile(r.path, ".png")) return loadPng(*png, r.path);
-        if (auto description = r.store.findFile(r.path, ".sprite.json")) return loadDescription(r, *description);
+        if (auto description = r.store.findFile(r.path, ".sprite.json"))
+            return loadDescription(r, *description);
         return loadFromCatalogue(r);
     });
 }

@@ -11,7 +11,9 @@ bool Toggle::isInteractable() const {
     return interactable && isActiveAndEnabled() && CanvasGroup::stateOf(object()).interactable;
 }
 
-void Toggle::onCreate() { showGraphic(); }
+void Toggle::onCreate() {
+    showGraphic();
+}
 
 void Toggle::onEnable() {
     if (auto* g = group.get()) g->add(*this);

@@ -20,7 +20,7 @@ class ToggleGroup;
 class SceneObject;
 
 class Toggle : public Component, public PointerHandler {
-public:
+  public:
     bool isOn = false;
     bool interactable = true;
     Ref<ToggleGroup> group;
@@ -42,12 +42,12 @@ public:
     bool acceptsPointer() const override { return isInteractable(); }
     void onPointerClick(const PointerEventData&) override;
 
-protected:
+  protected:
     void onCreate() override;
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class ToggleGroup;
     void apply(bool on, bool notify);
     void showGraphic();
@@ -55,7 +55,7 @@ private:
 };
 
 class ToggleGroup : public Component {
-public:
+  public:
     bool allowSwitchOff = false;
 
     std::string_view typeName() const override { return "ToggleGroup"; }
@@ -67,10 +67,10 @@ public:
     Toggle* activeToggle() const;
     void setAllTogglesOff(bool notify = true);
 
-protected:
+  protected:
     void onStart() override;
 
-private:
+  private:
     friend class Toggle;
     void add(Toggle& t);
     void remove(Toggle& t);

@@ -23,11 +23,12 @@ constexpr auto enumNames(FillMethod) {
 
 constexpr auto enumNames(TextAlignment) {
     using A = TextAlignment;
-    return std::array{EnumName<A>{"UpperLeft", A::UpperLeft},       EnumName<A>{"UpperCenter", A::UpperCenter},
-                      EnumName<A>{"UpperRight", A::UpperRight},     EnumName<A>{"MiddleLeft", A::MiddleLeft},
-                      EnumName<A>{"MiddleCenter", A::MiddleCenter}, EnumName<A>{"MiddleRight", A::MiddleRight},
-                      EnumName<A>{"LowerLeft", A::LowerLeft},       EnumName<A>{"LowerCenter", A::LowerCenter},
-                      EnumName<A>{"LowerRight", A::LowerRight}};
+    return std::array{
+        EnumName<A>{"UpperLeft", A::UpperLeft},       EnumName<A>{"UpperCenter", A::UpperCenter},
+        EnumName<A>{"UpperRight", A::UpperRight},     EnumName<A>{"MiddleLeft", A::MiddleLeft},
+        EnumName<A>{"MiddleCenter", A::MiddleCenter}, EnumName<A>{"MiddleRight", A::MiddleRight},
+        EnumName<A>{"LowerLeft", A::LowerLeft},       EnumName<A>{"LowerCenter", A::LowerCenter},
+        EnumName<A>{"LowerRight", A::LowerRight}};
 }
 
 bool PropertyCodec<OperationBinding>::decode(const Json& v, Stored& out, DecodeContext& ctx) {
@@ -62,7 +63,8 @@ bool PropertyCodec<OperationBinding>::decode(const Json& v, Stored& out, DecodeC
     return true;
 }
 
-void PropertyCodec<OperationBinding>::apply(const Stored& stored, OperationBinding& field, InstanceContext& ctx) {
+void PropertyCodec<OperationBinding>::apply(const Stored& stored, OperationBinding& field,
+                                            InstanceContext& ctx) {
     field.op = stored.op;
     field.hasTarget = !stored.target.empty;
     field.target.reset();
@@ -122,7 +124,9 @@ void Toggle::describe(PropertySheet<Toggle>& s) {
         .field("onValueChanged", &Toggle::onValueChanged);
 }
 
-void ToggleGroup::describe(PropertySheet<ToggleGroup>& s) { s.field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+void ToggleGroup::describe(PropertySheet<ToggleGroup>& s) {
+    s.field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+}
 
 void CanvasGroup::describe(PropertySheet<CanvasGroup>& s) {
     s.field("alpha", &CanvasGroup::alpha)

@@ -85,7 +85,8 @@ struct Builder {
     void walk(SceneObject& node, const UiFrame& f, float alpha) {
         if (!node.activeInHierarchy()) return;
         for (std::size_t i = 0; i < node.componentCount(); ++i)
-            if (const Component& c = node.component(i); typeid(c) == typeid(CanvasGroup) && c.enabled() && !c.destroyed())
+            if (const Component& c = node.component(i);
+                typeid(c) == typeid(CanvasGroup) && c.enabled() && !c.destroyed())
                 alpha *= static_cast<const CanvasGroup&>(c).alpha;
         graphics(node, f, alpha);
         for (std::size_t i = 0; i < node.childCount(); ++i) {

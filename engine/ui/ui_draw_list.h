@@ -32,11 +32,11 @@ enum class UiDrawKind { Image, Text, Model };
 
 struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::Image;
-    ScreenRect rect;                 // pixels, before rotation
-    float rotation = 0.0f;           // degrees, counter-clockwise
-    glm::vec2 pivot{0.0f};           // pixels: the point the rotation turns about
-    Color color;                     // the graphic's colour, alpha times its canvas groups' alpha
-    float groupAlpha = 1.0f;         // the canvas groups' alpha alone (for Model items)
+    ScreenRect rect;                      // pixels, before rotation
+    float rotation = 0.0f;                // degrees, counter-clockwise
+    glm::vec2 pivot{0.0f};                // pixels: the point the rotation turns about
+    Color color;                          // the graphic's colour, alpha times its canvas groups' alpha
+    float groupAlpha = 1.0f;              // the canvas groups' alpha alone (for Model items)
     const SceneObject* object = nullptr;  // the node drawn
     const Canvas* canvas = nullptr;
 
@@ -50,13 +50,13 @@ struct UiDrawItem {
 
     // Text
     std::string_view text;
-    float fontSize = 0.0f;           // pixels
+    float fontSize = 0.0f;  // pixels
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = true;
     bool bold = false;
 
     // Model
-    int group = 0;                   // items of one 3D subtree share it
+    int group = 0;  // items of one 3D subtree share it
 };
 
 struct UiDrawList {

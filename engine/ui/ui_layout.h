@@ -15,12 +15,12 @@ class Canvas;
 class RectTransform;
 
 struct UiFrame {
-    glm::vec2 origin{0.0f};        // the pivot, canvas units
-    glm::mat2 linear{1.0f};        // local units -> canvas units (scale, rotation)
-    glm::vec2 rectMin{0.0f};       // own rectangle relative to the pivot, local units
+    glm::vec2 origin{0.0f};   // the pivot, canvas units
+    glm::mat2 linear{1.0f};   // local units -> canvas units (scale, rotation)
+    glm::vec2 rectMin{0.0f};  // own rectangle relative to the pivot, local units
     glm::vec2 rectSize{0.0f};
-    float rotation = 0.0f;         // degrees, counter-clockwise, accumulated
-    bool hasRect = false;          // the node has a RectTransform
+    float rotation = 0.0f;  // degrees, counter-clockwise, accumulated
+    bool hasRect = false;   // the node has a RectTransform
 };
 
 struct UiLayout {

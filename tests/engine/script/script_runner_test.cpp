@@ -21,7 +21,9 @@ struct HomePanel : engine::Component {
     engine::Ref<engine::Text> label;
     engine::Ref<engine::SceneObject> result;
     int presses = 0;
-    static void describe(engine::PropertySheet<HomePanel>& s) { s.field("label", &HomePanel::label).field("result", &HomePanel::result); }
+    static void describe(engine::PropertySheet<HomePanel>& s) {
+        s.field("label", &HomePanel::label).field("result", &HomePanel::result);
+    }
     bool hasOperation(std::string_view n) const override { return n == "start"; }
     bool invoke(std::string_view) override {
         ++presses;
@@ -61,7 +63,7 @@ constexpr const char* kFixture = R"({
   ] })";
 
 class ScriptRunnerTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     ScriptRunnerTest() {
         auto& registry = engine::ComponentRegistry::global();
         registry.add<HomePanel>("HomePanel");
@@ -102,7 +104,9 @@ wait 0.5
 )");
     EXPECT_EQ(result, 0) << runner.error();
     EXPECT_EQ(home().presses, 2) << "the tap at (360, 940) from the top is the start button";
-    EXPECT_EQ(out.str(), "7: started 1\n8: 2\n10: active=true position=(0.00, 0.00, 0.00)\n11: unset\n12: -2\n13: 1250\n");
+    EXPECT_EQ(
+        out.str(),
+        "7: started 1\n8: 2\n10: active=true position=(0.00, 0.00, 0.00)\n11: unset\n12: -2\n13: 1250\n");
 }
 
 TEST_F(ScriptRunnerTest, DragPressesMovesEveryFrameAndReleasesInScreenshotCoordinates) {
@@ -129,7 +133,8 @@ TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheScript) {
         {"frames 2.5\n", 2, "fixture.script:1: frames: expected a whole number"},
         {"frames 1\npress Canvas/home/nothing\n", 1, "fixture.script:2: no object at 'Canvas/home/nothing'"},
         {"press Canvas/result\n", 1, "fixture.script:1: 'Canvas/result' is not a UI node"},
-        {"press Canvas/home/hiddenBtn\n", 1, "fixture.script:1: cannot press 'Canvas/home/hiddenBtn': it is not active"},
+        {"press Canvas/home/hiddenBtn\n", 1,
+         "fixture.script:1: cannot press 'Canvas/home/hiddenBtn': it is not active"},
         {"expect-active Canvas/result\n", 1, "fixture.script:1: expected 'Canvas/result' to be active"},
         {"expect-text Canvas/home/title Fenroot\n", 1,
          "fixture.script:1: expected 'Canvas/home/title' to show \"Fenroot\", it shows \"Fenroot 怪兽\""},
@@ -148,7 +153,8 @@ TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheScript) {
 TEST_F(ScriptRunnerTest, WaitingOnFrozenGameTimeFailsInsteadOfHanging) {
     eng().time().timeScale = 0;
     EXPECT_EQ(run("wait 1\n"), 1);
-    EXPECT_NE(runner.error().find("fixture.script:1: game time stood still"), std::string::npos) << runner.error();
+    EXPECT_NE(runner.error().find("fixture.script:1: game time stood still"), std::string::npos)
+        << runner.error();
 }
 
 }  // namespace

@@ -39,11 +39,12 @@ struct Recorder : engine::Component, engine::PointerHandler {
 };
 
 class EventSystemTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     EventSystemTest() : canvas(fenroot::test::makeCanvas(scene())) {}
 
     // A box centred `position` away from the screen centre (720x1280 screen: one pixel per unit).
-    SceneObject& box(const std::string& name, glm::vec2 position, glm::vec2 size, SceneObject* parent = nullptr) {
+    SceneObject& box(const std::string& name, glm::vec2 position, glm::vec2 size,
+                     SceneObject* parent = nullptr) {
         return fenroot::test::makeBox(scene(), parent ? *parent : canvas, name, position, size);
     }
     Recorder& record(SceneObject& o, unsigned kinds = engine::PointerAll) {
@@ -88,7 +89,8 @@ TEST_F(EventSystemTest, TopmostElementUnderThePointerIsHit) {
         {{-150, 150}, "back"},  // a graphic that is no raycast target lets the press through
         {{300, 300}, ""},       // nothing there
     };
-    for (const auto& c : cases) EXPECT_EQ(hitName(at(c.offset)), c.expected) << c.offset.x << "," << c.offset.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(hitName(at(c.offset)), c.expected) << c.offset.x << "," << c.offset.y;
 
     // Reordering siblings changes which is on top.
     front.setSiblingIndex(0);
@@ -173,7 +175,8 @@ TEST_F(EventSystemTest, DragBeginsAtTheThresholdAndIsNoClick) {
         moveTo(at({0, c.distance}));
         release(at({0, c.distance}));
         const std::vector<std::string> want =
-            c.drags ? std::vector<std::string>{"surface:down", "surface:begin", "surface:drag", "surface:up", "surface:end"}
+            c.drags ? std::vector<std::string>{"surface:down", "surface:begin", "surface:drag", "surface:up",
+                                               "surface:end"}
                     : std::vector<std::string>{"surface:down", "surface:up", "surface:click"};
         EXPECT_EQ(log, want) << "moved " << c.distance << " px";
     }

@@ -18,7 +18,7 @@ using engine::ScreenRect;
 namespace {
 
 class LayoutTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     void setScreen(int w, int h) {
         ScreenInfo s;
         s.width = w;
@@ -46,11 +46,17 @@ TEST_F(LayoutTest, RectanglesFollowAnchorsOffsetsPivotAndScaleOnTwoAspects) {
     using fenroot::test::makeNode;
     const LayoutCase cases[] = {
         {"centred fixed size",
-         [](engine::Scene& s, SceneObject& c) -> SceneObject& { return makeNode(s, c, "box", {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -50}, {100, 50}); },
-         {260, 590, 200, 100}, {390, 1125, 300, 150}},
+         [](engine::Scene& s, SceneObject& c) -> SceneObject& {
+             return makeNode(s, c, "box", {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -50}, {100, 50});
+         },
+         {260, 590, 200, 100},
+         {390, 1125, 300, 150}},
         {"stretched with margins",
-         [](engine::Scene& s, SceneObject& c) -> SceneObject& { return makeNode(s, c, "panel", {0, 0}, {1, 1}, {10, 20}, {-30, -40}); },
-         {10, 20, 680, 1220}, {15, 30, 1020, 2310}},
+         [](engine::Scene& s, SceneObject& c) -> SceneObject& {
+             return makeNode(s, c, "panel", {0, 0}, {1, 1}, {10, 20}, {-30, -40});
+         },
+         {10, 20, 680, 1220},
+         {15, 30, 1020, 2310}},
         {"top-left corner, pivot at the corner, set through position and size",
          [](engine::Scene& s, SceneObject& c) -> SceneObject& {
              auto& o = makeNode(s, c, "rank", {0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 1});
@@ -59,14 +65,16 @@ TEST_F(LayoutTest, RectanglesFollowAnchorsOffsetsPivotAndScaleOnTwoAspects) {
              rt->setAnchoredPosition({20, -30});
              return o;
          },
-         {20, 1200, 100, 50}, {30, 2280, 150, 75}},
+         {20, 1200, 100, 50},
+         {30, 2280, 150, 75}},
         {"child on the corner of a half-scaled parent",
          [](engine::Scene& s, SceneObject& c) -> SceneObject& {
              auto& parent = makeNode(s, c, "frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -200}, {200, 200});
              parent.setLocalScale({0.5f, 0.5f, 1});
              return makeNode(s, parent, "badge", {1, 1}, {1, 1}, {-50, -50}, {50, 50});
          },
-         {435, 715, 50, 50}, {652.5f, 1312.5f, 75, 75}},
+         {435, 715, 50, 50},
+         {652.5f, 1312.5f, 75, 75}},
     };
     for (const auto& c : cases) {
         auto& canvas = fenroot::test::makeCanvas(scene());
@@ -100,7 +108,8 @@ TEST_F(LayoutTest, CanvasKeepsTheWholeReferenceAreaOnScreen) {
 
 TEST_F(LayoutTest, LocalPositionFollowsTheLayoutAndMovesTheRectangle) {
     auto& canvas = fenroot::test::makeCanvas(scene());
-    auto& rank = fenroot::test::makeNode(scene(), canvas, "rank", {0, 1}, {0, 1}, {20, -80}, {120, -30}, {0, 1});
+    auto& rank =
+        fenroot::test::makeNode(scene(), canvas, "rank", {0, 1}, {0, 1}, {20, -80}, {120, -30}, {0, 1});
     auto* rt = rank.getComponent<RectTransform>();
     canvas.getComponent<engine::Canvas>()->layout();
     // The pivot (the rectangle's top-left corner at 20, 1250) relative to the canvas centre.
@@ -114,14 +123,16 @@ TEST_F(LayoutTest, LocalPositionFollowsTheLayoutAndMovesTheRectangle) {
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, -40);
 
     // Re-parenting keeps the place on screen.
-    auto& holder = fenroot::test::makeNode(scene(), canvas, "holder", {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
+    auto& holder =
+        fenroot::test::makeNode(scene(), canvas, "holder", {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
     canvas.getComponent<engine::Canvas>()->layout();
     rank.setParent(&holder, true);
     expectRect(rt->screenRect(), {25, 1190, 100, 50}, "after re-parenting with its world place");
     EXPECT_FLOAT_EQ(rank.position().x, canvas.transformPoint({25 - 360, 1240 - 640, 0}).x);
 
     // A node placed by code right after creation, before any layout, is offset by that position.
-    auto& tip = fenroot::test::makeNode(scene(), canvas, "tip", {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -20}, {50, 20});
+    auto& tip =
+        fenroot::test::makeNode(scene(), canvas, "tip", {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -20}, {50, 20});
     tip.setLocalPosition({0, -45, 0});
     expectRect(tip.getComponent<RectTransform>()->screenRect(), {310, 575, 100, 40}, "placed before layout");
 }
@@ -138,7 +149,8 @@ TEST_F(LayoutTest, CanvasSitsInItsCameraScaledToFillTheScreen) {
     camera.size = 6.4f;
     auto& canvasObject = fenroot::test::makeCanvas(scene());  // on the "UI" layer
     auto& canvas = *canvasObject.getComponent<engine::Canvas>();
-    auto& button = fenroot::test::makeNode(scene(), canvasObject, "btn", {1, 0}, {1, 0}, {-150, 40}, {-50, 100});
+    auto& button =
+        fenroot::test::makeNode(scene(), canvasObject, "btn", {1, 0}, {1, 0}, {-150, 40}, {-50, 100});
 
     for (auto [w, h, scale] : {std::tuple{720, 1280, 0.01f}, std::tuple{1080, 2400, 0.008f}}) {
         setScreen(w, h);

@@ -15,11 +15,12 @@ using engine::Sprite;
 namespace {
 
 class SpriteLoaderTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     SpriteLoaderTest() {
         dir.write("ui/btn.png", png(120, 48));
         dir.write("ui/broken.png", "not a picture at all, just text long enough");
-        dir.write("flag/Chile.sprite.json", R"({"width": 90, "height": 60, "vector": {"background": "#FFFFFF", "shapes": [
+        dir.write("flag/Chile.sprite.json",
+                  R"({"width": 90, "height": 60, "vector": {"background": "#FFFFFF", "shapes": [
             {"kind": "Rect", "color": "#D52B1E", "rect": [0, 0.5, 1, 0.5]},
             {"kind": "Disc", "color": "#0039A6", "disc": [0.2, 0.25, 0.1]},
             {"kind": "Polygon", "color": "#FFFFFF", "points": [[0.1, 0.1], [0.2, 0.1], [0.15, 0.2]]},
@@ -70,10 +71,8 @@ TEST_F(SpriteLoaderTest, PicturesComeFromPngFilesDescriptionsAndCatalogues) {
         const char* text;
         float fontSize;
     } pictures[] = {
-        {"UI/mainPanel/en/en_fight", "Fight", 72},
-        {"UI/mainPanel/ch/ch_fight", "战斗", 72},
-        {"UI/mainPanel/pt/pt_fight", "Lutar", 72},
-        {"UI/mainPanel/ch/ch_short", "短", 60},
+        {"UI/mainPanel/en/en_fight", "Fight", 72}, {"UI/mainPanel/ch/ch_fight", "战斗", 72},
+        {"UI/mainPanel/pt/pt_fight", "Lutar", 72}, {"UI/mainPanel/ch/ch_short", "短", 60},
         {"UI/mainPanel/en/en_short", "", 60},  // a hole in the catalogue: an empty picture, not a crash
     };
     for (const auto& p : pictures) {
@@ -85,9 +84,11 @@ TEST_F(SpriteLoaderTest, PicturesComeFromPngFilesDescriptionsAndCatalogues) {
         EXPECT_TRUE(t.style.bold) << "the catalogue's style applies under the picture's own";
         EXPECT_EQ(s->width, 300);
     }
-    EXPECT_EQ(std::get<engine::TextPictureSource>(load("UI/mainPanel/en/en_fight")->source).style.outlineColor,
-              engine::Color::black());
-    EXPECT_EQ(logs.count(LogLevel::Warning, "pictures.fight.style.outlineWidth"), 1u) << "named, once: the catalogue is cached";
+    EXPECT_EQ(
+        std::get<engine::TextPictureSource>(load("UI/mainPanel/en/en_fight")->source).style.outlineColor,
+        engine::Color::black());
+    EXPECT_EQ(logs.count(LogLevel::Warning, "pictures.fight.style.outlineWidth"), 1u)
+        << "named, once: the catalogue is cached";
     EXPECT_EQ(logs.count(LogLevel::Warning, "pictures.short.texts: expected 6 texts, got 1"), 1u);
 }
 

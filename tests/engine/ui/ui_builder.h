@@ -19,9 +19,10 @@ inline engine::SceneObject& makeCanvas(engine::Scene& scene, const std::string& 
 }
 
 /// A node anchored at `anchorMin..anchorMax` with the given offsets (canvas units).
-inline engine::SceneObject& makeNode(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
-                                     glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offsetMin,
-                                     glm::vec2 offsetMax, glm::vec2 pivot = {0.5f, 0.5f}) {
+inline engine::SceneObject& makeNode(engine::Scene& scene, engine::SceneObject& parent,
+                                     const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                                     glm::vec2 offsetMin, glm::vec2 offsetMax,
+                                     glm::vec2 pivot = {0.5f, 0.5f}) {
     auto& o = scene.createObject(name, &parent);
     auto& rt = o.addComponent<engine::RectTransform>();
     rt.anchorMin = anchorMin;
@@ -33,8 +34,8 @@ inline engine::SceneObject& makeNode(engine::Scene& scene, engine::SceneObject& 
 }
 
 /// A centred box of `size` at `position` from the parent's centre, with an image that takes touches.
-inline engine::SceneObject& makeBox(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
-                                    glm::vec2 position, glm::vec2 size) {
+inline engine::SceneObject& makeBox(engine::Scene& scene, engine::SceneObject& parent,
+                                    const std::string& name, glm::vec2 position, glm::vec2 size) {
     auto& o = makeNode(scene, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position - size * 0.5f,
                        position + size * 0.5f);
     o.addComponent<engine::Image>();

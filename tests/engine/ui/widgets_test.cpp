@@ -31,7 +31,7 @@ struct Panel : engine::Component {
 };
 
 class WidgetsTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     SceneObject* load(const char* json) {
         auto prefab = engine::Template::parse(json, "fixture.json", &eng().resources());
         return prefab ? engine::instantiate(*prefab, nullptr) : nullptr;
@@ -66,12 +66,15 @@ TEST_F(WidgetsTest, ToggleGroupKeepsExactlyOneOn) {
     SceneObject* canvas = load(kToggleRow);
     ASSERT_NE(canvas, nullptr);
     frames(1);
-    auto toggle = [&](const char* name) { return canvas->find(std::string("row/") + name)->getComponent<Toggle>(); };
+    auto toggle = [&](const char* name) {
+        return canvas->find(std::string("row/") + name)->getComponent<Toggle>();
+    };
     auto state = [&] {
         std::string s;
         for (const char* n : {"ch", "en", "es"}) {
             s += toggle(n)->isOn ? '1' : '0';
-            EXPECT_EQ(canvas->find(std::string("row/") + n + "/on")->activeSelf(), toggle(n)->isOn) << "check mark of " << n;
+            EXPECT_EQ(canvas->find(std::string("row/") + n + "/on")->activeSelf(), toggle(n)->isOn)
+                << "check mark of " << n;
         }
         return s;
     };

@@ -20,7 +20,7 @@ Clock now() {
 }
 }  // namespace
 
-Audio::Audio() : device_(std::make_unique<HeadlessAudioDevice>()) {}
+Audio::Audio() : device_(std::make_unique<HeadlessAudioDevice>()) { oneShots_.reserve(kMaxOneShots); }
 Audio::~Audio() = default;
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
@@ -31,8 +31,20 @@ void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
 
 void Audio::record(const AudioClip& clip, float volume, bool loop, bool oneShot, glm::vec3 position) {
     const Clock c = now();
-    played_.push_back(PlayRecord{clip.name(), c.time, c.frame, volume, loop, oneShot, position});
-    if (played_.size() > kRecordLimit) played_.pop_front();
+    PlayRecord* slot;
+    if (ring_.size() < kRecordLimit) {
+        slot = &ring_.emplace_back();
+    } else {
+        slot = &ring_[ringNext_];
+        ringNext_ = (ringNext_ + 1) % kRecordLimit;
+    }
+    slot->clip.assign(clip.name());  // reuses the slot's storage
+    slot->time = c.time;
+    slot->frame = c.frame;
+    slot->volume = volume;
+    slot->loop = loop;
+    slot->oneShot = oneShot;
+    slot->position = position;
     auto it = counts_.find(clip.name());
     if (it == counts_.end()) counts_.emplace(clip.name(), 1);
     else ++it->second;
@@ -82,8 +94,21 @@ std::size_t Audio::playCount(std::string_view clip) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+std::vector<PlayRecord> Audio::played() const {
+    std::vector<PlayRecord> out;
+    out.reserve(ring_.size());
+    for (std::size_t i = 0; i < ring_.size(); ++i) out.push_back(ring_[(ringNext_ + i) % ring_.size()]);
+    return out;
+}
+
+const PlayRecord* Audio::lastPlayed() const {
+    if (ring_.empty()) return nullptr;
+    return &ring_[(ringNext_ + ring_.size() - 1) % ring_.size()];
+}
+
 void Audio::clearPlayed() {
-    played_.clear();
+    ring_.clear();
+    ringNext_ = 0;
     counts_.clear();
 }
 

@@ -11,7 +11,6 @@
 //
 // Main thread only.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,8 +61,11 @@ public:
     void resumeAll();
     bool allPaused() const { return pauseDepth_ > 0; }
 
-    /// The newest kRecordLimit clips started, oldest first.
-    const std::deque<PlayRecord>& played() const { return played_; }
+    /// The newest kRecordLimit clips started, oldest first (a copy: the record is a ring that
+    /// reuses its storage, so recording a start costs no allocation in steady play).
+    std::vector<PlayRecord> played() const;
+    /// The newest clip started; null when nothing was.
+    const PlayRecord* lastPlayed() const;
     /// How many times a clip of this name was started since the last clearPlayed (never trimmed).
     std::size_t playCount(std::string_view clip) const;
     void clearPlayed();
@@ -85,7 +87,8 @@ private:
     };
     std::unique_ptr<AudioDevice> device_;
     std::vector<OneShot> oneShots_;
-    std::deque<PlayRecord> played_;
+    std::vector<PlayRecord> ring_;  // grows to kRecordLimit, then wraps
+    std::size_t ringNext_ = 0;      // where the next record goes once the ring is full
     std::map<std::string, std::size_t, std::less<>> counts_;
     int pauseDepth_ = 0;
 };

@@ -2,7 +2,7 @@
 // HeadlessAudioDevice: no sound, but real voice state. Each voice advances by the frame's real
 // seconds while it is not paused; a one-shot ends when its clip's length has passed. Tests read
 // which voices are alive through the Audio service.
-#include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
 
@@ -21,6 +21,7 @@ public:
     void resumeAll() override { allPaused_ = false; }
     void update(double realSeconds) override;
 
+    HeadlessAudioDevice() { voices_.reserve(64); }
     std::size_t activeVoices() const { return voices_.size(); }
     /// Seconds the voice has played (wrapping for loops); -1 for no such voice.
     double position(VoiceId voice) const;
@@ -29,13 +30,16 @@ public:
 
 private:
     struct Voice {
+        VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;
         float volume = 1;
         bool loop = false;
         bool paused = false;
         double position = 0;
     };
-    std::unordered_map<VoiceId, Voice> voices_;
+    Voice* find(VoiceId id);
+    const Voice* find(VoiceId id) const;
+    std::vector<Voice> voices_;  // a handful at a time: a flat list beats a map, and reuses its storage
     VoiceId next_ = 1;
     bool allPaused_ = false;
 };

@@ -121,19 +121,24 @@ void renderVoice(const MusicInstrument& in, double frequency, double seconds, fl
     const double twinRatio = synth::semitoneRatio(in.detune / 100.0);
     const double maxF = sr * 0.45;
     float releaseFrom = -1.0f;
+    const double invSr = 1.0 / sr;
+    const double invAttack = in.attack > 0 ? 1.0 / in.attack : 0.0;
+    const double invDecay = in.decay > 0 ? 1.0 / in.decay : 0.0;
+    const double invRelease = in.release > 0 ? 1.0 / in.release : 0.0;
     for (std::size_t i = 0; i < frames; ++i) {
-        const double t = i / sr;
+        const double t = static_cast<double>(i) * invSr;
         float env;
         if (t < held) {
-            if (t < in.attack) env = static_cast<float>(t / in.attack);
+            if (t < in.attack) env = static_cast<float>(t * invAttack);
             else if (t < in.attack + in.decay)
-                env = 1.0f - (1.0f - in.sustain) * static_cast<float>((t - in.attack) / in.decay);
+                env = 1.0f - (1.0f - in.sustain) * static_cast<float>((t - in.attack) * invDecay);
             else env = in.sustain;
             releaseFrom = env;
         } else {
             if (releaseFrom < 0) releaseFrom = 0;
-            const float k = in.release > 0 ? 1.0f - static_cast<float>((t - held) / in.release) : 0.0f;
+            const float k = in.release > 0 ? 1.0f - static_cast<float>((t - held) * invRelease) : 0.0f;
             env = releaseFrom * std::max(0.0f, k) * std::max(0.0f, k);  // a quick, natural tail
+            if (env <= 0.0f) break;  // the tail has died away
         }
         if (t < 0.002) env *= static_cast<float>(t / 0.002);  // no click at the onset
         double f = frequency;

@@ -49,7 +49,9 @@ float Oscillator::next(double frequency, double sampleRate, float duty, float no
             const double d = std::clamp(static_cast<double>(duty), 0.05, 0.95);
             v = t < d ? 1.0 : -1.0;
             v += polyBlep(t, dt);
-            v -= polyBlep(std::fmod(t + 1.0 - d, 1.0), dt);
+            double falling = t + 1.0 - d;
+            if (falling >= 1.0) falling -= 1.0;
+            v -= polyBlep(falling, dt);
             v -= 2.0 * d - 1.0;  // a narrow pulse averages away from zero; centre it, or it thumps
             break;
         }
@@ -82,7 +84,11 @@ float Filter::process(float in, double sampleRate, float lowPassHz, float resona
     float x = in;
     if (lowPassHz > 0.0f && lowPassHz < sampleRate * 0.45) {
         // Chamberlin state-variable filter; f kept small enough to stay stable.
-        const float f = std::min(1.4f, static_cast<float>(2.0 * std::sin(std::numbers::pi * lowPassHz / sampleRate)));
+        if (lowPassHz != lpFor_) {
+            lpFor_ = lowPassHz;
+            lpCoefficient_ = std::min(1.4f, static_cast<float>(2.0 * std::sin(std::numbers::pi * lowPassHz / sampleRate)));
+        }
+        const float f = lpCoefficient_;
         const float q = 1.0f - std::clamp(resonance, 0.0f, 0.95f);  // damping
         low_ += f * band_;
         const float high = x - low_ - q * band_;
@@ -90,9 +96,13 @@ float Filter::process(float in, double sampleRate, float lowPassHz, float resona
         x = low_;
     }
     if (highPassHz > 0.0f) {
-        const float rc = 1.0f / (2.0f * std::numbers::pi_v<float> * highPassHz);
-        const float dt = 1.0f / static_cast<float>(sampleRate);
-        const float a = rc / (rc + dt);
+        if (highPassHz != hpFor_) {
+            hpFor_ = highPassHz;
+            const float rc = 1.0f / (2.0f * std::numbers::pi_v<float> * highPassHz);
+            const float dt = 1.0f / static_cast<float>(sampleRate);
+            hpCoefficient_ = rc / (rc + dt);
+        }
+        const float a = hpCoefficient_;
         const float out = a * (hpPrevOut_ + x - hpPrevIn_);
         hpPrevIn_ = x;
         hpPrevOut_ = out;

@@ -40,6 +40,9 @@ public:
 private:
     float low_ = 0.0f, band_ = 0.0f;
     float hpPrevIn_ = 0.0f, hpPrevOut_ = 0.0f;
+    // Coefficients are recomputed only when a cutoff moves (most voices keep theirs for life).
+    float lpFor_ = -1.0f, lpCoefficient_ = 0.0f;
+    float hpFor_ = -1.0f, hpCoefficient_ = 0.0f;
 };
 
 /// 2^(semitones/12).

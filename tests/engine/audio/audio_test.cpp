@@ -94,7 +94,7 @@ TEST_F(AudioTest, OneShotsRecordEveryStartRemoveThemselvesAndAreHeardOncePerFram
     EXPECT_EQ(audio().oneShotCount(), 1u) << "one clip stacked in a frame sounds once";
     auto& device = static_cast<engine::HeadlessAudioDevice&>(audio().device());
     EXPECT_FLOAT_EQ(device.volume(1), 0.6f) << "at the loudest volume asked";
-    const auto& r = audio().played().back();
+    const auto r = audio().played().back();
     EXPECT_TRUE(r.oneShot);
     EXPECT_EQ(r.position, glm::vec3(1, 2, 3));
     EXPECT_NEAR(r.time, 0.5, 1e-6);
@@ -113,6 +113,25 @@ TEST_F(AudioTest, OneShotBurstKeepsToTheVoiceLimit) {
     }
     EXPECT_EQ(audio().oneShotCount(), engine::Audio::kMaxOneShots);
     EXPECT_EQ(static_cast<engine::HeadlessAudioDevice&>(audio().device()).activeVoices(), engine::Audio::kMaxOneShots);
+}
+
+TEST_F(AudioTest, TheRecordKeepsTheNewestStartsAndCountsThemAll) {
+    auto a = clipOf("a", 0.1), b = clipOf("b", 0.1);
+    const std::size_t n = engine::Audio::kRecordLimit + 10;
+    for (std::size_t i = 0; i < n; ++i) {
+        audio().playClipAtPoint(i % 2 ? b : a, glm::vec3(static_cast<float>(i), 0, 0));
+        frames(1);
+    }
+    const auto records = audio().played();
+    ASSERT_EQ(records.size(), engine::Audio::kRecordLimit);
+    EXPECT_EQ(records.front().position.x, 10.0f) << "the oldest ten gave way";
+    EXPECT_EQ(records.back().position.x, static_cast<float>(n - 1));
+    EXPECT_EQ(audio().lastPlayed()->position.x, static_cast<float>(n - 1));
+    EXPECT_EQ(audio().playCount("a") + audio().playCount("b"), n);
+    audio().clearPlayed();
+    EXPECT_TRUE(audio().played().empty());
+    EXPECT_EQ(audio().lastPlayed(), nullptr);
+    EXPECT_EQ(audio().playCount("a"), 0u);
 }
 
 TEST_F(AudioTest, PauseAllHoldsEverythingAndNests) {

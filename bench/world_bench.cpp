@@ -24,13 +24,15 @@ struct Listener : engine::Component {
     void onTriggerEnter(engine::Collider&) override { ++contacts; }
 };
 
-/// A field of monsters: N unit trigger boxes with bodies, spread so that each touches about one
-/// other at a time, walking on circles so contacts begin and end all the time.
+/// A field of monsters: N unit trigger boxes with bodies, turned to face left or right as the
+/// monsters are (so pairs need the exact box test), spread so that each touches about one other at
+/// a time, walking on circles so contacts begin and end all the time.
 struct Field {
     explicit Field(int n) : eng(std::make_unique<engine::HeadlessBackend>()) {
         const float side = 2.0f * std::sqrt(static_cast<float>(n));
         for (int i = 0; i < n; ++i) {
             auto& o = eng.scene().createObject("monster");
+            o.setLocalEulerAngles({0, i % 2 ? 135.0f : -135.0f, 0});
             auto& box = o.addComponent<engine::BoxCollider>();
             box.isTrigger = true;
             o.addComponent<engine::Rigidbody>();

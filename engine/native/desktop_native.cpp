@@ -240,7 +240,7 @@ ScreenRect DesktopNative::closeRect(const ScreenInfo& s) const {
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
     const float size = std::max(48.0f, 0.085f * w);
     if (screen_ == Screen::Card) {
-        const float cw = 0.82f * w, ch = 0.46f * h;
+        const float cw = 0.82f * w, ch = 0.40f * h;
         const float cx = (w - cw) / 2, cy = (h - ch) / 2;
         return {cx + cw - size * 1.1f, cy + ch - size * 1.1f, size, size};
     }
@@ -277,18 +277,27 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.rect({0, 0, w, h}, hex(0x0E1424));
         // The "video": a little sky, a hill and a bouncing monster.
         out.rect({0, 0.30f * h, w, 0.45f * h}, hex(0x4FB3FF));
+        const float drift = static_cast<float>(std::fmod(t * 40.0, static_cast<double>(w) + 300.0)) * unit;
+        out.rect({drift - 200 * unit, 0.64f * h, 160 * unit, 40 * unit}, hex(0xFFFFFF, 0.9f));
+        out.rect({drift - 170 * unit, 0.66f * h, 100 * unit, 40 * unit}, hex(0xFFFFFF, 0.9f));
         out.rect({0, 0.30f * h, w, 0.10f * h}, hex(0x5CCB5F));
         const float bounce = static_cast<float>(std::fabs(std::sin(t * 3.2)));
         const float mx = static_cast<float>(0.5 + 0.3 * std::sin(t * 1.3)) * w - 60 * unit;
-        out.rect({mx, 0.40f * h + bounce * 0.12f * h, 120 * unit, 120 * unit}, hex(0xFF7A45));
-        out.rect({mx + 26 * unit, 0.40f * h + bounce * 0.12f * h + 66 * unit, 22 * unit, 22 * unit}, white);
-        out.rect({mx + 72 * unit, 0.40f * h + bounce * 0.12f * h + 66 * unit, 22 * unit, 22 * unit}, white);
+        const float my = 0.40f * h + bounce * 0.12f * h;
+        out.rect({mx, my, 120 * unit, 120 * unit}, hex(0xFF7A45));
+        out.rect({mx + 26 * unit, my + 66 * unit, 22 * unit, 22 * unit}, white);
+        out.rect({mx + 72 * unit, my + 66 * unit, 22 * unit, 22 * unit}, white);
+        out.rect({mx + 32 * unit, my + 72 * unit, 10 * unit, 10 * unit}, hex(0x1E2A4A));
+        out.rect({mx + 78 * unit, my + 72 * unit, 10 * unit, 10 * unit}, hex(0x1E2A4A));
+        out.rect({mx + 40 * unit, my + 28 * unit, 40 * unit, 12 * unit}, hex(0x8C2F1B));
         out.text({0, 0.80f * h, w, 0.06f * h}, "Fenroot Friends", 56 * unit, white);
         out.text({0, 0.75f * h, w, 0.04f * h}, "Rewarded video", 30 * unit, hex(0xB8C4E0));
+        // The countdown sits at the top, beside the close control, where toasts never go.
         const int left = static_cast<int>(std::ceil(std::max(0.0, total - t)));
-        out.text({0, 0.18f * h, w, 0.05f * h}, left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned!",
-                 36 * unit, white);
-        const ScreenRect bar{0.1f * w, 0.12f * h, 0.8f * w, 16 * unit};
+        const ScreenRect pill{0.04f * w, closeRect(s).y, 0.42f * w, closeRect(s).height};
+        out.rect(pill, hex(0x000000, 0.55f));
+        out.text(pill, left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned!", 30 * unit, white);
+        const ScreenRect bar{0.08f * w, s.safeArea.y + 0.05f * h, 0.84f * w, 14 * unit};
         out.rect(bar, hex(0x33405E));
         out.rect({bar.x, bar.y, bar.width * progress, bar.height}, hex(0x5CCB5F));
         const ScreenRect close = closeRect(s);
@@ -296,13 +305,16 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.text(close, "×", close.height * 0.7f, white);
     } else if (screen_ == Screen::Card) {
         out.rect({0, 0, w, h}, hex(0x000000, 0.65f));
-        const float cw = 0.82f * w, ch = 0.46f * h;
+        const float cw = 0.82f * w, ch = 0.40f * h;
         const ScreenRect card{(w - cw) / 2, (h - ch) / 2, cw, ch};
         out.rect(card, hex(0xFFFFFF));
         out.rect({card.x, card.y + ch * 0.78f, cw, ch * 0.22f}, hex(0xFF7A45));
         out.text({card.x, card.y + ch * 0.78f, cw, ch * 0.22f}, "Advertisement", 34 * unit, white);
-        out.text({card.x, card.y + ch * 0.45f, cw, ch * 0.15f}, "Fenroot Friends", 48 * unit, hex(0x1E2A4A));
-        out.text({card.x, card.y + ch * 0.30f, cw, ch * 0.1f}, "A brand-new arena awaits!", 30 * unit, hex(0x4A5878));
+        out.text({card.x, card.y + ch * 0.56f, cw, ch * 0.14f}, "Fenroot Friends", 48 * unit, hex(0x1E2A4A));
+        out.text({card.x, card.y + ch * 0.44f, cw, ch * 0.1f}, "A brand-new arena awaits!", 30 * unit, hex(0x4A5878));
+        const ScreenRect cta{card.x + cw * 0.2f, card.y + ch * 0.1f, cw * 0.6f, ch * 0.16f};
+        out.rect(cta, hex(0x5CCB5F));
+        out.text(cta, "Play now", 34 * unit, white);
         const ScreenRect close = closeRect(s);
         const double t = sinceShown();
         out.rect(close, hex(0x1E2A4A, 0.8f));

@@ -56,8 +56,12 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
     // A linear look-up by view: a handful of states, and no key string to build.
     auto found = states.begin();
     while (found != states.end() && found->first != state) ++found;
-    if (found == states.end() || !found->second) {
+    if (found == states.end()) {
         log::warn("Animator on {}: no state \"{}\"", object().name(), state);
+        return false;
+    }
+    if (!found->second) {
+        log::warn("Animator on {}: state \"{}\" has no clip (missing or broken asset)", object().name(), state);
         return false;
     }
     if (layers_.size() <= static_cast<std::size_t>(layerIndex)) layers_.resize(static_cast<std::size_t>(layerIndex) + 1);
@@ -174,7 +178,7 @@ void Animator::advance(int index, double dt) {
 
 void Animator::update() {
     const auto frame = engine::time().frameCount;
-    const double dt = static_cast<double>(engine::time().deltaTime) * std::max(0.0f, speed);
+    const double dt = static_cast<double>(engine::time().deltaTime) * (speed > 0 ? speed : 0.0f);
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         Layer& layer = layers_[i];
         if (!layer.active || layer.finished || layer.startFrame == frame) continue;

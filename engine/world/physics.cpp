@@ -47,9 +47,12 @@ void Physics::step(Scene& scene) {
         glm::vec3 ext(0);
         for (const glm::vec3& h : b.halfAxes) ext += glm::abs(h);
         if (!std::isfinite(ext.x + ext.y + ext.z + b.center.x + b.center.y + b.center.z)) continue;
+        // A box whose edges all lie along the world axes is its own bound: no exact test needed.
+        bool aligned = true;
+        for (const glm::vec3& h : b.halfAxes) aligned = aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
         proxies_.push_back(Proxy{b.center.x - ext.x, b.center.x + ext.x, b.center.y - ext.y, b.center.y + ext.y,
                                  b.center.z - ext.z, b.center.z + ext.z, c, nullptr,
-                                 static_cast<std::uint32_t>(boxes_.size()), c->isTrigger, false});
+                                 static_cast<std::uint32_t>(boxes_.size()), c->isTrigger, false, aligned});
         boxes_.push_back(b);
     }
 
@@ -94,8 +97,10 @@ void Physics::step(Scene& scene) {
             Rigidbody* bp = bodyOf(p);
             Rigidbody* bq = bodyOf(q);
             if ((!bp && !bq) || bp == bq) continue;
-            ++exactTests_;
-            if (!boxesOverlap(boxes_[p.box], boxes_[q.box])) continue;
+            if (!(p.aligned && q.aligned)) {
+                ++exactTests_;
+                if (!boxesOverlap(boxes_[p.box], boxes_[q.box])) continue;
+            }
             ObjectId a = p.collider->objectId(), b = q.collider->objectId();
             if (idLess(b, a)) std::swap(a, b);
             contacts_.push_back(Contact{a, b, true});

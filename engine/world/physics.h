@@ -37,7 +37,8 @@ public:
 
     /// Contacts remembered from the last step (for tests and tools).
     std::size_t contactCount() const { return previous_.size(); }
-    /// Boxes that passed the bound test last step and got the exact test.
+    /// Pairs that passed the bound test last step and got the exact test (pairs of boxes that lie
+    /// along the world axes need none).
     std::size_t exactTestsLastStep() const { return exactTests_; }
 
 private:
@@ -48,6 +49,7 @@ private:
         std::uint32_t box;   // index into boxes_
         bool trigger;
         bool bodyKnown;
+        bool aligned;        // edges along the world axes: the bound is the box
     };
     struct Entry {
         std::uint32_t strip;

@@ -16,7 +16,10 @@ LiveList<Collider>& colliders() {
 }  // namespace
 
 Collider::~Collider() { colliders().remove(*this); }
-void Collider::onEnable() { colliders().add(*this); }
+void Collider::onEnable() {
+    ++liveCount_;
+    colliders().add(*this);
+}
 void Collider::onDisable() { colliders().remove(*this); }
 std::span<Collider* const> Collider::liveColliders() { return colliders().items(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Colliders: the volumes trigger physics tests for overlap. A collider takes part while its object
 // is active in the hierarchy and the collider is enabled (Component::setEnabled).
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -30,6 +31,10 @@ public:
     /// The rigid body on this object or its nearest ancestor with one; nullptr when none.
     Rigidbody* attachedRigidbody() const;
 
+    /// Counts the times the collider became live: a contact is between two colliders in one stretch
+    /// of being live each, so switching one off and on again while touching begins a new contact.
+    std::uint32_t liveCount() const { return liveCount_; }
+
     /// Every live collider (of every scene), in no particular order.
     static std::span<Collider* const> liveColliders();
 
@@ -41,6 +46,7 @@ private:
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;
+    std::uint32_t liveCount_ = 0;
 };
 
 /// A box collider: `size` edges around `center`, in the object's local space.

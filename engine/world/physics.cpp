@@ -101,9 +101,10 @@ void Physics::step(Scene& scene) {
                 ++exactTests_;
                 if (!boxesOverlap(boxes_[p.box], boxes_[q.box])) continue;
             }
-            ObjectId a = p.collider->objectId(), b = q.collider->objectId();
-            if (idLess(b, a)) std::swap(a, b);
-            contacts_.push_back(Contact{a, b, true});
+            const Collider* ca = p.collider;
+            const Collider* cb = q.collider;
+            if (idLess(cb->objectId(), ca->objectId())) std::swap(ca, cb);
+            contacts_.push_back(Contact{ca->objectId(), cb->objectId(), ca->liveCount(), cb->liveCount(), true});
         }
     }
     std::sort(contacts_.begin(), contacts_.end(), contactLess<Contact, Contact>);
@@ -115,7 +116,9 @@ void Physics::step(Scene& scene) {
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
         const Contact c = contacts_[i];
         while (k < previous_.size() && contactLess(previous_[k], c)) ++k;
-        if (k < previous_.size() && previous_[k].a == c.a && previous_[k].b == c.b) continue;
+        if (k < previous_.size() && previous_[k].a == c.a && previous_[k].b == c.b && previous_[k].liveA == c.liveA &&
+            previous_[k].liveB == c.liveB)
+            continue;
         Collider* a = colliderOf(c.a);
         Collider* b = colliderOf(c.b);
         if (!live(a) || !live(b)) {

@@ -6,8 +6,8 @@
 // different objects touch when their world boxes overlap. A touching pair is a trigger contact when
 // at least one collider is a trigger and at least one has a rigid body, and the two do not share
 // one. The frame a contact begins, every enabled component of each object gets onTriggerEnter with
-// the other collider; while it lasts nothing more is sent; once the boxes part (or either collider
-// stops being live) a later touch is a new contact.
+// the other collider; while it lasts nothing more is sent; once the boxes part, or either collider
+// stops being live (even if it is live again by the next pass), a later touch is a new contact.
 //
 // Algorithm: every live collider's world box gets an axis-aligned bound. The bounds are listed in
 // horizontal strips a few boxes tall and each strip is sorted by low x and swept (sweep and prune),
@@ -58,7 +58,8 @@ private:
     };
     static constexpr std::uint32_t kMaxStrips = 1024;
     struct Contact {
-        ObjectId a, b;  // a < b
+        ObjectId a, b;            // a < b
+        std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
     Rigidbody* bodyOf(Proxy& p);

@@ -10,15 +10,14 @@
 #include "engine/core/engine.h"
 
 class PulCenter {
-public:
+  public:
     /// (b - a) * t + a. t is not clamped: outside 0..1 it extrapolates.
     static float lerp(float a, float b, float t) { return (b - a) * t + a; }
 
     /// A deep copy of a value graph: a value type's copy holds no part of the original. Pointers are
     /// refused at compile time, as copying one would share what it points at.
     template <class T>
-        requires std::copy_constructible<T> && (!std::is_pointer_v<T>)
-    static T DeepCopy(const T& src) {
+    requires std::copy_constructible<T> &&(!std::is_pointer_v<T>)static T DeepCopy(const T& src) {
         return T(src);
     }
 
@@ -45,7 +44,8 @@ public:
             dropNoHaveSkills.reserve(static_cast<std::size_t>(selectCount));
             while (dropNoHaveSkills.size() < static_cast<std::size_t>(selectCount)) {
                 const int pick = rnd.range(0, static_cast<int>(dropNoHaveSkills.size()));
-                T copy = dropNoHaveSkills[static_cast<std::size_t>(pick)];  // copy first: push_back may move the storage
+                T copy = dropNoHaveSkills[static_cast<std::size_t>(
+                    pick)];  // copy first: push_back may move the storage
                 dropNoHaveSkills.push_back(std::move(copy));
             }
             return dropNoHaveSkills;

@@ -5,13 +5,16 @@ namespace com::Quillmoor::data {
 void AppearanceData::setValues(std::int32_t _id, std::string _name, std::string _icon, std::string _loadRes,
                                std::string _sound, float _heightRes, std::string _idle, std::string _move,
                                std::string _attack1, std::string _attack1Continue, std::string _attack1Key,
-                               std::int32_t _attack1AtkIndex, std::string _attack2, std::string _attack2Continue,
-                               std::string _attack2Key, std::int32_t _attack2AtkIndex, std::string _attack3,
-                               std::string _attack3Continue, std::string _attack3Key, std::int32_t _attack3AtkIndex,
-                               std::string _attack4, std::string _attack4Continue, std::string _attack4Key,
-                               std::int32_t _attack4AtkIndex, std::string _attack5, std::string _attack5Continue,
-                               std::string _attack5Key, std::int32_t _attack5AtkIndex, std::string _behit,
-                               std::string _loopBehit, std::string _die1, std::string _die2) {
+                               std::int32_t _attack1AtkIndex, std::string _attack2,
+                               std::string _attack2Continue, std::string _attack2Key,
+                               std::int32_t _attack2AtkIndex, std::string _attack3,
+                               std::string _attack3Continue, std::string _attack3Key,
+                               std::int32_t _attack3AtkIndex, std::string _attack4,
+                               std::string _attack4Continue, std::string _attack4Key,
+                               std::int32_t _attack4AtkIndex, std::string _attack5,
+                               std::string _attack5Continue, std::string _attack5Key,
+                               std::int32_t _attack5AtkIndex, std::string _behit, std::string _loopBehit,
+                               std::string _die1, std::string _die2) {
     id = _id;
     name = std::move(_name);
     icon = std::move(_icon);
@@ -69,6 +72,7 @@ struct Row {
     const char* die2;
 };
 
+// clang-format off
 const Row kRows[] = {
     {1, "英雄", "ani_player_oneHand", 3.0f, "huxi", "zou_danshou",
      {{"ji_zhu_fashe", "0", "ji_fashe", 0}, {"ji_tongyong", "0", "ji_luodi", 0}, {"ji_xiqu_qs", "ji_xiqu_xh", "0", 1},
@@ -90,6 +94,7 @@ const Row kRows[] = {
      {{"da", "0", "da", 0}, {"ji_zhaohuan", "0", "ji_fang", 0}, {"rc_houjiao", "0", "houjiao", 0}, kNone, kNone},
      "ji_jitui", "ji_jitui_xh", "si", "0"},
 };
+// clang-format on
 }  // namespace
 
 AppearanceDataList::AppearanceDataList() {

@@ -33,20 +33,20 @@ struct AppearanceData {
     std::string die1;
     std::string die2;
 
-    void setValues(std::int32_t _id, std::string _name, std::string _icon, std::string _loadRes, std::string _sound,
-                   float _heightRes, std::string _idle, std::string _move, std::string _attack1,
-                   std::string _attack1Continue, std::string _attack1Key, std::int32_t _attack1AtkIndex,
-                   std::string _attack2, std::string _attack2Continue, std::string _attack2Key,
-                   std::int32_t _attack2AtkIndex, std::string _attack3, std::string _attack3Continue,
-                   std::string _attack3Key, std::int32_t _attack3AtkIndex, std::string _attack4,
-                   std::string _attack4Continue, std::string _attack4Key, std::int32_t _attack4AtkIndex,
-                   std::string _attack5, std::string _attack5Continue, std::string _attack5Key,
-                   std::int32_t _attack5AtkIndex, std::string _behit, std::string _loopBehit, std::string _die1,
-                   std::string _die2);
+    void setValues(std::int32_t _id, std::string _name, std::string _icon, std::string _loadRes,
+                   std::string _sound, float _heightRes, std::string _idle, std::string _move,
+                   std::string _attack1, std::string _attack1Continue, std::string _attack1Key,
+                   std::int32_t _attack1AtkIndex, std::string _attack2, std::string _attack2Continue,
+                   std::string _attack2Key, std::int32_t _attack2AtkIndex, std::string _attack3,
+                   std::string _attack3Continue, std::string _attack3Key, std::int32_t _attack3AtkIndex,
+                   std::string _attack4, std::string _attack4Continue, std::string _attack4Key,
+                   std::int32_t _attack4AtkIndex, std::string _attack5, std::string _attack5Continue,
+                   std::string _attack5Key, std::int32_t _attack5AtkIndex, std::string _behit,
+                   std::string _loopBehit, std::string _die1, std::string _die2);
 };
 
 class AppearanceDataList {
-public:
+  public:
     AppearanceDataList();
     OrderedTable<AppearanceData> dataList;
 };
@@ -55,7 +55,7 @@ public:
 
 /// Lookup service of the appearance table, built on the first GetInstance().
 class AppearanceDataInfo {
-public:
+  public:
     static AppearanceDataInfo* GetInstance();
     /// A copy of the row; throws std::out_of_range for an id that is not in the table.
     com::Quillmoor::data::AppearanceData getDataById(std::int32_t id) const;

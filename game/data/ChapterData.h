@@ -18,7 +18,7 @@ struct ChapterData {
 };
 
 class ChapterDataList {
-public:
+  public:
     ChapterDataList();
     OrderedTable<ChapterData> dataList;
 };

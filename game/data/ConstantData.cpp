@@ -33,7 +33,8 @@ constexpr Row kRows[] = {
     {12, "DAMAGE_CALCULATION_PARAMETER6", 3, 30},
 };
 // The descriptions came to us unreadable: replacement characters, the damage parameters numbered.
-constexpr const char* kUnreadable = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+constexpr const char* kUnreadable =
+    "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
 }  // namespace
 
 ConstantDataList::ConstantDataList() {

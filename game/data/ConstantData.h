@@ -20,7 +20,7 @@ struct ConstantData {
 };
 
 class ConstantDataList {
-public:
+  public:
     ConstantDataList();
     OrderedTable<ConstantData> dataList;
 };

@@ -2,7 +2,8 @@
 
 namespace com::Quillmoor::data {
 
-void Data::setValues(std::int32_t _chapterId, std::string _name, float _sort, std::string _icon, float _state) {
+void Data::setValues(std::int32_t _chapterId, std::string _name, float _sort, std::string _icon,
+                     float _state) {
     chapterId = _chapterId;
     name = std::move(_name);
     sort = _sort;

@@ -18,7 +18,7 @@ struct Data {
 };
 
 class DataList {
-public:
+  public:
     DataList();
     OrderedTable<Data> dataList;
 };

@@ -32,14 +32,15 @@ struct HeroData {
     std::string heroSound;
 
     void setValues(std::int32_t _id, std::string _heroName, std::int32_t _level, std::int32_t _heroType,
-                   std::string _heroDos, float _viewDistance, std::int32_t _atkDistance, std::int32_t _skillIdList,
-                   std::vector<float> _proSkill, std::int32_t _appearanceId, float _hp, std::int32_t _mp,
-                   float _attack, float _defense, float _criticalHit, float _antiRiot, float _movingSpeed,
-                   float _recoverUp, float _recoverMp, std::string _heroSound);
+                   std::string _heroDos, float _viewDistance, std::int32_t _atkDistance,
+                   std::int32_t _skillIdList, std::vector<float> _proSkill, std::int32_t _appearanceId,
+                   float _hp, std::int32_t _mp, float _attack, float _defense, float _criticalHit,
+                   float _antiRiot, float _movingSpeed, float _recoverUp, float _recoverMp,
+                   std::string _heroSound);
 };
 
 class HeroDataList {
-public:
+  public:
     HeroDataList();
     OrderedTable<HeroData> dataList;
 };

@@ -23,7 +23,8 @@ struct PictureFolder {
 const PictureFolder kPictures[] = {
     {"common", {"jxyx", "wfhqsp"}},
     {"gameOverPanel", {"dji", "lszgjlu", "overBg", "sbzliang", "zliang"}},
-    {"gameScenePanel", {"SuperEvolve", "bh", "billowAttack", "lianji", "stop", "weight", "weightLab", "worldRank"}},
+    {"gameScenePanel",
+     {"SuperEvolve", "bh", "billowAttack", "lianji", "stop", "weight", "weightLab", "worldRank"}},
     {"mainPanel", {"cyp", "fight", "hdpmksyx", "logo", "set", "world"}},
     {"noAdPanel", {"buy", "reset", "text", "yqtshi"}},
     {"resurgencePanel", {"cydjjhd", "fail", "lijifuhuo"}},
@@ -50,8 +51,8 @@ LanguageDataList::LanguageDataList() {
             LanguageData d;
             d.name = key;
             for (const char* lang : kLanguageFolders) {
-                d.uiroad.push_back(std::string("texture/morelanguageUI/UI/") + f.folder + "/" + lang + "/" + lang + "_" +
-                                   key);
+                d.uiroad.push_back(std::string("texture/morelanguageUI/UI/") + f.folder + "/" + lang + "/" +
+                                   lang + "_" + key);
             }
             dataList.add(key, std::move(d));
         }
@@ -80,9 +81,13 @@ LanguageData LanguageDataInfo::getDataByName(std::string_view name) const {
     throw std::out_of_range("no language table row for the key \"" + std::string(name) + "\"");
 }
 
-bool LanguageDataInfo::isKeyInDataList(std::string_view txt) const { return dataList->dataList.contains(txt); }
+bool LanguageDataInfo::isKeyInDataList(std::string_view txt) const {
+    return dataList->dataList.contains(txt);
+}
 
-const LanguageData* LanguageDataInfo::findData(std::string_view name) const { return dataList->dataList.find(name); }
+const LanguageData* LanguageDataInfo::findData(std::string_view name) const {
+    return dataList->dataList.find(name);
+}
 
 const com::Quillmoor::data::OrderedTable<LanguageData, std::string>& LanguageDataInfo::getDataList() const {
     return dataList->dataList;

@@ -20,7 +20,7 @@ struct LanguageData {
 };
 
 class LanguageDataList {
-public:
+  public:
     LanguageDataList();
     /// Keyed by the record's name; filled with the picture rows (by folder), then the text rows.
     OrderedTable<LanguageData, std::string> dataList;
@@ -31,14 +31,15 @@ public:
 /// Lookup service of the language table; the table is built on the first GetInstance() (main thread:
 /// the first panel's registration). Afterwards it is read-only, so lookups are safe from any thread.
 class LanguageDataInfo {
-public:
+  public:
     static LanguageDataInfo* GetInstance();
     /// A copy of the row; throws std::out_of_range for a key that is not in the table.
     com::Quillmoor::data::LanguageData getDataByName(std::string_view name) const;
     bool isKeyInDataList(std::string_view txt) const;
     /// The row for `name`, or null: the lookup that neither throws nor copies.
     const com::Quillmoor::data::LanguageData* findData(std::string_view name) const;
-    const com::Quillmoor::data::OrderedTable<com::Quillmoor::data::LanguageData, std::string>& getDataList() const;
+    const com::Quillmoor::data::OrderedTable<com::Quillmoor::data::LanguageData, std::string>& getDataList()
+        const;
 
     static inline com::Quillmoor::data::LanguageDataList* dataList = nullptr;
     static inline LanguageDataInfo* dataInfo = nullptr;

@@ -2,10 +2,10 @@
 
 namespace com::Quillmoor::data {
 
-void MonsterData::setValues(std::int32_t _id, std::string _monsterName, std::int32_t _level, std::int32_t _expEat,
-                            std::int32_t _expNeed, std::string _loadRes, std::string _sound, std::string _anim,
-                            float _movingSpeed, float _scale, float _heightRes, float _bloodScale, float _lvHeight,
-                            float _lvScale) {
+void MonsterData::setValues(std::int32_t _id, std::string _monsterName, std::int32_t _level,
+                            std::int32_t _expEat, std::int32_t _expNeed, std::string _loadRes,
+                            std::string _sound, std::string _anim, float _movingSpeed, float _scale,
+                            float _heightRes, float _bloodScale, float _lvHeight, float _lvScale) {
     id = _id;
     monsterName = std::move(_monsterName);
     level = _level;
@@ -89,7 +89,9 @@ MonsterDataInfo* MonsterDataInfo::GetInstance() {
     return dataInfo;
 }
 
-MonsterData MonsterDataInfo::getDataById(std::int32_t id) const { return dataList->dataList.at(id); }
+MonsterData MonsterDataInfo::getDataById(std::int32_t id) const {
+    return dataList->dataList.at(id);
+}
 
 const com::Quillmoor::data::OrderedTable<MonsterData>& MonsterDataInfo::getDataList() const {
     return dataList->dataList;

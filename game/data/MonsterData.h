@@ -31,7 +31,7 @@ struct MonsterData {
 };
 
 class MonsterDataList {
-public:
+  public:
     MonsterDataList();
     OrderedTable<MonsterData> dataList;
 };
@@ -40,7 +40,7 @@ public:
 
 /// Lookup service of the monster table; the table is built on the first GetInstance().
 class MonsterDataInfo {
-public:
+  public:
     static MonsterDataInfo* GetInstance();
     /// A copy of the row; throws std::out_of_range for an id outside 1..20.
     com::Quillmoor::data::MonsterData getDataById(std::int32_t id) const;

@@ -11,7 +11,7 @@ namespace com::Quillmoor::data {
 /// yields rows in the order they were added. Adding an existing key replaces its record in place.
 template <class V, class K = std::int32_t>
 class OrderedTable {
-public:
+  public:
     /// `id` must not live inside `v`: `v` is moved in before the key is read.
     void add(const K& id, V v) {
         if (index_.count(id)) {
@@ -30,13 +30,15 @@ public:
         return it == index_.end() ? nullptr : &rows_[it->second].second;
     }
     template <class Q>
-    bool contains(const Q& id) const { return index_.find(id) != index_.end(); }
+    bool contains(const Q& id) const {
+        return index_.find(id) != index_.end();
+    }
     std::size_t size() const { return rows_.size(); }
     auto begin() const { return rows_.begin(); }
     auto end() const { return rows_.end(); }
     const std::pair<K, V>& back() const { return rows_.back(); }
 
-private:
+  private:
     std::vector<std::pair<K, V>> rows_;
     std::map<K, std::size_t, std::less<>> index_;
 };

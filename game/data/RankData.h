@@ -17,7 +17,7 @@ struct RankData {
 };
 
 class RankDataList {
-public:
+  public:
     RankDataList();
     OrderedTable<RankData> dataList;
 };
@@ -27,7 +27,7 @@ public:
 /// Lookup service of the name table; the table is built on the first GetInstance().
 /// Main thread only: the first use takes no lock.
 class RankDataInfo {
-public:
+  public:
     static RankDataInfo* GetInstance();
     /// A copy of the row; throws std::out_of_range for an id outside 1..276.
     com::Quillmoor::data::RankData getDataById(std::int32_t id) const;

@@ -21,7 +21,7 @@ struct RankScoreData {
 };
 
 class RankScoreDataList {
-public:
+  public:
     RankScoreDataList();
     OrderedTable<RankScoreData> dataList;
 };
@@ -31,7 +31,7 @@ public:
 /// Lookup service of the band table; the table is built on the first GetInstance().
 /// Main thread only: the first use takes no lock.
 class RankScoreDataInfo {
-public:
+  public:
     static RankScoreDataInfo* GetInstance();
     /// A copy of the band; throws std::out_of_range for an id outside 1..7.
     com::Quillmoor::data::RankScoreData getDataById(std::int32_t id) const;

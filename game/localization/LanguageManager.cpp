@@ -8,7 +8,9 @@
 #include "game/platform/ResourceManager.h"
 
 namespace {
-bool isLanguage(std::int32_t value) { return value >= 0 && value < languageCount; }
+bool isLanguage(std::int32_t value) {
+    return value >= 0 && value < languageCount;
+}
 
 // The root's resource manager holds the panels' pictures. Before a root exists (tools, tests of this
 // class alone) the singleton's cache serves instead.
@@ -19,7 +21,8 @@ ResourceManager& pictureCache() {
 
 void replaceAll(std::string& s, std::string_view what) {
     if (what.empty()) return;
-    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) s.erase(at, what.size());
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at))
+        s.erase(at, what.size());
 }
 }  // namespace
 
@@ -29,7 +32,8 @@ LanguageManager::LanguageManager() {
 }
 
 void LanguageManager::putLanguagePool(engine::SceneObject& transform) {
-    if (std::find(panelNamePool.begin(), panelNamePool.end(), transform.name()) != panelNamePool.end()) return;
+    if (std::find(panelNamePool.begin(), panelNamePool.end(), transform.name()) != panelNamePool.end())
+        return;
 
     const std::string_view authored = languagePrefix[static_cast<std::size_t>(initLanguageType)];
     std::vector<engine::Image*> images;
@@ -48,8 +52,10 @@ void LanguageManager::putLanguagePool(engine::SceneObject& transform) {
         const engine::Ref<engine::Text> ref(label);
         auto it = std::find_if(languageTxtPool.begin(), languageTxtPool.end(),
                                [&](const auto& entry) { return entry.first == ref; });
-        if (it == languageTxtPool.end()) languageTxtPool.emplace_back(ref, label->text);
-        else it->second = label->text;
+        if (it == languageTxtPool.end())
+            languageTxtPool.emplace_back(ref, label->text);
+        else
+            it->second = label->text;
         label->text = changeTxt(label->text);
     }
 
@@ -57,6 +63,12 @@ void LanguageManager::putLanguagePool(engine::SceneObject& transform) {
 }
 
 void LanguageManager::changeAllPanelSprites(std::int32_t setLanguageType) {
+    if (!isLanguage(setLanguageType)) {
+        // Every picture would fail to switch and stay unswitchable afterwards: keep the language.
+        engine::log::warn("LanguageManager: {} is no language; staying in {}", setLanguageType,
+                          newLanguageType());
+        return;
+    }
     setNewLanguageType(setLanguageType);
     for (const auto& ref : languageImgPool) {
         if (engine::Image* image = ref.get()) changeSprite(*image, oldLanguageType);
@@ -71,7 +83,8 @@ void LanguageManager::changeSprite(engine::Image& img, std::int32_t languageType
     // find its key by; it is skipped, the others still switch.
     if (!img.sprite) return;
     std::string key = img.sprite->name;
-    if (isLanguage(languageTypeIndex)) replaceAll(key, languagePrefix[static_cast<std::size_t>(languageTypeIndex)]);
+    if (isLanguage(languageTypeIndex))
+        replaceAll(key, languagePrefix[static_cast<std::size_t>(languageTypeIndex)]);
 
     const std::int32_t language = newLanguageType();
     const com::Quillmoor::data::LanguageData* row = LanguageDataInfo::GetInstance()->findData(key);

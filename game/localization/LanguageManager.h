@@ -26,14 +26,15 @@
 #include "game/localization/LanguageTypes.h"
 
 class LanguageManager : public ISingleton<LanguageManager> {
-public:
+  public:
     LanguageManager();
 
     /// Registers a panel by its root object: once per object name (a second call is ignored).
     /// Inactive objects are not collected: a panel whose localised parts start hidden shows them for
     /// the registration.
     void putLanguagePool(engine::SceneObject& transform);
-    /// Makes `setLanguageType` current and re-skins every registered image and label.
+    /// Makes `setLanguageType` current and re-skins every registered image and label. A value outside
+    /// 0..5 is refused with a warning and changes nothing.
     void changeAllPanelSprites(std::int32_t setLanguageType);
     /// Gives `img` the picture of the current language. `languageTypeIndex` is the language whose
     /// prefix the image's picture carries now. A key missing from the table logs an error and leaves
@@ -56,7 +57,7 @@ public:
     std::atomic<std::int32_t> m_languageType{static_cast<std::int32_t>(LanguageTypes::Chinese)};
     std::int32_t oldLanguageType = static_cast<std::int32_t>(LanguageTypes::Chinese);
     static constexpr std::array<std::string_view, languageCount> languagePrefix{"ch_", "en_", "es_",
-                                                                               "ja_", "ko_", "pt_"};
+                                                                                "ja_", "ko_", "pt_"};
 
     /// The error logged with a key that cannot be localised.
     static constexpr std::string_view failureText = "：转化失败,可能表里未配置或图片资源未导入";

@@ -5,8 +5,10 @@
 std::string GameInfo::toJsonLine() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     auto put = [&j](const char* name, const std::optional<std::string>& v) {
-        if (v) j[name] = *v;
-        else j[name] = nullptr;
+        if (v)
+            j[name] = *v;
+        else
+            j[name] = nullptr;
     };
     put("playerId", playerId_);
     put("playerName", playerName_);
@@ -24,13 +26,15 @@ std::optional<GameInfo> GameInfo::fromJson(std::string_view text, std::string* e
     std::string parseError;
     auto doc = engine::json::parse(text, &parseError);
     if (!doc) return fail(parseError);
-    if (!doc->is_object()) return fail(std::string("expected an object, got ") + std::string(engine::json::kindName(*doc)));
+    if (!doc->is_object())
+        return fail(std::string("expected an object, got ") + std::string(engine::json::kindName(*doc)));
     GameInfo info;
     struct Slot {
         const char* name;
         std::optional<std::string>* field;
     };
-    const Slot slots[] = {{"playerId", &info.playerId_}, {"playerName", &info.playerName_}, {"money", &info.money_}};
+    const Slot slots[] = {
+        {"playerId", &info.playerId_}, {"playerName", &info.playerName_}, {"money", &info.money_}};
     for (const Slot& s : slots) {
         auto it = doc->find(s.name);
         if (it == doc->end() || it->is_null()) continue;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class GameInfo {
-public:
+  public:
     const std::optional<std::string>& playerId() const { return playerId_; }
     void setPlayerId(std::optional<std::string> value) { playerId_ = std::move(value); }
     const std::optional<std::string>& playerName() const { return playerName_; }
@@ -24,7 +24,7 @@ public:
 
     bool operator==(const GameInfo&) const = default;
 
-private:
+  private:
     std::optional<std::string> playerId_;
     std::optional<std::string> playerName_;
     std::optional<std::string> money_;

@@ -7,7 +7,7 @@
 #include "game/platform/GameInfo.h"
 
 class GameRuntimeData {
-public:
+  public:
     /// Returns true; nothing else to prepare.
     bool Init() { return true; }
     /// Makes sure a player record exists: an empty one when there is none.
@@ -16,12 +16,12 @@ public:
     }
 
     std::optional<GameInfo> gameInfo;
-    std::string key;             // reserved
-    std::string getInfoUrl;      // address to fetch the record from a remote store; unused
-    std::string saveInfoUrl;     // address to save the record to a remote store; unused
-    bool isChangeJson = false;   // reserved
+    std::string key;            // reserved
+    std::string getInfoUrl;     // address to fetch the record from a remote store; unused
+    std::string saveInfoUrl;    // address to save the record to a remote store; unused
+    bool isChangeJson = false;  // reserved
 
-private:
+  private:
     // The remote store's fetch and save; there is no remote store, so both do nothing.
     void getGameInfoFromServer() {}
     void saveGameInfoToServer() {}

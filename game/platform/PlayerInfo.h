@@ -5,7 +5,7 @@
 #include <vector>
 
 class PlayerInfo {
-public:
+  public:
     std::int32_t level() const { return level_; }
     void setLevel(std::int32_t value) { level_ = value; }
     std::int32_t battlePlayerId() const { return battlePlayerId_; }
@@ -15,7 +15,7 @@ public:
     const std::vector<std::int32_t>& runes() const { return runes_; }
     void setRunes(std::vector<std::int32_t> value) { runes_ = std::move(value); }
 
-private:
+  private:
     std::int32_t level_ = 0;
     std::int32_t battlePlayerId_ = 0;
     std::vector<std::int32_t> skills_;

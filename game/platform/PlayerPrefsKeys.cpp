@@ -64,7 +64,8 @@ std::int32_t readMaxWeight(std::int32_t currentWeight) {
     const std::string stored = engine::settings().getString(maxWeight, fallback);
     const auto value = engine::text::parseInt(stored);
     if (!value || *value < 0) {
-        engine::log::warn("stored settings: maxWeight \"{}\" is not a weight; using {}", stored, currentWeight);
+        engine::log::warn("stored settings: maxWeight \"{}\" is not a weight; using {}", stored,
+                          currentWeight);
         return currentWeight;
     }
     return *value;

@@ -57,9 +57,13 @@ std::int32_t getInt(std::string_view key);
 void setInt(std::string_view key, std::int32_t value);
 
 /// Switches: exactly 1 is on; every other value is off.
-constexpr bool isOn(std::int32_t value) { return value == 1; }
+constexpr bool isOn(std::int32_t value) {
+    return value == 1;
+}
 /// The stored value after pressing a switch: its bitwise complement (1 <-> -2).
-constexpr std::int32_t toggled(std::int32_t value) { return ~value; }
+constexpr std::int32_t toggled(std::int32_t value) {
+    return ~value;
+}
 /// Presses a switch ("isMusic", "isSound", "isShock"): stores the complement, flushes, returns it.
 std::int32_t toggle(std::string_view key);
 

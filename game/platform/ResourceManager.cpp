@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view kSaveFileName = "JsonModel.json";
 
 GameRuntimeData* rootData(const char* operation) {
-    if (!GameApp::gameData) engine::log::warn("ResourceManager::{}: the root holds no game data yet", operation);
+    if (!GameApp::gameData)
+        engine::log::warn("ResourceManager::{}: the root holds no game data yet", operation);
     return GameApp::gameData;
 }
 }  // namespace
@@ -22,7 +23,9 @@ void ResourceManager::init() {
     if (GameRuntimeData* data = rootData("init")) init(*data);
 }
 
-void ResourceManager::init(GameRuntimeData& gameData) { gameData.initGameInfo(); }
+void ResourceManager::init(GameRuntimeData& gameData) {
+    gameData.initGameInfo();
+}
 
 std::string ResourceManager::showPath() const {
     return (engine::settings().dataDir() / kSaveFileName).string();
@@ -62,8 +65,8 @@ void ResourceManager::getJsonGameInfo(GameRuntimeData& gameData, const std::file
             std::filesystem::path aside = file;
             aside += ".damaged";
             std::filesystem::rename(file, aside, ec);
-            engine::log::warn("save file {} is damaged ({}); keeping the record as it was{}", file.string(), error,
-                              ec ? std::string() : ", file moved to " + aside.string());
+            engine::log::warn("save file {} is damaged ({}); keeping the record as it was{}", file.string(),
+                              error, ec ? std::string() : ", file moved to " + aside.string());
         }
     }
     gameData.initGameInfo();

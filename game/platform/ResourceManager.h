@@ -19,7 +19,7 @@
 class GameRuntimeData;
 
 class ResourceManager : public ISingleton<ResourceManager> {
-public:
+  public:
     /// One cached result: the kind it was loaded as and the asset, empty when the load yielded nothing.
     struct CachedAsset {
         std::type_index type;

@@ -88,7 +88,7 @@ TEST_F(PhysicsTest, AContactNeedsATriggerAndARigidBody) {
 TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersNeverTouch) {
     auto& player = make("player", {0, 0, 0});
     auto& hidden = make("hidden", {0.5f, 0, 0});
-    auto& off = make("off", {-0.5f, 0, 0});
+    auto& off = make("off", {-0.6f, 0, 0});
     auto& dying = make("dying", {0, 0.5f, 0});
     hidden.setActive(false);
     off.getComponent<engine::BoxCollider>()->setEnabled(false);
@@ -101,6 +101,13 @@ TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersNeverTouch) {
     off.getComponent<engine::BoxCollider>()->setEnabled(true);
     frames(1);
     EXPECT_EQ(enters(player), 2u);
+    // Off and on again between two passes, as a pooled object is put away and taken out: the
+    // boxes never parted in a pass, yet it is a new contact.
+    hidden.setActive(false);
+    hidden.setActive(true);
+    frames(1);
+    EXPECT_EQ(enters(player), 3u);
+    EXPECT_EQ(enters(hidden), 2u);
 }
 
 TEST_F(PhysicsTest, WorldBoxesIncludeRotationAndScale) {
@@ -249,7 +256,7 @@ TEST_F(PhysicsTest, AColliderSwitchedOffByAHandlerHearsNoLaterContact) {
     const int before = check.calls;
     bystander.setActive(true);
     frames(2);
-    EXPECT_LE(check.calls - before, 1);
+    EXPECT_EQ(check.calls - before, 1);
     EXPECT_EQ(enters(food), 1u);
     EXPECT_EQ(enters(player), 1u + static_cast<std::size_t>(check.calls));
 }

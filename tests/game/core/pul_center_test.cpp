@@ -25,15 +25,11 @@ TEST(PulCenter, PickByWeightTieRules) {
         int index;
     };
     const Case cases[] = {
-        {{}, 0, 0},                // empty list
-        {{0, 1}, 0, 1},            // a weight of 0 is never picked by the walk
-        {{0, 1}, 0.5f, 1},
-        {{0, 1}, 1, 0},            // r equal to the sum runs off the end
-        {{1, 1}, 1, 1},            // a boundary picks the later item
-        {{1, 1}, 0.999f, 0},
-        {{1, 2, 3}, 2.9f, 1},
-        {{1, 2, 3}, 3, 2},
-        {{1, 2, 3}, 6, 0},
+        {{}, 0, 0},                           // empty list
+        {{0, 1}, 0, 1},                       // a weight of 0 is never picked by the walk
+        {{0, 1}, 0.5f, 1},   {{0, 1}, 1, 0},  // r equal to the sum runs off the end
+        {{1, 1}, 1, 1},                       // a boundary picks the later item
+        {{1, 1}, 0.999f, 0}, {{1, 2, 3}, 2.9f, 1}, {{1, 2, 3}, 3, 2}, {{1, 2, 3}, 6, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PulCenter::pickByWeight(c.weights, c.r), c.index) << "r " << c.r;
@@ -77,7 +73,8 @@ TEST_F(PulCenterTest, RandomCountListDrawsDistinctItemsOutOfTheList) {
         ASSERT_EQ(two.size(), 2u);
         EXPECT_NE(two[0], two[1]);
         EXPECT_EQ(some.size(), 3u);
-        for (int x : two) EXPECT_EQ(std::count(some.begin(), some.end(), x), 0) << "drawn items leave the list";
+        for (int x : two)
+            EXPECT_EQ(std::count(some.begin(), some.end(), x), 0) << "drawn items leave the list";
     }
     std::vector<int> kept{1, 2};
     EXPECT_TRUE(PulCenter::randomCountList(kept, 0).empty());

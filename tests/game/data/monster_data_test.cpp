@@ -7,7 +7,7 @@
 
 namespace {
 class MonsterTableTest : public fenroot::test::EngineFixture {};
-}
+}  // namespace
 
 TEST_F(MonsterTableTest, RowsByIdAreIndependentCopies) {
     auto* info = MonsterDataInfo::GetInstance();
@@ -49,10 +49,10 @@ TEST_F(MonsterTableTest, LevelReachedByExperience) {
     struct Case {
         int exp, level;
     };
-    const Case cases[] = {{-3, 1},     {0, 1},       {5, 1},       {6, 2},       {27, 2},      {28, 3},
-                          {50, 3},     {51, 4},      {101, 5},     {400, 6},     {401, 7},     {1000, 8},
-                          {1001, 9},   {3500, 10},   {3501, 11},   {10000, 12},  {15000, 13},  {21001, 15},
-                          {36000, 16}, {45000, 17},  {55001, 19},  {66000, 19},  {66001, 20},  {78000, 20},
+    const Case cases[] = {{-3, 1},     {0, 1},          {5, 1},      {6, 2},      {27, 2},     {28, 3},
+                          {50, 3},     {51, 4},         {101, 5},    {400, 6},    {401, 7},    {1000, 8},
+                          {1001, 9},   {3500, 10},      {3501, 11},  {10000, 12}, {15000, 13}, {21001, 15},
+                          {36000, 16}, {45000, 17},     {55001, 19}, {66000, 19}, {66001, 20}, {78000, 20},
                           {78001, 20}, {2000000000, 20}};
     auto* bm = BattleManager::Instance();
     for (const Case& c : cases) {

@@ -53,7 +53,9 @@ TEST(SmallTables, ChapterConstantAndHeroRows) {
     EXPECT_EQ(constants.dataList.at(6).constant, "CRITICAL_STRIKE_DAMAGE");
     EXPECT_FLOAT_EQ(constants.dataList.at(11).value, 0.3f);
     EXPECT_TRUE(constants.dataList.at(12).description.ends_with("6"));
-    EXPECT_TRUE(constants.dataList.at(7).description.ends_with("\xEF\xBF\xBD" "1"));
+    EXPECT_TRUE(
+        constants.dataList.at(7).description.ends_with("\xEF\xBF\xBD"
+                                                       "1"));
 
     const HeroDataList heroes;
     const HeroData& hero = heroes.dataList.at(10001);

@@ -13,11 +13,11 @@ TEST(RankNameTable, NamesAreStoredExactlyAsGiven) {
         const char* name;
     };
     // The ends, and the odd names the leaderboard shows as they are.
-    const Case cases[] = {{1, "Malcolm"},     {24, "AlecEddie]"}, {26, "Katharine]"}, {49, "JoanBob"},
-                          {76, ".Jacky"},     {83, "oolly"},      {84, "ano"},        {86, "rar"},
-                          {89, "Eaay"},       {99, "Gillian]"},   {102, "sandra"},    {127, "valen"},
-                          {176, ".Jodie"},    {208, "Christina]"}, {216, "co"},       {242, "lrene"},
-                          {251, "Elizabeth]"}, {267, "Elizabeth]"}, {275, "Adam"},    {276, "Kurt"}};
+    const Case cases[] = {{1, "Malcolm"},      {24, "AlecEddie]"},  {26, "Katharine]"}, {49, "JoanBob"},
+                          {76, ".Jacky"},      {83, "oolly"},       {84, "ano"},        {86, "rar"},
+                          {89, "Eaay"},        {99, "Gillian]"},    {102, "sandra"},    {127, "valen"},
+                          {176, ".Jodie"},     {208, "Christina]"}, {216, "co"},        {242, "lrene"},
+                          {251, "Elizabeth]"}, {267, "Elizabeth]"}, {275, "Adam"},      {276, "Kurt"}};
     auto* info = RankDataInfo::GetInstance();
     for (const Case& c : cases) {
         const auto row = info->getDataById(c.id);
@@ -48,8 +48,9 @@ TEST(RankBandTable, BandsInFillingOrderJoinWithoutGaps) {
     struct Band {
         int id, minRank, maxRank, minKg, maxKg;
     };
-    const Band expected[] = {{7, 7001, 10000, 1, 4999},     {6, 6001, 7000, 5000, 9999}, {5, 5001, 6000, 10000, 19999},
-                             {4, 1001, 5000, 20000, 69999}, {3, 101, 1000, 70000, 79999}, {2, 11, 100, 80000, 89999},
+    const Band expected[] = {{7, 7001, 10000, 1, 4999},     {6, 6001, 7000, 5000, 9999},
+                             {5, 5001, 6000, 10000, 19999}, {4, 1001, 5000, 20000, 69999},
+                             {3, 101, 1000, 70000, 79999},  {2, 11, 100, 80000, 89999},
                              {1, 1, 10, 90000, 99999}};
     auto* info = RankScoreDataInfo::GetInstance();
     EXPECT_EQ(info, RankScoreDataInfo::GetInstance());
@@ -74,8 +75,8 @@ TEST(RankBandTable, FirstBandWhoseMaxKgHoldsTheWeight) {
     struct Case {
         int weight, bandId;
     };
-    const Case cases[] = {{0, 7},     {1, 7},     {4999, 7},  {5000, 6},  {19999, 5},
-                          {20000, 4}, {69999, 4}, {70000, 3}, {89999, 2}, {99999, 1}, {100000, -1}};
+    const Case cases[] = {{0, 7},     {1, 7},     {4999, 7},  {5000, 6},  {19999, 5},  {20000, 4},
+                          {69999, 4}, {70000, 3}, {89999, 2}, {99999, 1}, {100000, -1}};
     for (const Case& c : cases) {
         int found = -1;
         for (const auto& [id, band] : RankScoreDataInfo::GetInstance()->getDataList()) {

@@ -15,18 +15,18 @@
 namespace {
 
 class LanguageManagerTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     LanguageManagerTest() {
         // Pictures answer by their path's last segment, as the store's catalogues do; `missing`
         // paths have no file.
-        eng().resources().registerLoader<engine::Sprite>({}, [this](const engine::LoadRequest& r)
-                                                                 -> std::shared_ptr<const engine::Sprite> {
-            const std::string path(r.path);
-            if (missing.count(path)) return nullptr;
-            auto sprite = std::make_shared<engine::Sprite>();
-            sprite->name = path.substr(path.rfind('/') + 1);
-            return sprite;
-        });
+        eng().resources().registerLoader<engine::Sprite>(
+            {}, [this](const engine::LoadRequest& r) -> std::shared_ptr<const engine::Sprite> {
+                const std::string path(r.path);
+                if (missing.count(path)) return nullptr;
+                auto sprite = std::make_shared<engine::Sprite>();
+                sprite->name = path.substr(path.rfind('/') + 1);
+                return sprite;
+            });
         lm = LanguageManager::Instance();
     }
 
@@ -45,7 +45,9 @@ protected:
         t.text = text;
         return t;
     }
-    static std::string pictureOf(const engine::Image& img) { return img.sprite ? img.sprite->name : "(none)"; }
+    static std::string pictureOf(const engine::Image& img) {
+        return img.sprite ? img.sprite->name : "(none)";
+    }
 
     std::set<std::string> missing;
     LanguageManager* lm = nullptr;
@@ -113,6 +115,10 @@ TEST_F(LanguageManagerTest, EverySwitchReskinsEveryPanelAndTextsFollow) {
     }
     EXPECT_EQ(lm->oldLanguageType, 0);
 
+    lm->changeAllPanelSprites(6);  // no language: nothing changes
+    EXPECT_EQ(lm->newLanguageType(), 5);
+    EXPECT_EQ(pictureOf(fight), "pt_fight");
+
     lm->putLanguagePool(home);  // a second registration is ignored
     EXPECT_EQ(lm->languageImgPool.size(), 3u);
     EXPECT_EQ(lm->panelNamePool, (std::vector<std::string>{"choosePanel", "gameScenePanel"}));
@@ -165,12 +171,9 @@ TEST_F(LanguageManagerTest, TextsAndThePropertyThatReskinsNothing) {
 }
 
 TEST_F(LanguageManagerTest, ToastsMayBeTranslatedFromTheAdThreadWhileTheLanguageChanges) {
-    const std::set<std::string> translations{"激励视频拉取失败...",
-                                             "Incentive video pull failure...",
-                                             "Video de incentivo tirando falló...",
-                                             "働画プルダウン失敗...",
-                                             "인센티브 동영상 가져오기 실패...",
-                                             "Vídeo de incentivo puxar falha..."};
+    const std::set<std::string> translations{
+        "激励视频拉取失败...",   "Incentive video pull failure...",  "Video de incentivo tirando falló...",
+        "働画プルダウン失敗...", "인센티브 동영상 가져오기 실패...", "Vídeo de incentivo puxar falha..."};
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::thread adThread([&] {

@@ -43,10 +43,14 @@ bool latinOnly(const std::string& s) {
 bool inScript(const std::string& s, int language) {
     const bool han = has(s, 0x4E00, 0x9FFF), kana = has(s, 0x3040, 0x30FF), hangul = has(s, 0xAC00, 0xD7AF);
     switch (language) {
-        case 0: return han && !kana && !hangul;
-        case 3: return (han || kana || s == "OK") && !hangul;
-        case 4: return hangul;
-        default: return latinOnly(s);
+        case 0:
+            return han && !kana && !hangul;
+        case 3:
+            return (han || kana || s == "OK") && !hangul;
+        case 4:
+            return hangul;
+        default:
+            return latinOnly(s);
     }
 }
 
@@ -76,13 +80,15 @@ TEST_F(PictureAssetsTest, EveryPicturePathYieldsItsTextInItsLanguage) {
 }
 
 TEST_F(PictureAssetsTest, EveryLeaderboardFlagIsAVectorPicture) {
-    const char* flags[] = {"China",  "Argentina", "Australian", "Austria",     "Barbados",  "Brazil", "Bulgaria", "Canada",
-                           "Chile",  "Columbia",  "Cuba",       "Czech",       "England",   "France", "Hungary",  "Iceland",
-                           "Italy",  "Jamaica",   "Mexico",     "NewZealand",  "Nicaragua", "Norway", "Panama",   "Portugal",
-                           "Russia", "Singapore", "Spain",      "Sweden",      "Switzerland", "USA"};
+    const char* flags[] = {"China",    "Argentina",  "Australian", "Austria",  "Barbados",    "Brazil",
+                           "Bulgaria", "Canada",     "Chile",      "Columbia", "Cuba",        "Czech",
+                           "England",  "France",     "Hungary",    "Iceland",  "Italy",       "Jamaica",
+                           "Mexico",   "NewZealand", "Nicaragua",  "Norway",   "Panama",      "Portugal",
+                           "Russia",   "Singapore",  "Spain",      "Sweden",   "Switzerland", "USA"};
     engine::LogCapture log;
     for (const char* name : flags) {
-        auto sprite = engine::resources().load<engine::Sprite>(std::string("Texture/moreLanguageUI/flag/") + name);
+        auto sprite =
+            engine::resources().load<engine::Sprite>(std::string("Texture/moreLanguageUI/flag/") + name);
         ASSERT_NE(sprite, nullptr) << name;
         EXPECT_EQ(sprite->name, name);
         EXPECT_GT(sprite->width, 0);

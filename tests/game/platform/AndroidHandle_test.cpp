@@ -13,7 +13,7 @@
 
 namespace {
 class AndroidHandleNativeTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     template <class C>
     std::shared_ptr<C> install(std::shared_ptr<C> native) {
         auto previous = engine::NativeBridge::install(native);
@@ -42,11 +42,19 @@ TEST_F(AndroidHandleNativeTest, EveryRequestReachesItsNativeMethodWithItsArgumen
     TalkingHandle::OnEvent({"APP", "进入游戏"});
     TalkingHandle::OnEvent({"noThanksBtn"});
     TalkingHandle::OnEvent("raw text");
-    struct Expected { const char* cls; const char* method; std::vector<std::string> args; } expected[] = {
-        {"AdHandle", "ShowSplashAd", {}},           {"AdHandle", "ShowInterstitialAd", {}},
-        {"AdHandle", "ShowFullInterstitialAd", {}}, {"AdHandle", "ShowBannerAd", {}},
-        {"AdHandle", "HideBannerAd", {}},           {"AdHandle", "ShowMrecAd", {}},
-        {"AdHandle", "HideMrecAd", {}},             {"AdHandle", "ShowToast", {"激励视频拉取失败..."}},
+    struct Expected {
+        const char* cls;
+        const char* method;
+        std::vector<std::string> args;
+    } expected[] = {
+        {"AdHandle", "ShowSplashAd", {}},
+        {"AdHandle", "ShowInterstitialAd", {}},
+        {"AdHandle", "ShowFullInterstitialAd", {}},
+        {"AdHandle", "ShowBannerAd", {}},
+        {"AdHandle", "HideBannerAd", {}},
+        {"AdHandle", "ShowMrecAd", {}},
+        {"AdHandle", "HideMrecAd", {}},
+        {"AdHandle", "ShowToast", {"激励视频拉取失败..."}},
         {"JumpAppHandle", "Jump", {"com.example.more"}},
         {"TalkingHandle", "OnEvent", {"Fenroot-APP-进入游戏"}},
         {"TalkingHandle", "OnEvent", {"Fenroot-noThanksBtn"}},
@@ -83,8 +91,11 @@ TEST_F(AndroidHandleNativeTest, TwoVideoRequestsKeepTheirOwnCallbacks) {
 // The game's way with a result: the callback thread hands the work to the background step, which
 // only forwards it to the main thread; a failure may ask for its toast from the callback thread.
 TEST_F(AndroidHandleNativeTest, ResultsFromTheComponentThreadReachTheGameOnTheMainThread) {
-    struct Case { const char* policy; int expectedCode; bool toast; } cases[] = {
-        {"succeed", -1, false}, {"fail:1", 1, true}, {"fail:0", 0, true}, {"fail:2", 2, false}};
+    struct Case {
+        const char* policy;
+        int expectedCode;
+        bool toast;
+    } cases[] = {{"succeed", -1, false}, {"fail:1", 1, true}, {"fail:0", 0, true}, {"fail:2", 2, false}};
     for (const auto& c : cases) {
         engine::DesktopNativeConfig config;
         ASSERT_TRUE(engine::AdPolicy::parse(c.policy, config.policy));

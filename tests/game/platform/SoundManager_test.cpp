@@ -8,7 +8,7 @@
 
 namespace {
 class SoundManagerTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     SoundManager& sounds() { return *ISingleton<SoundManager>::Instance(); }
     engine::Audio& audio() { return eng().audio(); }
 };
@@ -67,7 +67,8 @@ TEST_F(SoundManagerTest, EffectsObeyTheSoundSwitchAndLoadEachPathOnce) {
     EXPECT_EQ(audio().playCount("audio/sound/whackClick"), 1u);
     EXPECT_EQ(sounds().sounds.size(), 2u);
     const auto& records = audio().played();
-    EXPECT_EQ(records[0].position, sounds().Audio()->object().position()) << "no point: where the music source is";
+    EXPECT_EQ(records[0].position, sounds().Audio()->object().position())
+        << "no point: where the music source is";
     EXPECT_EQ(records[1].position, glm::vec3(4, 5, 6));
     EXPECT_TRUE(records[0].oneShot);
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-using fenroot::test::TempDir;
 using com::Tarnwick::game::GameApp;
+using fenroot::test::TempDir;
 
 struct Note {
     std::string text;
@@ -23,7 +23,7 @@ struct OtherKind {
 };
 
 class ResourceCacheTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     ResourceCacheTest() {
         eng().resources().setRoot(root.path());
         auto loader = [this](const engine::LoadRequest& r) {
@@ -66,7 +66,7 @@ TEST_F(ResourceCacheTest, AFoundAssetLoadsOnceAndAnotherKindUnderItsPathYieldsNo
 }
 
 class SaveFileTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     SaveFileTest() {
         EXPECT_TRUE(eng().settings().setDataDir(dir.path()));
         GameApp::gameData = &data;
@@ -128,10 +128,10 @@ TEST_F(SaveFileTest, NoFileCreatesTheEmptyRecordAndKeepsAnExistingOne) {
 TEST_F(SaveFileTest, ADamagedFileLeavesTheRecordLogsAndIsKeptAside) {
     const std::string deep = std::string(5000, '[') + std::string(5000, ']');
     const char* cases[] = {
-        "{\"playerId\":\"1\",",                       // torn
-        "[\"playerId\"]",                             // not an object
-        "{\"playerId\":1,\"playerName\":\"x\"}",      // a number where text belongs
-        "{\"playerName\":{\"first\":\"x\"}}",         // an object where text belongs
+        "{\"playerId\":\"1\",",                   // torn
+        "[\"playerId\"]",                         // not an object
+        "{\"playerId\":1,\"playerName\":\"x\"}",  // a number where text belongs
+        "{\"playerName\":{\"first\":\"x\"}}",     // an object where text belongs
         "\xff\xfe garbage",
         deep.c_str(),
     };

@@ -14,7 +14,7 @@ using fenroot::test::TempDir;
 namespace keys = PlayerPrefsKeys;
 
 class StoredSettingsTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     StoredSettingsTest() { EXPECT_TRUE(eng().settings().setDataDir(dir.path())); }
     /// What a restarted game would read: a second store over the same folder.
     int storedInt(std::string_view key, int fallback) {
@@ -100,8 +100,8 @@ TEST_F(StoredSettingsTest, TheBestWeightIsReadFromWholeNumbersOnly) {
         const char* stored;
         int expected;  // with a current weight of 40
     };
-    const Case cases[] = {{"1234", 1234}, {"0", 0},      {"2147483647", 2147483647}, {"", 40},   {"12kg", 40},
-                          {" 12", 40},    {"-5", 40},    {"2147483648", 40},         {"1e3", 40}, {"abc", 40}};
+    const Case cases[] = {{"1234", 1234}, {"0", 0},   {"2147483647", 2147483647}, {"", 40},    {"12kg", 40},
+                          {" 12", 40},    {"-5", 40}, {"2147483648", 40},         {"1e3", 40}, {"abc", 40}};
     for (const Case& c : cases) {
         eng().settings().setString(keys::maxWeight, c.stored);
         EXPECT_EQ(keys::readMaxWeight(40), c.expected) << '"' << c.stored << '"';

@@ -41,6 +41,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::Range(0, 5));
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
+    addBattleOptions(cli, o.battleCli);
     ParseResult r;
     try {
         cli.parse(argc, argv);

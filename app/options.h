@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/battle_cli.h"
+
 namespace fenroot::app {
 
 struct Options {
@@ -21,6 +23,7 @@ struct Options {
     std::string screenshot;
     int lang = -1;                          // -1: the stored language
     std::string logLevel = "info";
+    BattleCli battleCli;                    // --battle, --render-models
 };
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -51,7 +53,7 @@ void AudioSource::onDestroy() { stop(); }
 void AudioSource::update() {
     if (voice_ == 0) return;
     if (volume != sentVolume_) {
-        audio().device().setVolume(voice_, volume);
+        audio().device().setVolume(voice_, std::clamp(volume, 0.0f, 1.0f));
         sentVolume_ = volume;
     }
     if (loop != sentLoop_) {

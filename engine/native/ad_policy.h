@@ -4,7 +4,8 @@
 //   succeed      every video succeeds
 //   fail:CODE    every video fails with CODE (0: nothing to show, 1: closed early)
 // Scripted answers still come from another thread after a short delay, and the game waits for
-// them, so a headless run does not depend on thread timing.
+// them, so a headless run does not depend on thread timing. Interactive needs a window to draw the
+// video in and someone to watch it; headless runs (tests, scripts, the bot) use a scripted policy.
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "engine/world/canvas_space.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "engine/core/scene_object.h"
 #include "engine/world/camera.h"
@@ -11,9 +11,7 @@ float canvasScaleFactor(const ScreenInfo& screen, const CanvasScaling& scaling) 
     const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
     const glm::vec2 ref = scaling.referenceResolution;
     if (w <= 0 || h <= 0 || ref.x <= 0 || ref.y <= 0) return 1.0f;
-    const float match = glm::clamp(scaling.matchWidthOrHeight, 0.0f, 1.0f);
-    const float logW = std::log2(w / ref.x), logH = std::log2(h / ref.y);
-    return std::exp2(logW + (logH - logW) * match);
+    return std::min(w / ref.x, h / ref.y);
 }
 
 CanvasPlacement placeCanvas(const Camera& camera, const ScreenInfo& screen, const CanvasScaling& scaling) {

@@ -1,10 +1,11 @@
 #pragma once
 // Canvas space: where a UI canvas drawn by a camera sits in the world, and how its units map to
-// screen pixels. The UI work's Canvas component applies this to its object every frame.
+// screen pixels: the same rule the UI's Canvas component applies to its object every frame, as plain
+// functions for code that needs the mapping without a canvas (renderers, tools, tests).
 //
 // The canvas is scaled to fill the camera's view whatever the camera's size: one canvas unit is
-// `scaleFactor` screen pixels (the reference resolution matched against the screen) and
-// `worldScale` world units. So zooming the UI camera changes the canvas's local scale, leaving the
+// `scaleFactor` screen pixels (the largest factor that keeps the whole reference resolution on
+// screen) and `worldScale` world units. So zooming the UI camera changes the canvas's local scale, leaving the
 // HUD the same on screen, while 3D models whose scale cancels the canvas's (1 / local scale) keep
 // their world size and look smaller.
 #include <glm/glm.hpp>
@@ -17,8 +18,6 @@ class Camera;
 
 struct CanvasScaling {
     glm::vec2 referenceResolution{720, 1280};
-    /// 0 matches the width, 1 the height; in between blends the two in log space.
-    float matchWidthOrHeight = 0.5f;
     /// Distance of the canvas plane in front of the camera, world units.
     float planeDistance = 100.0f;
 };
@@ -31,7 +30,8 @@ struct CanvasPlacement {
     glm::vec3 eulerAngles{0};        // world rotation of the canvas (the camera's)
 };
 
-/// Screen pixels per canvas unit for a reference resolution (1 when the screen is the reference).
+/// Screen pixels per canvas unit: the largest factor at which the reference resolution fits the
+/// screen (1 when the screen is the reference; a wider or taller screen shows more canvas).
 float canvasScaleFactor(const ScreenInfo& screen, const CanvasScaling& scaling = {});
 
 /// The placement of a canvas in front of `camera`, filling its view.

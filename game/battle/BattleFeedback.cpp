@@ -3,22 +3,15 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/vibration.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/core/GameApp.h"
-#include "engine/platform/vibration.h"
 #include "game/platform/PlayerPrefsKeys.h"
-#if __has_include("game/platform/SoundManager.h")
 #include "game/platform/SoundManager.h"
-#define BATTLE_HAS_SOUND 1
-#endif
 
 void BattleFeedback::playSound(const std::string& path) {
-#ifdef BATTLE_HAS_SOUND
     using com::Tarnwick::game::GameApp;
     if (GameApp::soundManager) GameApp::soundManager->playSound(path);
-#else
-    (void)path;
-#endif
 }
 
 void BattleFeedback::vibrate() {

@@ -5,10 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#if __has_include("engine/world/animator.h")
 #include "engine/world/animator.h"
-#define BATTLE_HAS_ANIMATOR 1
-#endif
 #include "engine/world/collider.h"
 #include "game/battle/BattleFeedback.h"
 #include "game/battle/BattleManager.h"
@@ -27,9 +24,7 @@ bool Monster::isHero() const { return BattleManager::Instance()->heroEntity.get(
 void Monster::onStart() {
     // An animation controller on the monster's own object would fight the walk; the model's own
     // controller (the walking clip) is untouched.
-#ifdef BATTLE_HAS_ANIMATOR
     if (auto* anim = object().getComponent<engine::Animator>()) anim->setEnabled(false);
-#endif
 }
 
 void Monster::HP(std::int32_t value) {

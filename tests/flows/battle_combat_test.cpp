@@ -47,6 +47,8 @@ TEST_P(BattleContact, ResolvesFromThePlayersSide) {
     EXPECT_EQ(deaths->size(), c.dead ? 1u : 0u) << c.what;
     EXPECT_EQ(hero->object().activeSelf(), !c.dead) << c.what;
     EXPECT_EQ(h.engine().vibration().count() - vibrationsBefore, 1) << c.what;
+    EXPECT_EQ(h.soundCount("audio/sound/eat"), c.enemyGone ? 1u : 0u) << c.what;
+    EXPECT_EQ(h.soundCount("audio/sound/levelUp"), c.level > c.heroId ? 1u : 0u) << c.what;
     if (c.enemyGone) {
         ASSERT_EQ(scores->size(), 1u) << c.what;
         EXPECT_EQ(std::get<0>(scores->front()), c.exp - c.heroExp) << c.what;
@@ -90,6 +92,19 @@ TEST(BattleGrowth, OneEatCrossingSeveralThresholdsLevelsUpOnce) {
     EXPECT_FLOAT_EQ(CameraManager::Instance()->targets().battleratio, 6.0f);
     // The old model went back to the pool, still visible.
     EXPECT_EQ(PoolManager::Instance()->waiting("Bat"), 1u);
+}
+
+TEST(BattleFeedback, VibrationObeysTheStoredSwitch) {
+    GameHarness h;
+    h.engine().settings().setInt("isShock", -2);
+    Monster* hero = startMatch(h, 1);
+    placeEnemy(1);
+    h.frames(2);
+    placeEnemy(2, {0.01f, 0, 0});
+    h.frames(2);
+    EXPECT_EQ(hero->EXP(), 1);
+    EXPECT_EQ(hero->HP(), 2);
+    EXPECT_EQ(h.engine().vibration().count(), 0);
 }
 
 TEST(BattleGrowth, BlackHoleSwallowsEveryEnemyWhateverItsLevel) {

@@ -78,6 +78,18 @@ bool GameHarness::press(std::string_view path) {
 std::vector<std::string> GameHarness::analytics() const { return native_->analyticsEvents(); }
 std::vector<std::string> GameHarness::toasts() const { return native_->toasts(); }
 
+std::vector<std::string> GameHarness::sounds() const {
+    std::vector<std::string> out;
+    for (const auto& r : engine_->audio().played()) out.push_back(r.clip);
+    return out;
+}
+
+std::size_t GameHarness::soundCount(std::string_view clip) const {
+    std::size_t n = 0;
+    for (const auto& r : engine_->audio().played()) n += r.clip == clip;
+    return n;
+}
+
 std::string GameHarness::label(std::string_view path) const {
     engine::SceneObject* obj = find(path);
     if (!obj) return {};

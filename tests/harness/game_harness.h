@@ -95,6 +95,10 @@ public:
     std::vector<std::string> analytics() const;
     /// Every toast shown so far, oldest first.
     std::vector<std::string> toasts() const;
+    /// Clip names ("audio/sound/eat") of every sound started so far, oldest first.
+    std::vector<std::string> sounds() const;
+    /// How many times the clip was started.
+    std::size_t soundCount(std::string_view clip) const;
 
     /// Records every broadcast of a typed event from now on.
     template <class... A>

@@ -156,6 +156,8 @@ TEST_F(AudioTest, ClipsLoadFromDescriptionsThroughTheStore) {
     write("beep.sfx.json", R"({"wave": "sine", "sustain": 0.25, "decay": 0.25, "wobble": 1})");
     write("song.music.json", R"({"tempo": 120, "instruments": {"a": {}}, "tracks": [{"instrument": "a", "notes": "C4 D4 E4 F4"}]})");
     write("broken.sfx.json", R"({"wave": )");
+    write("speaker.json", R"({"name": "speaker", "components": [
+        {"type": "AudioSource", "clip": "audio/beep", "volume": 0.5, "loop": true, "playOnAwake": true}]})");
     eng().resources().setRoot(root);
     engine::LogCapture log;
 
@@ -175,5 +177,17 @@ TEST_F(AudioTest, ClipsLoadFromDescriptionsThroughTheStore) {
     EXPECT_FALSE(eng().resources().load<AudioClip>("audio/broken"));
     EXPECT_EQ(log.count(engine::LogLevel::Error, "audio/broken.sfx.json"), 1u);
     EXPECT_FALSE(eng().resources().load<AudioClip>("audio/none"));
+
+    // A template's AudioSource takes its clip by path and starts on its own.
+    engine::SceneObject* speaker = engine::instantiate("audio/speaker", nullptr);
+    ASSERT_NE(speaker, nullptr);
+    auto* source = speaker->getComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->clip, beep);
+    EXPECT_TRUE(source->isPlaying());
+    ASSERT_NE(audio().lastPlayed(), nullptr);
+    EXPECT_EQ(audio().lastPlayed()->clip, "audio/beep");
+    EXPECT_FLOAT_EQ(audio().lastPlayed()->volume, 0.5f);
+    EXPECT_TRUE(audio().lastPlayed()->loop);
     std::filesystem::remove_all(root);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas.h"
 #include "engine/world/canvas_space.h"
 #include "harness/engine_fixture.h"
 
@@ -78,19 +79,29 @@ TEST_F(CameraTest, ProjectionAndScreenMatricesAgree) {
     EXPECT_NEAR(px.z, 25, 1e-3f);
 }
 
-TEST(CanvasSpace, ScaleFactorMatchesTheReferenceResolution) {
+TEST(CanvasSpace, ScaleFactorKeepsTheReferenceOnScreen) {
     struct Case {
         int w, h;
-        float match, factor;
-    } cases[] = {
-        {720, 1280, 0.5f, 1}, {1440, 2560, 0.5f, 2}, {1080, 1920, 0.0f, 1.5f},
-        {1080, 1280, 0.0f, 1.5f}, {1080, 1280, 1.0f, 1}, {1280, 720, 0.5f, 1},
-    };
+        float factor;
+    } cases[] = {{720, 1280, 1}, {1440, 2560, 2}, {1080, 1920, 1.5f}, {1080, 1280, 1}, {1280, 720, 0.5625f}, {0, 1280, 1}};
     for (const Case& c : cases) {
-        engine::ScreenInfo s{c.w, c.h, {0, 0, float(c.w), float(c.h)}};
-        engine::CanvasScaling scaling;
-        scaling.matchWidthOrHeight = c.match;
-        EXPECT_NEAR(engine::canvasScaleFactor(s, scaling), c.factor, 1e-4f) << c.w << "x" << c.h;
+        const engine::ScreenInfo s{c.w, c.h, {0, 0, float(c.w), float(c.h)}};
+        EXPECT_NEAR(engine::canvasScaleFactor(s), c.factor, 1e-4f) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(CameraTest, TheUiCanvasIsPlacedAsCanvasSpaceSays) {
+    auto& cam = makeCamera({1000, 0, 0}, {0, 0, 0}, 130, "Untagged");
+    cam.cullingLayer = "UI";
+    auto& root = scene().createObject("Canvas");
+    root.setLayer("UI");
+    root.addComponent<engine::Canvas>();
+    for (float size : {130.0f, 270.0f}) {
+        cam.size = size;
+        frames(1);
+        const engine::CanvasPlacement p = engine::placeCanvas(cam, engine::currentScreen());
+        EXPECT_NEAR(root.localScale().x, p.worldScale, 1e-6f) << size;
+        EXPECT_NEAR(glm::length(root.position() - p.position), 0, 1e-3f) << size;
     }
 }
 

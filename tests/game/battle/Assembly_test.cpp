@@ -78,10 +78,12 @@ TEST(MonsterAssembly, EveryRowHasItsModelWithAFittedBox) {
         EXPECT_EQ(model->name(), row.loadRes);
         auto* box = model->getComponentInChildren<engine::BoxCollider>();
         ASSERT_NE(box, nullptr) << row.loadRes;
-        // About two units tall, standing on its origin.
-        EXPECT_GT(box->size.y, 1.4f) << row.loadRes;
-        EXPECT_LT(box->size.y, 2.6f) << row.loadRes;
+        // One to two units tall, standing on its origin, its top under the health bar the table
+        // puts at heightRes above the feet.
+        EXPECT_GT(box->size.y, 1.0f) << row.loadRes;
+        EXPECT_LT(box->size.y, 2.3f) << row.loadRes;
         EXPECT_GT(box->center.y - box->size.y / 2, -0.2f) << row.loadRes;
+        EXPECT_LT((box->center.y + box->size.y / 2) * row.scale * 0.5f, row.heightRes) << row.loadRes;
     }
     EXPECT_FALSE(h.logged("is miss"));
 }

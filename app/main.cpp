@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     int status = 0;
     bool keepRunning = true;
     if (const int code = fenroot::app::runBattleCli(eng, o.battleCli); code >= 0) status = code, keepRunning = false;
+    if (const int code = fenroot::app::runBotCli(eng, o.bot, o.seed, o.seconds); code >= 0) status = code, keepRunning = false;
     if (!o.script.empty()) {
         engine::ScriptRunner runner(eng, std::cout);
         status = runner.load(o.script) ? runner.run() : 2;

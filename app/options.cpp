@@ -42,6 +42,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
     addBattleOptions(cli, o.battleCli);
+    addBotOptions(cli, o.bot, o.headless, o.seconds);
     ParseResult r;
     try {
         cli.parse(argc, argv);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/battle_cli.h"
+#include "app/bot_cli.h"
 
 namespace fenroot::app {
 
@@ -24,6 +25,7 @@ struct Options {
     int lang = -1;                          // -1: the stored language
     std::string logLevel = "info";
     BattleCli battleCli;                    // --battle, --render-models
+    BotCli bot;                             // --bot, --bench
 };
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now

@@ -125,6 +125,7 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
         return;
     }
     screen_ = Screen::Video;
+    closePressed_ = false;
     videoListener_ = std::move(listener);
     shownAt_ = Clock::now();
     suspended_ = &Engine::current();
@@ -150,6 +151,7 @@ void DesktopNative::showCard(const std::string& kind) {
     log::info("{}: shown", kind);
     if (config_.policy.kind != AdPolicy::Kind::Interactive || screen_ != Screen::None || !Engine::hasCurrent()) return;
     screen_ = Screen::Card;
+    closePressed_ = false;
     cardKind_ = kind;
     shownAt_ = Clock::now();
     suspended_ = &Engine::current();
@@ -207,9 +209,16 @@ void DesktopNative::step(Engine& engine) {
     } else if (screen_ == Screen::None) {
         return;
     } else {
+        // A press on the close control closes once the finger lifts: the screen takes the whole
+        // touch, so its release never reaches the game underneath as a stray tap.
         const Input& in = engine.input();
-        if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition())) pressClose();
-        else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) finishScreen(true, 0);
+        if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition())) closePressed_ = true;
+        if (closePressed_ && !in.getMouseButton(0)) {
+            closePressed_ = false;
+            pressClose();
+        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds && !in.getMouseButton(0)) {
+            finishScreen(true, 0);
+        }
         if (screen_ == Screen::None && !delivering_) return;  // a card closed: the engine runs again
     }
     engine.mainThread().post([weak = weak_from_this(), &engine] {

@@ -114,6 +114,7 @@ private:
     std::thread delivery_;
     std::atomic<bool> delivered_{false};
     bool delivering_ = false;
+    bool closePressed_ = false;  // the close control is held; it acts when the finger lifts
 };
 
 }  // namespace engine

@@ -54,6 +54,25 @@ public:
     static std::shared_ptr<NativeComponent> component();
 };
 
+/// Installs a component for as long as it lives and puts the previous one back afterwards.
+/// Declare it after the engine, so the component (and any screen it suspended the engine for)
+/// goes before the engine does:
+///     engine::Engine eng(...);
+///     engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(config));
+class ScopedNativeComponent {
+public:
+    explicit ScopedNativeComponent(std::shared_ptr<NativeComponent> component)
+        : previous_(NativeBridge::install(component)), component_(std::move(component)) {}
+    ~ScopedNativeComponent() { NativeBridge::install(std::move(previous_)); }
+    ScopedNativeComponent(const ScopedNativeComponent&) = delete;
+    ScopedNativeComponent& operator=(const ScopedNativeComponent&) = delete;
+    const std::shared_ptr<NativeComponent>& get() const { return component_; }
+
+private:
+    std::shared_ptr<NativeComponent> previous_;
+    std::shared_ptr<NativeComponent> component_;
+};
+
 /// A native class by name, as the game holds one ("AdHandle").
 class NativeClass {
 public:

@@ -79,7 +79,7 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
     layer.finished = false;
     layer.fromStart = true;
     bind(layer);
-    apply(layer);
+    apply(layerIndex);
     return true;
 }
 
@@ -97,9 +97,16 @@ void Animator::bind(Layer& layer) {
     }
 }
 
-void Animator::apply(const Layer& layer) const {
+bool Animator::apply(int index) {
+    // Setting a pose can run callbacks (a child switched on runs its onEnable), and one of them may
+    // play a state here again: walk by index, copy each binding, keep the clip alive, and stop once
+    // the layer was restarted.
+    const Layer& layer = layers_[static_cast<std::size_t>(index)];
+    const unsigned run = layer.run;
     const float t = static_cast<float>(layer.time);
-    for (const Binding& b : layer.bindings) {
+    const std::shared_ptr<const AnimationClip> clip = layer.clip;
+    for (std::size_t i = 0; i < layers_[static_cast<std::size_t>(index)].bindings.size(); ++i) {
+        const Binding b = layers_[static_cast<std::size_t>(index)].bindings[i];
         SceneObject* node = b.node.get();
         if (!node) continue;
         const glm::vec4 v = b.curve->evaluate(t);
@@ -121,7 +128,9 @@ void Animator::apply(const Layer& layer) const {
                 }
                 break;
         }
+        if (layers_[static_cast<std::size_t>(index)].run != run) return false;
     }
+    return true;
 }
 
 bool Animator::fire(int index, double from, double to, bool inclusive) {
@@ -159,14 +168,13 @@ void Animator::advance(int index, double dt) {
             layer->finished = true;
         }
         layer->time = to;
-        apply(*layer);
-        fire(index, from, to, inclusive);
+        if (apply(index)) fire(index, from, to, inclusive);
         return;
     }
     // Looping: pose at the wrapped time, then events up to the end and from the top again.
     double wrapped = std::fmod(to, length);
     layer->time = wrapped;
-    apply(*layer);
+    if (!apply(index)) return;
     if (to < length) {
         fire(index, from, to, inclusive);
         return;

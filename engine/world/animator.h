@@ -74,7 +74,8 @@ private:
         std::vector<Binding> bindings;
     };
     void bind(Layer& layer);
-    void apply(const Layer& layer) const;
+    /// Sets the layer's pose; false when a callback restarted the layer meanwhile.
+    bool apply(int index);
     void advance(int index, double dt);
     /// Fires the events in (from, to] (or [from, to] when `inclusive`); false when an event changed
     /// the layer or switched the animator off.

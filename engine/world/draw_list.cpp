@@ -29,6 +29,10 @@ float maxScale(const glm::mat4& m) {
     return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
+std::uint64_t stableKey(const Component& c, std::uint32_t part) {
+    return (static_cast<std::uint64_t>(c.objectId().index) << 24) | (part & 0xFFFFFFu);
+}
+
 bool onLayer(const Component& c, const Scene& scene, const std::string& layer) {
     const SceneObject& o = c.object();
     return &o.scene() == &scene && o.layer() == layer;
@@ -53,6 +57,7 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
         DrawItem item;
         if (!v.visible(glm::vec3(w[3]), r->mesh->boundingRadius() * maxScale(w), item.depth)) continue;
         item.kind = DrawKind::Mesh;
+        item.sequence = stableKey(*r, 0);
         item.mesh = r->mesh.get();
         item.world = w;
         item.color = r->color;
@@ -66,6 +71,7 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
         const float reach = l->size * static_cast<float>(l->text.size()) * maxScale(w);
         if (!v.visible(glm::vec3(w[3]), reach, item.depth)) continue;
         item.kind = DrawKind::Label;
+        item.sequence = stableKey(*l, 0);
         item.world = w;
         item.color = l->color;
         item.alpha = l->color.a;
@@ -76,8 +82,10 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
     for (ParticleSystem* s : ParticleSystem::liveSystems()) {
         if (!s->isPlaying() || !onLayer(*s, scene, layer)) continue;
         const glm::mat4& w = s->object().worldMatrix();
+        std::uint32_t n = 0;
         for (const ParticleSystem::Particle& p : s->particles()) {
             DrawItem item;
+            item.sequence = stableKey(*s, ++n);
             const glm::mat4 pw = glm::scale(glm::translate(w, p.position), glm::vec3(s->sizeAt(p)));
             if (!v.visible(glm::vec3(pw[3]), maxScale(pw), item.depth)) continue;
             item.kind = DrawKind::Particle;
@@ -87,10 +95,9 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
             out.items.push_back(item);
         }
     }
-    // Farthest first. The index breaks ties, so equal depths keep the collection order whatever
-    // the sort does (std::stable_sort would allocate).
+    // Farthest first. Equal depths (the whole field lies at one depth) go by the components' ids,
+    // which hold for their lifetime, so overlapping models never swap from one frame to the next.
     auto& items = out.items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i].sequence = static_cast<std::uint32_t>(i);
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;

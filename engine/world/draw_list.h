@@ -3,7 +3,7 @@
 //
 // buildDrawList collects the live mesh renderers, 3D labels and particles on the camera's layer,
 // drops what lies outside the view, and sorts the rest from the farthest to the nearest (equal
-// distances keep a fixed order). `out` keeps its storage between frames, so a steady frame
+// distances keep a fixed order from frame to frame). `out` keeps its storage between frames, so a steady frame
 // allocates nothing. Items point into the components (mesh, text): use the list in the frame it was
 // built, before anything is destroyed.
 #include <cstdint>
@@ -36,7 +36,7 @@ struct DrawItem {
     std::string_view text;
     float textSize = 0;
     float depth = 0;       // distance in front of the camera
-    std::uint32_t sequence = 0;  // collection order: breaks depth ties
+    std::uint64_t sequence = 0;  // breaks depth ties: fixed for the item's component while it lives
 };
 
 struct DrawList {

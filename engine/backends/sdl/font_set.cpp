@@ -58,6 +58,7 @@ bool isHan(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && 
 FontSet::~FontSet() {
     for (auto& f : faces_)
         if (f.font) TTF_CloseFont(f.font);
+    if (ttfStarted_) TTF_Quit();
 }
 
 int FontSet::openFace(const std::string& path, int index) {
@@ -74,6 +75,13 @@ int FontSet::openFace(const std::string& path, int index) {
 
 bool FontSet::load() {
     if (loaded()) return true;
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            log::error("the font library could not start: {}; text will not be drawn", TTF_GetError());
+            return false;
+        }
+        ttfStarted_ = true;
+    }
     if (!FcInit()) log::warn("fontconfig could not start; looking for the fallback font by path");
 
     // The fallback first: every language and every uncovered text falls back to it.

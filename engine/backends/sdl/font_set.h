@@ -2,7 +2,8 @@
 // FontSet: the system fonts the game's text is drawn with, one face per UI language, found through
 // fontconfig's language matching (so Japanese gets Japanese forms of kanji where the system has such
 // a face), with WenQuanYi Micro Hei (Latin, Chinese, Japanese, Korean) as the fallback for every
-// language and for any text the chosen face cannot show. Main thread only; needs TTF_Init.
+// language and for any text the chosen face cannot show. It starts SDL_ttf for itself (the library
+// counts its users). Main thread only.
 #include <SDL_ttf.h>
 
 #include <array>
@@ -57,6 +58,7 @@ private:
     std::vector<Face> faces_;
     std::array<int, languageCount> byLanguage_{};
     int fallback_ = 0;
+    bool ttfStarted_ = false;
 };
 
 }  // namespace engine::sdl

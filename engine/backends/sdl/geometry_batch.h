@@ -55,6 +55,11 @@ public:
 
     /// Sends what is pending to the renderer.
     void flush() {
+        if (capture_ && !indices_.empty()) {
+            const int base = static_cast<int>(capture_->vertices.size());
+            capture_->vertices.insert(capture_->vertices.end(), vertices_.begin(), vertices_.end());
+            for (int i : indices_) capture_->indices.push_back(base + i);
+        }
         if (!indices_.empty()) {
             SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                                indices_.data(), static_cast<int>(indices_.size()));
@@ -74,6 +79,14 @@ public:
     }
     SDL_Renderer* renderer() const { return renderer_; }
 
+    /// Every triangle sent from now on is also appended here (nullptr stops it): the benchmark
+    /// replays a frame's triangles in one call to compare against.
+    struct Capture {
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    void setCapture(Capture* capture) { capture_ = capture; }
+
 private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
@@ -81,6 +94,7 @@ private:
     std::vector<int> indices_;
     int drawCalls_ = 0;
     std::size_t triangles_ = 0;
+    Capture* capture_ = nullptr;
 };
 
 }  // namespace engine::sdl

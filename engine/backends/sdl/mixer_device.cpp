@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstring>
 
 #include "engine/platform/log.h"
@@ -13,6 +14,7 @@ int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 }  // namespace
 
 MixerDevice::~MixerDevice() {
+    for (auto& [clip, job] : rendering_) job.wait();
     if (!open_) return;
     Mix_HaltChannel(-1);
     voices_.clear();
@@ -92,33 +94,76 @@ int MixerDevice::startOn(Voice& v) {
 
 VoiceId MixerDevice::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
     if (!open_ || !clip) return 0;
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return 0;
     Voice v;
-    v.clip = std::move(clip);
-    v.chunk = chunk;
     v.loop = loop;
-    const int channel = startOn(v);
-    if (channel < 0 || channel >= kChannels) return 0;  // every channel busy
-    if (const VoiceId previous = owner_[static_cast<std::size_t>(channel)]) voices_.erase(previous);
-    Mix_Volume(channel, mixVolume(volume));
-    if (allPaused_) Mix_Pause(channel);
+    v.volume = volume;
+    if (!clip->rendered() && clip->length() >= kBackgroundSeconds) {
+        if (!rendering_.count(clip.get())) {
+            rendering_.emplace(clip.get(), std::async(std::launch::async, [c = clip] { c->pcm16(); }));
+        }
+        v.pending = true;
+    } else {
+        v.chunk = chunkFor(clip);
+        if (!v.chunk) return 0;
+    }
+    v.clip = std::move(clip);
+    if (!v.pending && !begin(v)) return 0;  // every channel busy
     const VoiceId id = next_++;
     if (next_ == 0) next_ = 1;
-    owner_[static_cast<std::size_t>(channel)] = id;
+    if (v.channel >= 0) owner_[static_cast<std::size_t>(v.channel)] = id;
     voices_.emplace(id, std::move(v));
     return id;
 }
 
+bool MixerDevice::begin(Voice& v) {
+    const int channel = startOn(v);
+    if (channel < 0 || channel >= kChannels) {
+        v.channel = -1;
+        return false;
+    }
+    if (const VoiceId previous = owner_[static_cast<std::size_t>(channel)]) voices_.erase(previous);
+    Mix_Volume(channel, mixVolume(v.volume));
+    if (allPaused_ || v.paused) Mix_Pause(channel);
+    return true;
+}
+
+void MixerDevice::startPending() {
+    for (auto it = rendering_.begin(); it != rendering_.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            it->second.get();
+            it = rendering_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& v = it->second;
+        if (!v.pending || rendering_.count(v.clip.get())) {
+            ++it;
+            continue;
+        }
+        v.pending = false;
+        v.chunk = chunkFor(v.clip);
+        if (!v.chunk || !begin(v)) {
+            it = voices_.erase(it);
+            continue;
+        }
+        owner_[static_cast<std::size_t>(v.channel)] = it->first;
+        ++it;
+    }
+}
+
 bool MixerDevice::playing(const Voice& v) const {
-    return v.channel >= 0 && Mix_Playing(v.channel) && Mix_GetChunk(v.channel) == v.chunk;
+    return !v.pending && v.channel >= 0 && Mix_Playing(v.channel) && Mix_GetChunk(v.channel) == v.chunk;
 }
 
 void MixerDevice::stop(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    Mix_HaltChannel(it->second.channel);
-    owner_[static_cast<std::size_t>(it->second.channel)] = 0;
+    if (it->second.channel >= 0) {
+        Mix_HaltChannel(it->second.channel);
+        owner_[static_cast<std::size_t>(it->second.channel)] = 0;
+    }
     voices_.erase(it);
 }
 
@@ -126,18 +171,21 @@ void MixerDevice::pause(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     it->second.paused = true;
-    Mix_Pause(it->second.channel);
+    if (it->second.channel >= 0) Mix_Pause(it->second.channel);
 }
 
 void MixerDevice::resume(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     it->second.paused = false;
-    if (!allPaused_) Mix_Resume(it->second.channel);
+    if (!allPaused_ && it->second.channel >= 0) Mix_Resume(it->second.channel);
 }
 
 void MixerDevice::setVolume(VoiceId voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) Mix_Volume(it->second.channel, mixVolume(volume));
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.volume = volume;
+    if (it->second.channel >= 0) Mix_Volume(it->second.channel, mixVolume(volume));
 }
 
 void MixerDevice::setLoop(VoiceId voice, bool loop) {
@@ -158,7 +206,7 @@ void MixerDevice::setLoop(VoiceId voice, bool loop) {
 
 bool MixerDevice::isActive(VoiceId voice) const {
     auto it = voices_.find(voice);
-    return it != voices_.end() && (it->second.paused || allPaused_ || playing(it->second));
+    return it != voices_.end() && (it->second.pending || it->second.paused || allPaused_ || playing(it->second));
 }
 
 void MixerDevice::pauseAll() {
@@ -169,14 +217,16 @@ void MixerDevice::pauseAll() {
 void MixerDevice::resumeAll() {
     allPaused_ = false;
     for (auto& [id, v] : voices_)
-        if (!v.paused) Mix_Resume(v.channel);
+        if (!v.paused && v.channel >= 0) Mix_Resume(v.channel);
 }
 
 void MixerDevice::update(double /*realSeconds*/) {
-    if (!open_ || allPaused_) return;
+    if (!open_) return;
+    startPending();
+    if (allPaused_) return;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        if (v.paused || playing(v)) {
+        if (v.pending || v.paused || playing(v)) {
             ++it;
             continue;
         }

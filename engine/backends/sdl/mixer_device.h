@@ -4,9 +4,14 @@
 // lives. Looping voices (the music) take the mixer's reserved channels, one-shots the others; a
 // finished voice frees its channel by itself. Only the main thread calls in; SDL_mixer mixes on its
 // own thread and locks for itself.
+//
+// A long clip heard for the first time (the music) is synthesised on a worker thread, so starting
+// the game does not wait for it: its voice counts as playing from the start and is heard as soon as
+// the samples are ready. Short effects are made at once: they are quick and must not lag.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +29,9 @@ public:
     ~MixerDevice() override;
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
+
+    /// Clips at least this long that have no samples yet are synthesised in the background.
+    static constexpr double kBackgroundSeconds = 2.0;
 
     /// Opens the sound card. False when there is none (SDL does not fall back by itself); the reason
     /// is in SDL's error.
@@ -55,12 +63,16 @@ private:
         Mix_Chunk* chunk = nullptr;
         bool loop = false;
         bool paused = false;
+        bool pending = false;  // waiting for its samples
+        float volume = 1;
         Uint64 started = 0;  // performance counter when this pass began
     };
     Mix_Chunk* chunkFor(const std::shared_ptr<const AudioClip>& clip);
     int startOn(Voice& v);
     bool playing(const Voice& v) const;
     void dropExpiredChunks();
+    bool begin(Voice& v);  // puts a voice whose chunk is ready on a channel
+    void startPending();
 
     bool open_ = false;
     int frequency_ = 0, channels_ = 0;
@@ -70,6 +82,7 @@ private:
     std::unordered_map<VoiceId, Voice> voices_;
     std::vector<VoiceId> owner_;  // per channel: the voice on it (0: none)
     std::unordered_map<const AudioClip*, Chunk> chunks_;
+    std::unordered_map<const AudioClip*, std::future<void>> rendering_;  // clips being synthesised
 };
 
 }  // namespace engine::sdl

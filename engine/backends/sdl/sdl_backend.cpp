@@ -1,7 +1,6 @@
 #include "engine/backends/sdl/sdl_backend.h"
 
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +95,6 @@ bool SdlBackend::open(const SdlConfig& config) {
     log::info("window {}x{} on the {} renderer ({} Hz{})", w, h, info.name ? info.name : "?",
               static_cast<int>(std::lround(1.0 / refreshPeriod_)), vsyncActive_ ? ", vsync" : "");
 
-    if (TTF_Init() != 0) log::error("the font library could not start: {}", TTF_GetError());
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) log::warn("PNG support is missing: {}", IMG_GetError());
     fonts_ = std::make_unique<FontSet>();
     fonts_->load();
@@ -118,7 +116,6 @@ SdlBackend::~SdlBackend() {
     if (pad_) SDL_GameControllerClose(pad_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     SDL_Quit();
 }

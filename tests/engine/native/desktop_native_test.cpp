@@ -130,9 +130,15 @@ TEST_F(DesktopNativeTest, InteractiveVideoSuspendsTheGameUntilItsResultIsDeliver
     engine::buildNativeOverlay(eng().screen(), overlay);
     const auto close = std::find_if(overlay.items.begin(), overlay.items.end(), [](const auto& i) { return i.text == "×"; });
     ASSERT_NE(close, overlay.items.end());
-    eng().input().pointerDown(close->rect.x + close->rect.width / 2, close->rect.y + close->rect.height / 2);
+    const float cx = close->rect.x + close->rect.width / 2, cy = close->rect.y + close->rect.height / 2;
+    eng().input().pointerDown(cx, cy);
+    frames(3);
+    EXPECT_TRUE(eng().suspended()) << "the close control acts when the finger lifts";
+    eng().input().pointerUp(cx, cy);
     framesUntilResumed();
     EXPECT_EQ(closed->result.load(), 1);
+    EXPECT_FALSE(eng().input().getMouseButton(0));
+    EXPECT_FALSE(eng().input().getMouseButtonUp(0)) << "the release stayed with the ad";
 }
 
 TEST_F(DesktopNativeTest, FullScreenAdsAreCappedBannersToggleToastsAndJumpsAreKept) {

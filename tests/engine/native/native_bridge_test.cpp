@@ -16,13 +16,6 @@ struct CountingListener : engine::NativeListener {
     void FailCb(int code) override { ++failed; lastCode = code; thread = std::this_thread::get_id(); }
 };
 
-// Installs a component for one test and puts the previous one back.
-struct Installed {
-    explicit Installed(std::shared_ptr<engine::NativeComponent> c) : previous(engine::NativeBridge::install(std::move(c))) {}
-    ~Installed() { engine::NativeBridge::install(previous); }
-    std::shared_ptr<engine::NativeComponent> previous;
-};
-
 // Delivers both results, twice, from two threads at once.
 struct UnrulyNative : engine::NativeComponent {
     bool handle(const engine::NativeCall&, std::shared_ptr<engine::NativeListener> l) override {
@@ -36,7 +29,7 @@ struct UnrulyNative : engine::NativeComponent {
 }  // namespace
 
 TEST(NativeBridge, WithoutAComponentCallsAreLoggedAndAListenerHearsNoFill) {
-    Installed none(nullptr);
+    engine::ScopedNativeComponent none(nullptr);
     engine::LogCapture log;
     auto listener = std::make_shared<CountingListener>();
     engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, listener);
@@ -48,7 +41,7 @@ TEST(NativeBridge, WithoutAComponentCallsAreLoggedAndAListenerHearsNoFill) {
 
 TEST(NativeBridge, RequestsKeepTheirOwnListenersAndResultsComeFromAnotherThread) {
     auto native = std::make_shared<engine::RecordingNative>();
-    Installed installed(native);
+    engine::ScopedNativeComponent installed(native);
     auto first = std::make_shared<CountingListener>(), second = std::make_shared<CountingListener>();
     engine::NativeClass ads("AdHandle");
     ads.callStatic("ShowVideoAD", {}, first);
@@ -68,7 +61,7 @@ TEST(NativeBridge, RequestsKeepTheirOwnListenersAndResultsComeFromAnotherThread)
 }
 
 TEST(NativeBridge, OnlyTheFirstResultOfACallGetsThrough) {
-    Installed installed(std::make_shared<UnrulyNative>());
+    engine::ScopedNativeComponent installed(std::make_shared<UnrulyNative>());
     engine::LogCapture log;
     auto listener = std::make_shared<CountingListener>();
     engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, listener);

@@ -187,3 +187,38 @@ TEST_F(AnimatorTest, ClipsDriveUiImagesAndCanvasGroups) {
     EXPECT_NEAR(image.color.a, 0.5f, 1e-4f);
     EXPECT_NEAR(group.alpha, 0.5f, 1e-4f);
 }
+
+namespace {
+/// Plays a state on the animator above it when it is switched on, as a popup might start its
+/// parent's next animation.
+struct PlayOnEnable : engine::Component {
+    std::string state;
+    int layer = 0;
+    void onEnable() override {
+        if (auto* a = object().parent()->getComponent<engine::Animator>()) a->play(state, layer);
+    }
+};
+}  // namespace
+
+TEST_F(AnimatorTest, APoseThatRestartsItsOwnAnimatorIsSafe) {
+    auto& popup = scene().createObject("popup", &node);
+    popup.setActive(false);
+    auto& starter = popup.addComponent<PlayOnEnable>();
+    animator->states["show"] = engine::AnimationClip::parse(R"({"length": 1, "curves": [
+        {"path": "popup", "property": "active", "keys": [[0, false], [0.1, true]]},
+        {"path": "", "property": "position", "keys": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}]})",
+                                                            "show.anim.json");
+    struct Case {
+        const char* state;
+        int layer;
+    } cases[] = {{"comboAnim", 0}, {"comboAnim", 5}};
+    for (const Case& c : cases) {
+        starter.state = c.state;
+        starter.layer = c.layer;
+        popup.setActive(false);
+        ASSERT_TRUE(animator->play("show"));
+        frames(10);
+        EXPECT_TRUE(popup.activeSelf());
+        EXPECT_EQ(animator->currentState(c.layer), c.state);
+    }
+}

@@ -88,3 +88,24 @@ TEST_F(DrawListTest, CamerasDrawByDepth) {
     EXPECT_EQ(order[1], camera);
     EXPECT_EQ(order[2], &ui);
 }
+
+TEST_F(DrawListTest, EqualDepthsKeepTheirOrderWhenOthersComeAndGo) {
+    auto& first = model("first", {0, 0, 10});
+    model("a", {0.5f, 0, 10});
+    model("b", {-0.5f, 0, 10});
+    // Which of a and b is drawn first (by their x).
+    auto aFirst = [&] {
+        for (const auto& item : list.items)
+            if (item.world[3].x != 0) return item.world[3].x > 0;
+        return false;
+    };
+    engine::buildDrawList(scene(), *camera, list);
+    const bool before = aFirst();
+    first.setEnabled(false);
+    engine::buildDrawList(scene(), *camera, list);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(aFirst(), before);
+    first.setEnabled(true);
+    engine::buildDrawList(scene(), *camera, list);
+    EXPECT_EQ(aFirst(), before);
+}

@@ -1,0 +1,119 @@
+#include "app/bench_report.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+#include "app/alloc_counter.h"
+#include "engine/core/engine.h"
+
+namespace fenroot::app {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program starts, before main: the origin of the time to the first frame.
+const Clock::time_point g_programStart = Clock::now();
+
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+}  // namespace
+
+void summarise(std::vector<float>& samples, double& mean, double& p99, double& max) {
+    mean = p99 = max = 0;
+    if (samples.empty()) return;
+    mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(samples.size()))) - 1;
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(rank), samples.end());
+    p99 = samples[rank];
+    max = *std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(rank), samples.end());
+}
+
+long peakRssKib() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kib = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
+    std::fclose(f);
+    return kib;
+}
+
+BenchReport runBench(engine::Engine& engine, std::uint64_t seed, double seconds) {
+    BotConfig config;
+    config.seed = seed;
+    Bot& bot = Bot::attach(engine, config);
+    const engine::Ref<Bot> botRef(&bot);
+
+    BenchReport r;
+    std::vector<float> costs;
+    std::vector<float> botCosts;
+    costs.reserve(static_cast<std::size_t>(seconds * 60.0 * 1.05) + 64);
+    botCosts.reserve(costs.capacity());
+    const double startTime = engine.time().unscaledTime;
+    const double warmUntil = startTime + seconds / 3.0;
+    const double end = startTime + seconds - 1e-9;
+    std::size_t steadyAllocations = 0;
+
+    const Clock::time_point began = Clock::now();
+    while (engine.time().unscaledTime < end) {
+        const long long thought = bot.thinkingNanos();
+        const std::size_t allocs = allocations();
+        const Clock::time_point t0 = Clock::now();
+        const bool more = engine.frame();
+        const Clock::time_point t1 = Clock::now();
+        const std::size_t made = allocations() - allocs;
+        const double botUs = botRef ? static_cast<double>(bot.thinkingNanos() - thought) / 1000.0 : 0.0;
+        if (r.frames == 0) r.firstFrameMs = std::chrono::duration<double, std::milli>(t1 - g_programStart).count();
+        ++r.frames;
+        costs.push_back(static_cast<float>(std::max(microseconds(t1 - t0) - botUs, 0.0)));
+        botCosts.push_back(static_cast<float>(botUs));
+        if (engine.time().unscaledTime > warmUntil) {
+            ++r.steadyFrames;
+            steadyAllocations += made;
+            r.allocatingFrames += made > 0;
+        }
+        if (!more) break;
+    }
+    r.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+    r.gameSeconds = engine.time().unscaledTime - startTime;
+    summarise(costs, r.frameMeanUs, r.frameP99Us, r.frameMaxUs);
+    double botP99 = 0, botMax = 0;
+    summarise(botCosts, r.botMeanUs, botP99, botMax);
+    r.allocsPerFrame = r.steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(r.steadyFrames) : 0;
+    r.peakRssKib = peakRssKib();
+    if (botRef) r.bot = bot.stats();
+    return r;
+}
+
+void BenchReport::print(std::FILE* out) const {
+    std::fprintf(out, "fenroot bench\n");
+    std::fprintf(out, "frames: %lld\n", frames);
+    std::fprintf(out, "game_seconds: %.3f\n", gameSeconds);
+    std::fprintf(out, "wall_seconds: %.3f\n", wallSeconds);
+    std::fprintf(out, "realtime_factor: %.1f\n", realTimeFactor());
+    std::fprintf(out, "frame_us_mean: %.2f\n", frameMeanUs);
+    std::fprintf(out, "frame_us_p99: %.2f\n", frameP99Us);
+    std::fprintf(out, "frame_us_max: %.2f\n", frameMaxUs);
+    std::fprintf(out, "bot_us_mean: %.2f\n", botMeanUs);
+    std::fprintf(out, "allocs_per_frame: %.3f\n", allocsPerFrame);
+    std::fprintf(out, "steady_frames: %lld\n", steadyFrames);
+    std::fprintf(out, "allocating_frames: %lld\n", allocatingFrames);
+    std::fprintf(out, "peak_rss_kib: %ld\n", peakRssKib);
+    std::fprintf(out, "first_frame_ms: %.2f\n", firstFrameMs);
+    std::fprintf(out, "bot_matches: %d\n", bot.matches);
+    std::fprintf(out, "bot_eats: %d\n", bot.eats);
+    std::fprintf(out, "bot_weight: %lld\n", bot.weight);
+    std::fprintf(out, "bot_best_level: %d\n", bot.bestLevel);
+    std::fprintf(out, "bot_deaths: %d\n", bot.deaths);
+    std::fprintf(out, "bot_revives: %d\n", bot.revives);
+    std::fprintf(out, "bot_settlements: %d\n", bot.settlements);
+    std::fflush(out);
+}
+
+}  // namespace fenroot::app

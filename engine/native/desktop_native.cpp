@@ -64,6 +64,13 @@ DesktopNative::DesktopNative(DesktopNativeConfig config) : config_(std::move(con
 
 DesktopNative::~DesktopNative() {
     if (delivery_.joinable()) delivery_.join();
+    // Going while a video shows: its caller still hears exactly one result (closed early), and the
+    // engine it covered runs again.
+    if (videoListener_) {
+        auto listener = std::move(videoListener_);
+        std::thread([listener] { listener->FailCb(1); }).join();
+    }
+    if (suspended_) suspended_->resume();
 }
 
 bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) {

@@ -21,7 +21,8 @@
 //
 // Threads: handle() may be called from any thread; the overlay, the interactive screens and the
 // engine's suspension belong to the main thread. Destroy the component (uninstall it) before the
-// engine it suspended.
+// engine it suspended (ScopedNativeComponent does this); going while a screen shows resumes the
+// engine, and a video's caller hears FailCb(1).
 #include <atomic>
 #include <chrono>
 #include <deque>

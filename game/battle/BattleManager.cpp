@@ -139,6 +139,7 @@ void BattleManager::SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& m
     Monster* monster = GetMonster(id);
     if (!monster) return;  // logged by GetMonster; the wave goes on without it
     SetTag(*monster, "Enemy");
+    MakeEnemyContactPassive(*monster);
     const bool fromLeft = std::abs(x - leftStartX) < 1e-4f;
     if (auto* model = monster->Model()) model->setLocalEulerAngles({0, fromLeft ? 135.0f : -135.0f, 0});
     engine::SceneObject& obj = monster->object();
@@ -378,6 +379,11 @@ Blood* BattleManager::LoadBlood(Monster& parent) {
     obj->setLocalPosition({0, data.heightRes, -5});
     obj->setLocalScale(glm::vec3(data.bloodScale));
     return obj->getComponent<Blood>();
+}
+
+void BattleManager::MakeEnemyContactPassive(Monster& monster) {
+    if (auto* model = monster.Model())
+        if (auto* box = model->getComponentInChildren<engine::BoxCollider>()) box->isTrigger = false;
 }
 
 void BattleManager::SetTag(Monster& monster, const std::string& tag) {

@@ -76,6 +76,12 @@ public:
     void AddShadow(Monster& monster);
     Blood* LoadBlood(Monster& parent);
     void SetTag(Monster& monster, const std::string& tag);
+    /// Makes an enemy's contact box a plain (non-trigger) box. Contacts are resolved from the
+    /// player's side, whose box stays a trigger, so every contact that matters still fires; two
+    /// enemies then never make a contact, which keeps a crowded field from spending its frames on
+    /// pairs nobody acts on. A model taken again from the pool is made a trigger again by
+    /// AddTriggerComponent.
+    void MakeEnemyContactPassive(Monster& monster);
 
     /// Experience of the player's monster (0 when there is none).
     std::int32_t heroExp() const;

@@ -94,6 +94,24 @@ TEST(BattleGrowth, OneEatCrossingSeveralThresholdsLevelsUpOnce) {
     EXPECT_EQ(PoolManager::Instance()->waiting("Bat"), 1u);
 }
 
+TEST(BattleContact, EnemiesAndPropsAmongThemselvesChangeNothing) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 1);
+    engine::Ref<Monster> small = placeEnemy(1, {30, 0, 0});
+    engine::Ref<Monster> big = placeEnemy(12, {30.1f, 0, 0});
+    engine::Ref<GameProp> poison = placeProp("Poison");
+    poison->object().setPosition(big->object().position());
+    h.frames(3);
+    EXPECT_TRUE(small && small->object().activeSelf());
+    EXPECT_TRUE(big && big->object().activeSelf());
+    EXPECT_TRUE(poison->object().activeSelf());
+    EXPECT_EQ(BattleManager::Instance()->monsterList.size(), 3u);
+    EXPECT_EQ(hero->EXP(), 0);
+    EXPECT_TRUE(hero->object().activeSelf());
+    // The prop touches both enemies; the two enemies, one box inside the other, make no contact.
+    EXPECT_EQ(h.engine().physics().contactCount(), 2u);
+}
+
 TEST(BattleFeedback, VibrationObeysTheStoredSwitch) {
     GameHarness h;
     h.engine().settings().setInt("isShock", -2);

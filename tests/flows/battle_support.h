@@ -37,6 +37,7 @@ inline Monster* placeEnemy(int id, glm::vec3 offset = {0, 0, 0}) {
     Monster* enemy = battle->GetMonster(id);
     if (!enemy) return nullptr;
     battle->SetTag(*enemy, "Enemy");
+    battle->MakeEnemyContactPassive(*enemy);
     Monster* hero = battle->heroEntity.get();
     enemy->object().setPosition((hero ? hero->object().position() : glm::vec3(0, 0, 10)) + offset);
     return enemy;

@@ -25,11 +25,14 @@ public:
         indices_.reserve(32768);
     }
 
-    /// Triangles added from now on use `texture` (nullptr: untextured). A change flushes first.
-    void setTexture(SDL_Texture* texture) {
-        if (texture == texture_) return;
+    /// Triangles added from now on use `texture` (nullptr: untextured), blended with what is below
+    /// or, for opaque ones, written over it (much cheaper in the software renderer). A change flushes
+    /// first.
+    void setTexture(SDL_Texture* texture, bool blend = true) {
+        if (texture == texture_ && blend == blend_) return;
         flush();
         texture_ = texture;
+        blend_ = blend;
     }
 
     /// Appends a vertex in output pixels; returns its index for addTriangle.
@@ -61,6 +64,9 @@ public:
             for (int i : indices_) capture_->indices.push_back(base + i);
         }
         if (!indices_.empty()) {
+            const SDL_BlendMode mode = blend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+            if (texture_) SDL_SetTextureBlendMode(texture_, mode);
+            else SDL_SetRenderDrawBlendMode(renderer_, mode);
             SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                                indices_.data(), static_cast<int>(indices_.size()));
             ++drawCalls_;
@@ -90,6 +96,7 @@ public:
 private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    bool blend_ = true;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int drawCalls_ = 0;

@@ -100,7 +100,7 @@ void Painter::ground(const CameraProjection& camera, const Color& a, const Color
     const int x0 = static_cast<int>(std::floor(lo.x / tileSize)), x1 = static_cast<int>(std::ceil(hi.x / tileSize));
     const int y0 = static_cast<int>(std::floor(lo.y / tileSize)), y1 = static_cast<int>(std::ceil(hi.y / tileSize));
     const SDL_Color ca = toSdlColor(a), cb = toSdlColor(b);
-    batch_.setTexture(nullptr);
+    batch_.setTexture(nullptr, ca.a < 255 || cb.a < 255);
     for (int ty = y0; ty < y1; ++ty) {
         for (int tx = x0; tx < x1; ++tx) {
             const SDL_Color c = ((tx + ty) & 1) ? cb : ca;
@@ -167,8 +167,8 @@ void Painter::flushTriangles() {
     std::sort(tris_.begin(), tris_.end(), [](const Tri& l, const Tri& r) {
         return l.depth != r.depth ? l.depth > r.depth : l.sequence < r.sequence;
     });
-    batch_.setTexture(nullptr);
     for (const Tri& t : tris_) {
+        batch_.setTexture(nullptr, t.color.a < 255);
         const int a = batch_.vertex(t.a.x, t.a.y, t.color);
         const int b = batch_.vertex(t.b.x, t.b.y, t.color);
         const int c = batch_.vertex(t.c.x, t.c.y, t.color);
@@ -183,7 +183,7 @@ void Painter::billboard(const glm::vec3& world, float worldSize, const Color& co
     const glm::vec2 s(camera.project(world));
     const float half = worldSize * camera.pixelsPerUnit() * 0.5f;
     const glm::vec2 tl = toOutput(s + glm::vec2(-half, half)), br = toOutput(s + glm::vec2(half, -half));
-    batch_.setTexture(nullptr);
+    batch_.setTexture(nullptr, color.a < 1);
     batch_.quad(tl.x, tl.y, br.x, br.y, toSdlColor(color));
 }
 
@@ -191,7 +191,7 @@ void Painter::image(const ImageDraw& im) {
     if (im.rect.width <= 0 || im.rect.height <= 0 || im.color.a <= 0) return;
     const SDL_Color c = toSdlColor(im.color);
     const Rotator turn(im.turn);
-    batch_.setTexture(im.texture);
+    batch_.setTexture(im.texture, c.a < 255 || (im.texture && !im.opaqueTexture));
     // A point of the image's unit square (s, t from the bottom-left) to a vertex.
     auto vertexAt = [&](float s, float t) {
         const glm::vec2 o = toOutput(turn({im.rect.x + s * im.rect.width, im.rect.y + t * im.rect.height}));

@@ -68,6 +68,7 @@ struct ImageDraw {
     ScreenRect rect;                   // screen pixels, before turning
     Turn turn;
     SDL_Texture* texture = nullptr;    // nullptr: a plain colour
+    bool opaqueTexture = false;        // every texel opaque: with an opaque colour, no blending
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture rectangle, v0 the top
     Color color = Color::white();      // alpha included
     FillKind fill = FillKind::None;

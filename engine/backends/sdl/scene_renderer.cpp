@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -44,18 +45,43 @@ CameraProjection projectionOf(const Camera& camera, const ScreenInfo& screen) {
 
 void SceneRenderer::draw(Scene& scene, const ScreenInfo& screen) {
     camerasInDrawOrder(scene, cameras_);
+    buildUiDrawList(ui_);
+    // A full screen of opaque UI (a panel's background) hides everything drawn before it: the
+    // software renderer would fill those pixels for nothing.
+    const std::size_t cover = coveringItem(screen);
+    const bool covered = cover != noCover;
     bool uiDrawn = false;
     for (Camera* camera : cameras_) {
-        if (camera->clearColor.a > 0) painter_.clearScreen(camera->clearColor);
-        if (camera->cullingLayer == "UI") {
-            if (!uiDrawn) drawUi(ui_, screen);
+        const bool isUi = camera->cullingLayer == "UI";
+        if (covered && !uiDrawn && !isUi) continue;
+        if (camera->clearColor.a > 0 && !(covered && !uiDrawn)) painter_.clearScreen(camera->clearColor);
+        if (isUi) {
+            if (!uiDrawn) drawUi(ui_, covered ? cover : 0, screen);
             uiDrawn = true;
             continue;
         }
         buildDrawList(scene, *camera, screen, world_);
         drawWorld(world_, camera->cullingLayer == "Battle");
     }
-    if (!uiDrawn) drawUi(ui_, screen);
+    if (!uiDrawn) drawUi(ui_, 0, screen);
+}
+
+std::size_t SceneRenderer::coveringItem(const ScreenInfo& screen) {
+    std::size_t found = noCover;
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    for (std::size_t i = 0; i < ui_.items.size(); ++i) {
+        const UiDrawItem& item = ui_.items[i];
+        if (item.kind != UiDrawKind::Image || item.color.a < 1.0f || item.fillAmount < 1.0f || item.preserveAspect) continue;
+        if (std::abs(item.rotation) > 1e-3f) continue;
+        const ScreenRect& r = item.rect;
+        if (r.x > 0.5f || r.y > 0.5f || r.x + r.width < w - 0.5f || r.y + r.height < h - 0.5f) continue;
+        if (item.sprite) {
+            const SpriteTextures::Picture p = sprites_.get(*item.sprite, painter_.viewport().scale);
+            if (p.texture && !p.opaque) continue;
+        }
+        found = i;
+    }
+    return found;
 }
 
 void SceneRenderer::drawWorld(const DrawList& list, bool withGround) {
@@ -82,10 +108,10 @@ void SceneRenderer::drawItem(const DrawItem& item, const CameraProjection& camer
     }
 }
 
-void SceneRenderer::drawUi(UiDrawList& list, const ScreenInfo& screen) {
-    buildUiDrawList(list);
+void SceneRenderer::drawUi(const UiDrawList& list, std::size_t first, const ScreenInfo& screen) {
     openGroup_ = -1;
-    for (const UiDrawItem& item : list.items) {
+    for (std::size_t i = first; i < list.items.size(); ++i) {
+        const UiDrawItem& item = list.items[i];
         if (item.kind != UiDrawKind::Model && openGroup_ >= 0) {
             painter_.endDepthGroup();
             openGroup_ = -1;
@@ -114,7 +140,9 @@ void SceneRenderer::drawImage(const UiDrawItem& item) {
     case FillMethod::Radial360: d.fill = FillKind::Radial; break;
     }
     if (item.sprite) {
-        d.texture = sprites_.get(*item.sprite, painter_.viewport().scale);
+        const SpriteTextures::Picture picture = sprites_.get(*item.sprite, painter_.viewport().scale);
+        d.texture = picture.texture;
+        d.opaqueTexture = picture.opaque;
         if (item.preserveAspect && item.sprite->width > 0 && item.sprite->height > 0) {
             // The largest rectangle of the sprite's shape that fits, centred.
             const float aspect = static_cast<float>(item.sprite->width) / static_cast<float>(item.sprite->height);

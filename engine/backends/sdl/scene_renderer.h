@@ -4,7 +4,9 @@
 // the "UI" layer draws the UI draw list (canvas images, text, and the 3D models under UI nodes in
 // their place in the UI order, each model's triangles sorted together); any other camera draws its
 // world draw list back to front (the battle camera lays a ground first). With no UI camera the UI
-// is drawn last, over everything. The lists keep their storage between frames. Main thread only.
+// is drawn last, over everything. What an opaque full-screen UI image hides (the field under a
+// panel's background) is not drawn at all. The lists keep their storage between frames. Main thread
+// only.
 #include <vector>
 
 #include "engine/backends/sdl/painter.h"
@@ -43,7 +45,10 @@ public:
 private:
     void drawWorld(const DrawList& list, bool withGround);
     void drawItem(const DrawItem& item, const CameraProjection& camera, float alpha);
-    void drawUi(UiDrawList& list, const ScreenInfo& screen);
+    static constexpr std::size_t noCover = static_cast<std::size_t>(-1);
+    /// The last UI item that hides the whole screen (an opaque full-screen image), or noCover.
+    std::size_t coveringItem(const ScreenInfo& screen);
+    void drawUi(const UiDrawList& list, std::size_t first, const ScreenInfo& screen);
     void drawImage(const UiDrawItem& item);
     void drawText(const UiDrawItem& item);
     void drawModel(const UiDrawItem& item, const ScreenInfo& screen);

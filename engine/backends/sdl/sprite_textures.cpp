@@ -17,7 +17,7 @@ float rasterScale(float scale) { return std::clamp(std::round(scale * 2.0f) / 2.
 
 void SpriteTextures::clear() {
     for (auto& [sprite, e] : entries_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
     entries_.clear();
 }
 
@@ -39,7 +39,28 @@ SDL_Surface* SpriteTextures::make(const Sprite& sprite, float scale) {
     return nullptr;
 }
 
-SDL_Texture* SpriteTextures::get(const Sprite& sprite, float scale) {
+namespace {
+bool fullyOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(rgba);
+    if (rgba != s) SDL_FreeSurface(rgba);
+    return opaque;
+}
+}  // namespace
+
+SpriteTextures::Picture SpriteTextures::get(const Sprite& sprite, float scale) {
     const bool scalable = !std::holds_alternative<PngSource>(sprite.source);
     const float want = scalable ? rasterScale(scale) : 1.0f;
     auto it = entries_.find(&sprite);
@@ -47,21 +68,22 @@ SDL_Texture* SpriteTextures::get(const Sprite& sprite, float scale) {
         Entry& e = it->second;
         const bool same = e.name == sprite.name && e.width == sprite.width && e.height == sprite.height &&
                           e.kind == sprite.source.index();
-        if (same && e.scale == want) return e.texture;
-        if (same && !e.texture) return nullptr;  // already reported
-        if (e.texture) SDL_DestroyTexture(e.texture);
+        if (same && e.scale == want) return e.picture;
+        if (same && !e.picture.texture) return e.picture;  // already reported
+        if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
         entries_.erase(it);
     }
-    Entry e{sprite.name, sprite.width, sprite.height, sprite.source.index(), want, nullptr};
+    Entry e{sprite.name, sprite.width, sprite.height, sprite.source.index(), want, {}};
     if (SDL_Surface* s = make(sprite, want)) {
-        e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        e.picture.opaque = fullyOpaque(s);
+        e.picture.texture = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
-        if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        if (e.picture.texture) SDL_SetTextureBlendMode(e.picture.texture, SDL_BLENDMODE_BLEND);
         else log::warn("sprite {} could not become a texture: {}", sprite.name, SDL_GetError());
     }
-    SDL_Texture* t = e.texture;
+    const Picture p = e.picture;
     entries_.emplace(&sprite, std::move(e));
-    return t;
+    return p;
 }
 
 }  // namespace engine::sdl

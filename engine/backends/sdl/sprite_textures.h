@@ -22,9 +22,12 @@ public:
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
-    /// The sprite's texture for drawing at `scale` output pixels per screen pixel; nullptr when it
-    /// cannot be made.
-    SDL_Texture* get(const Sprite& sprite, float scale);
+    struct Picture {
+        SDL_Texture* texture = nullptr;  // nullptr when it cannot be made
+        bool opaque = false;             // every pixel fully opaque: drawn without blending
+    };
+    /// The sprite's picture for drawing at `scale` output pixels per screen pixel.
+    Picture get(const Sprite& sprite, float scale);
     void clear();
     std::size_t size() const { return entries_.size(); }
     void setCjkLanguage(int language) { cjkLanguage_ = language; }
@@ -35,7 +38,7 @@ private:
         int width = 0, height = 0;
         std::size_t kind = 0;
         float scale = 1;
-        SDL_Texture* texture = nullptr;
+        Picture picture;
     };
     SDL_Surface* make(const Sprite& sprite, float scale);
 

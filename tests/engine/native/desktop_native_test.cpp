@@ -179,6 +179,41 @@ TEST_F(DesktopNativeTest, FullScreenAdsAreCappedBannersToggleToastsAndJumpsAreKe
     EXPECT_EQ(log.count(engine::LogLevel::Warning, "AdHandle.ShowRocket: no such native method"), 1u);
 }
 
+TEST_F(DesktopNativeTest, InteractiveCardsCoverTheGameUntilClosedAndKeepToTheirCap) {
+    DesktopNativeConfig config;
+    config.cardCloseDelay = 60;  // the close control is not there yet
+    auto native = install(config);
+    engine::NativeBridge::callStatic("AdHandle", "ShowFullInterstitialAd");
+    EXPECT_TRUE(eng().suspended());
+    native->pressClose();
+    frames(2);
+    EXPECT_TRUE(eng().suspended()) << "a card cannot be closed before its close control shows";
+
+    config.cardCloseDelay = 0;
+    native = install(config);
+    engine::NativeBridge::callStatic("AdHandle", "ShowSplashAd");
+    EXPECT_TRUE(native->screenShowing());
+    native->pressClose();
+    EXPECT_FALSE(native->screenShowing());
+    EXPECT_FALSE(eng().suspended()) << "the first stand-in let the engine go when it was replaced";
+    engine::NativeBridge::callStatic("AdHandle", "ShowInterstitialAd");
+    EXPECT_FALSE(eng().suspended()) << "within a minute of the last card: skipped";
+    EXPECT_EQ(native->interstitialsSkipped(), 1);
+}
+
+TEST_F(DesktopNativeTest, GoingWhileAVideoShowsStillAnswersItsCaller) {
+    auto listener = std::make_shared<GameListener>();
+    {
+        auto native = install(DesktopNativeConfig{});
+        engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, listener);
+        EXPECT_TRUE(eng().suspended());
+        install(DesktopNativeConfig{});
+    }
+    EXPECT_EQ(listener->result.load(), 1);
+    EXPECT_TRUE(listener->offMainThread.load());
+    EXPECT_FALSE(eng().suspended());
+}
+
 TEST_F(DesktopNativeTest, AnalyticsEventsAreAppendedAsJsonLines) {
     const auto dir = std::filesystem::temp_directory_path() / ("fenroot_native_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

@@ -1,0 +1,182 @@
+// The battle on the headless game: frames per second on a normal field and during a big wave, heap
+// allocations per frame, a whole ten-minute match with a scripted finger, and a crowded field of
+// 500 enemies. Everything but drawing runs: waves, walks, props, contacts, effects, the zoom.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <memory>
+
+#include "bench/alloc_counter.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/GamePropManager.h"
+#include "game/battle/Monster.h"
+#include "game/battle/StartScene.h"
+#include "game/core/GameApp.h"
+#include "game/core/ISingleton.h"
+
+namespace {
+
+// One booted game; torn down with every singleton when it goes.
+struct Game {
+    std::unique_ptr<engine::Engine> eng;
+    explicit Game(std::uint64_t seed) {
+        engine::log::setLevel(engine::LogLevel::Off);
+        eng = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessBackend>());
+        eng->random().setSeed(seed);
+        StartScene::Load(*eng);
+        eng->runFrames(1);
+    }
+    ~Game() {
+        eng.reset();
+        com::Tarnwick::game::GameApp::ShutdownForTests();
+        SingletonRegistry::destroyAll();
+    }
+    BattleManager& battle() { return *BattleManager::Instance(); }
+    // The player away from the waves: nothing ends the match while it is measured.
+    void parkHero() {
+        if (Monster* hero = battle().heroEntity.get()) hero->object().setPosition({0, 1000, 10});
+    }
+};
+
+// A finger that sweeps the field in a slow figure; a press at the start, releases never.
+struct Finger {
+    int step = 0;
+    void begin(engine::Engine& eng) { eng.input().pointerDown(360, 560); }
+    void move(engine::Engine& eng) {
+        const float a = static_cast<float>(step++) * 0.02f;
+        eng.input().pointerMove(360 + 300 * std::sin(a), 560 + 420 * std::sin(a * 0.5f));
+    }
+};
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void reportFrames(benchmark::State& state, std::size_t frames, std::size_t allocations, std::size_t quietFrames) {
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x realtime"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["frames w/o alloc %"] = frames ? 100.0 * static_cast<double>(quietFrames) / static_cast<double>(frames) : 0;
+    state.counters["peak MB"] = peakMegabytes();
+}
+
+// A normal field: waves every 3.5 s walking across, props drifting, the big waves excluded.
+void BM_BattleNormalField(benchmark::State& state) {
+    Game g(42);
+    g.battle().BattleStart(8);
+    g.eng->runFrames(1);
+    g.parkHero();
+    g.battle().bigWaveDuration = 1e9f;
+    g.eng->runSeconds(40);  // fill the field and the pool
+    std::size_t frames = 0, allocs = 0, quiet = 0;
+    for (auto _ : state) {
+        const std::size_t before = fenroot::bench::allocations();
+        g.eng->frame();
+        const std::size_t used = fenroot::bench::allocations() - before;
+        allocs += used;
+        quiet += used == 0;
+        ++frames;
+    }
+    reportFrames(state, frames, allocs, quiet);
+    state.counters["monsters"] = static_cast<double>(g.battle().monsterList.size());
+}
+BENCHMARK(BM_BattleNormalField);
+
+// The frames of big waves: five sub-waves of six or seven enemies, one a frame.
+void BM_BattleBigWave(benchmark::State& state) {
+    Game g(43);
+    g.battle().BattleStart(5);
+    g.eng->runFrames(1);
+    g.parkHero();
+    g.eng->runSeconds(40);
+    std::size_t frames = 0, allocs = 0, quiet = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Arm the next tick as a big wave and run up to it.
+        g.battle().bigWavePassTime = 1e9f;
+        while (!g.battle().isInBigWave) g.eng->frame();
+        state.ResumeTiming();
+        while (g.battle().isInBigWave) {
+            const std::size_t before = fenroot::bench::allocations();
+            g.eng->frame();
+            const std::size_t used = fenroot::bench::allocations() - before;
+            allocs += used;
+            quiet += used == 0;
+            ++frames;
+        }
+    }
+    reportFrames(state, frames, allocs, quiet);
+}
+BENCHMARK(BM_BattleBigWave)->Unit(benchmark::kMillisecond);
+
+// A whole ten-minute match from the start scene, a finger sweeping the field all along, revived
+// whenever it dies. Wall time per match; the target is under 0.3 s (2000 x real time).
+void BM_TenMinuteMatch(benchmark::State& state) {
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<Game>(2024);
+        state.ResumeTiming();
+        g->battle().BattleStart(1);
+        Finger finger;
+        finger.begin(*g->eng);
+        const std::size_t start = g->eng->time().frameCount;
+        while (g->eng->time().time < 600.0) {
+            finger.move(*g->eng);
+            g->eng->frame();
+            Monster* hero = g->battle().heroEntity.get();
+            if (hero && !hero->object().activeSelf()) g->battle().PlayerReviveEvent();
+        }
+        frames += g->eng->time().frameCount - start;
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    state.counters["x realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["peak MB"] = peakMegabytes();
+}
+BENCHMARK(BM_TenMinuteMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 500 enemies walking on the field at once (the player among them, untouchable), contacts and all.
+void BM_Battle500Enemies(benchmark::State& state) {
+    Game g(44);
+    auto& battle = g.battle();
+    battle.BattleStart(20);
+    battle.waveDuration = 1e9f;
+    for (auto& [kind, prop] : GamePropManager::Instance()->gamePropDict) prop.passTime = -1e9f;
+    g.eng->runFrames(1);
+    g.parkHero();
+    auto& rnd = g.eng->random();
+    for (int i = 0; i < 500; ++i) {
+        const int id = rnd.range(1, 21);
+        Monster* m = battle.GetMonster(id);
+        battle.SetTag(*m, "Enemy");
+        battle.MakeEnemyContactPassive(*m);
+        const float x = rnd.range(-10.0f, 10.0f), y = rnd.range(-7.0f, 7.0f);  // the walk at the widest zoom
+        m->object().setLocalPosition({x, y, 10});
+        // Back and forth far enough never to arrive while measured.
+        engine::scheduler().start(battle.Move(&m->object(), {x > 0 ? -1e5f : 1e5f, y, 10}, 0.01f));
+    }
+    g.eng->runFrames(10);
+    std::size_t frames = 0, allocs = 0, quiet = 0;
+    for (auto _ : state) {
+        const std::size_t before = fenroot::bench::allocations();
+        g.eng->frame();
+        const std::size_t used = fenroot::bench::allocations() - before;
+        allocs += used;
+        quiet += used == 0;
+        ++frames;
+    }
+    reportFrames(state, frames, allocs, quiet);
+    state.counters["monsters"] = static_cast<double>(battle.monsterList.size());
+}
+BENCHMARK(BM_Battle500Enemies);
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "app/panel_cli.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
+#include "engine/native/desktop_native.h"
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
@@ -116,6 +117,13 @@ int main(int argc, char** argv) {
     eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
     eng.resources().setRoot(o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir));
     openDataFolder(eng, o);
+    engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless)));
+
+    // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
+    engine::DesktopNativeConfig nativeConfig;
+    engine::AdPolicy::parse(o.ads.empty() ? (o.headless ? "succeed" : "interactive") : o.ads, nativeConfig.policy);
+    nativeConfig.dataDir = eng.settings().dataDir();
+    engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(nativeConfig));
 
     // A language for this run only: the stored one comes back at exit unless the player chose
     // another meanwhile.

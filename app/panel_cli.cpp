@@ -14,7 +14,9 @@
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "game/battle/BattleManager.h"
 #include "game/core/GameComponents.h"
+#include "game/core/GameEvents.h"
 #include "game/localization/LanguageManager.h"
 #include "game/ui/PANEL_NAME.h"
 #include "game/ui/PanelManager.h"
@@ -118,8 +120,19 @@ bool runPanelCli(int argc, char** argv, int& exitCode) {
         engine::log::error("render-panel: {} did not open", req.name);
         return exitCode = 1, true;
     }
-    // Openings animate (the leaderboard scrolls in, buttons appear after two seconds).
-    eng.runSeconds(2.5);
+    if (*panel == PANEL_NAME::gameScenePanel) {
+        // The HUD over a match in progress: a few eats, a potion, a combo in its window.
+        BattleManager::Instance()->BattleStart(3);
+        eng.events().broadcast(GameEvents::ChangeLeftModel, 3);
+        eng.events().broadcast(GameEvents::ChangeRightModel, 4);
+        eng.runSeconds(2.2);
+        eng.events().broadcast(GameEvents::getPotion);
+        for (int i = 0; i < 3; ++i) eng.events().broadcast(GameEvents::getScore, 45);
+        eng.runSeconds(0.3);
+    } else {
+        // Openings animate (the leaderboard scrolls in, buttons appear after two seconds).
+        eng.runSeconds(2.5);
+    }
     exitCode = sdl->saveScreenshot(eng, req.file) ? 0 : 1;
 #else
     engine::log::error("render-panel: this build has no renderer");

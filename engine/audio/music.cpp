@@ -39,6 +39,13 @@ MusicInstrument parseInstrument(const nlohmann::json& d, const std::string& wher
     r.number("detune", in.detune, -100.0f, 100.0f);
     r.number("gate", in.gate, 0.05f, 1.0f);
     r.pitch("pitch", in.pitch, 10.0f, 20000.0f);
+    if (const auto* e = r.child("echo")) {
+        synth::ParamReader er(*e, where + ".echo", problems);
+        er.number("delay", in.echoDelay, 0.01f, 2.0f);
+        er.number("feedback", in.echoFeedback, 0.0f, 0.9f);
+        er.number("mix", in.echoMix, 0.0f, 1.0f);
+        er.finish();
+    }
     r.finish();
     return in;
 }
@@ -158,6 +165,25 @@ void renderVoice(const MusicInstrument& in, double frequency, double seconds, fl
         mix[at] += v * env * gain;
     }
 }
+// Adds `dry` and its repeats (each `echoFeedback` quieter, `echoDelay` apart) into `mix`; a looping
+// piece carries the repeats past its end round to its start.
+void addEcho(const MusicInstrument& in, int sampleRate, bool loop, const std::vector<float>& dry, std::vector<float>& mix) {
+    const std::size_t n = mix.size();
+    const std::size_t delay = std::max<std::size_t>(1, static_cast<std::size_t>(in.echoDelay * sampleRate));
+    float gain = 1.0f;
+    for (std::size_t shift = 0; gain > 0.01f; shift += delay) {
+        if (!loop && shift >= n) break;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t at = i + shift;
+            if (at >= n) {
+                if (!loop) break;
+                at %= n;
+            }
+            mix[at] += dry[i] * gain;
+        }
+        gain = shift == 0 ? in.echoMix : gain * in.echoFeedback;
+    }
+}
 }  // namespace
 
 MusicScore parseMusic(const nlohmann::json& d, std::vector<std::string>& problems) {
@@ -268,9 +294,13 @@ std::vector<float> renderMusic(const MusicScore& score) {
     const double secondsPerBeat = 60.0 / score.tempo;
     const std::size_t songFrames = static_cast<std::size_t>(std::ceil(score.seconds() * score.sampleRate));
     std::uint32_t seed = 0x51F15EEDu;
+    std::vector<float> bus;  // an echoing track is rendered apart, then its echo is laid into the mix
     for (const auto& track : score.tracks) {
         const MusicInstrument& inst = score.instruments[track.instrument];
         if (track.lengthBeats <= 0) continue;
+        const bool echo = inst.echoDelay > 0.0f && inst.echoMix > 0.0f;
+        std::vector<float>& out = echo ? bus : mix;
+        if (echo) bus.assign(mix.size(), 0.0f);
         // A short track (a one-bar drum loop) repeats until the song ends.
         for (double offset = 0; offset < score.lengthBeats - 1e-9; offset += track.lengthBeats) {
             for (const auto& note : track.notes) {
@@ -281,9 +311,10 @@ std::vector<float> renderMusic(const MusicScore& score) {
                 if (startFrame >= songFrames) continue;
                 const float gain = inst.volume * track.volume * note.velocity;
                 for (double f : note.frequencies)
-                    renderVoice(inst, f, length * secondsPerBeat, gain, startFrame, seed++, score.sampleRate, score.loop, mix);
+                    renderVoice(inst, f, length * secondsPerBeat, gain, startFrame, seed++, score.sampleRate, score.loop, out);
             }
         }
+        if (echo) addEcho(inst, score.sampleRate, score.loop, bus, mix);
     }
     float peak = 0;
     for (float& v : mix) {

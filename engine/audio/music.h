@@ -11,7 +11,7 @@
 //                                "vibrato": { "depth": 0.2, "speed": 5, "delay": 0.15 },
 //                                "lowPass": 5000, "resonance": 0, "highPass": 0, "noise": 0,
 //                                "pitchDrop": 0, "pitchDropTime": 0.05, "detune": 0, "gate": 0.9,
-//                                "pitch": "C4" } },
+//                                "pitch": "C4", "echo": { "delay": 0.2, "feedback": 0.35, "mix": 0.3 } } },
 //     "patterns": { "a": "C5 E5 G5:2 | C5+E5+G5:4 . ~ x@0.5" },
 //     "tracks": [ { "instrument": "lead", "step": 0.5, "play": ["a", "a*2"], "transpose": 0, "volume": 1 },
 //                 { "instrument": "lead", "notes": "C4:8" } ] }
@@ -39,6 +39,9 @@ struct MusicInstrument {
     float detune = 0.0f;  // cents; a second oscillator this far sharp
     float gate = 0.9f;    // fraction of the written length the note is held
     float pitch = 261.63f;
+    float echoDelay = 0.0f;     // seconds between repeats; 0: no echo
+    float echoFeedback = 0.35f; // each repeat this much quieter
+    float echoMix = 0.3f;       // how loud the first repeat is against the dry sound
 };
 
 struct MusicNote {

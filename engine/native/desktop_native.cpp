@@ -60,6 +60,14 @@ constexpr Color hex(unsigned rgb, float a = 1.0f) {
 }
 }  // namespace
 
+DesktopNativeConfig DesktopNativeConfig::forRun(bool windowed, std::string_view ads) {
+    DesktopNativeConfig config;
+    config.policy.kind = windowed ? AdPolicy::Kind::Interactive : AdPolicy::Kind::Succeed;
+    if (!ads.empty() && !AdPolicy::parse(ads, config.policy))
+        log::warn("--ads {}: not a policy (interactive, succeed, fail:CODE); using {}", ads, config.policy.describe());
+    return config;
+}
+
 DesktopNative::DesktopNative(DesktopNativeConfig config) : config_(std::move(config)) {}
 
 DesktopNative::~DesktopNative() {
@@ -172,19 +180,24 @@ void DesktopNative::showCard(const std::string& kind) {
 void DesktopNative::recordEvent(const std::string& text) {
     const nlohmann::json line{{"time", utcNow()}, {"text", text}};
     const std::string dumped = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::filesystem::path file;
+    if (!config_.dataDir.empty()) {
+        file = config_.dataDir / kAnalyticsFile;
+    } else if (std::this_thread::get_id() == mainThread_ && Engine::hasCurrent()) {
+        if (auto f = Engine::current().settings().dataFile(kAnalyticsFile)) file = *f;
+    }
     std::lock_guard lock(mutex_);
     pushBounded(events_, text);
-    if (config_.dataDir.empty()) {
+    if (file.empty()) {
         if (!analyticsWarned_) log::info("analytics: no data folder; events are kept in memory only");
         analyticsWarned_ = true;
         return;
     }
-    std::ofstream out(config_.dataDir / kAnalyticsFile, std::ios::app | std::ios::binary);
+    std::ofstream out(file, std::ios::app | std::ios::binary);
     out << dumped << '\n';
     out.flush();
     if (!out && !analyticsWarned_) {
-        log::warn("analytics: cannot append to {}; events are kept in memory only",
-                  (config_.dataDir / kAnalyticsFile).string());
+        log::warn("analytics: cannot append to {}; events are kept in memory only", file.string());
         analyticsWarned_ = true;
     }
 }

@@ -48,7 +48,13 @@ struct DesktopNativeConfig {
     double interstitialCap = 60.0;     // seconds (of the engine's real time) between two cards
     double cardCloseDelay = 1.5;       // seconds before a card's close control appears
     double toastSeconds = 2.0;
-    std::filesystem::path dataDir;     // where analytics.jsonl goes; empty: events are only kept in memory
+    std::filesystem::path dataDir;     // where analytics.jsonl goes; empty: the settings' data folder
+                                       // (read on the main thread), else memory only
+
+    /// What a run of the program uses: the scripted policy `ads` when given ("succeed",
+    /// "fail:CODE", "interactive"), else interactive in a window and "succeed" without one.
+    /// A policy that cannot be read is logged and the default used.
+    static DesktopNativeConfig forRun(bool windowed, std::string_view ads = {});
 };
 
 class DesktopNative final : public NativeComponent, public OverlaySource, public std::enable_shared_from_this<DesktopNative> {
@@ -115,7 +121,8 @@ private:
     std::thread delivery_;
     std::atomic<bool> delivered_{false};
     bool delivering_ = false;
-    bool closePressed_ = false;  // the close control is held; it acts when the finger lifts
+    bool closePressed_ = false;
+    std::thread::id mainThread_ = std::this_thread::get_id();  // made on the main thread  // the close control is held; it acts when the finger lifts
 };
 
 }  // namespace engine

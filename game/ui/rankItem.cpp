@@ -40,6 +40,8 @@ void rankItem::setItemMsg(std::int32_t rankNum, const std::optional<std::string>
         } else {
             flag->sprite = nullptr;
         }
+        // An image without a picture would draw a blank rectangle: the player's row shows no flag.
+        flag->setEnabled(flag->sprite != nullptr);
     }
     if (weight) weight->text = score ? *score : std::string();
     if (rankName) rankName->text = score ? std::string("You") : name;

@@ -1,5 +1,6 @@
 #include "harness/game_harness.h"
 
+#include "engine/native/desktop_native.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/world/text_label.h"
@@ -18,11 +19,18 @@ GameHarness::GameHarness(HarnessOptions options) : options_(options) {
     engine_ = std::make_unique<engine::Engine>(std::move(backend));
     engine_->random().setSeed(options.seed);
     if (!options.assetRoot.empty()) engine_->resources().setRoot(options.assetRoot);
+    if (!options.dataDir.empty()) engine_->settings().setDataDir(options.dataDir);
+    engine::DesktopNativeConfig native;
+    native.policy = options.ads;
+    native_ = std::make_shared<engine::DesktopNative>(native);
+    previousNative_ = engine::NativeBridge::install(native_);
     if (options.loadStartScene) StartScene::Load(*engine_);
     else engine_->sceneLoaded();
 }
 
 GameHarness::~GameHarness() {
+    engine::NativeBridge::install(previousNative_);
+    native_.reset();
     engine_.reset();
     resetGameState();
 }
@@ -66,6 +74,9 @@ bool GameHarness::press(std::string_view path) {
     frames(1);
     return true;
 }
+
+std::vector<std::string> GameHarness::analytics() const { return native_->analyticsEvents(); }
+std::vector<std::string> GameHarness::toasts() const { return native_->toasts(); }
 
 std::vector<std::string> GameHarness::sounds() const {
     std::vector<std::string> out;

@@ -18,7 +18,13 @@
 
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
+#include "engine/native/ad_policy.h"
 #include "engine/platform/log.h"
+
+namespace engine {
+class DesktopNative;
+class NativeComponent;
+}  // namespace engine
 
 namespace fenroot::test {
 
@@ -30,6 +36,12 @@ struct HarnessOptions {
     bool loadStartScene = true;
     /// Another asset root (empty: the source tree's assets folder).
     std::string assetRoot;
+    /// How the desktop ad stand-in answers rewarded videos (scripted answers still come from its
+    /// own thread). Interstitials are counted, never shown.
+    engine::AdPolicy ads{engine::AdPolicy::Kind::Succeed, 0};
+    /// A folder for the stored settings; empty keeps them in memory. Two harnesses on the same
+    /// folder, one after the other, are the game started twice on one device.
+    std::string dataDir;
 
     static HarnessOptions seeded(std::uint64_t seed) {
         HarnessOptions o;
@@ -77,6 +89,12 @@ public:
     bool logged(std::string_view fragment) const { return log_.contains(fragment); }
     std::size_t logCount(engine::LogLevel level, std::string_view fragment) const { return log_.count(level, fragment); }
 
+    /// The desktop ad, toast and analytics stand-in the game talks to.
+    engine::DesktopNative& native() { return *native_; }
+    /// Every analytics text sent so far ("Fenroot-APP-进入游戏"), oldest first.
+    std::vector<std::string> analytics() const;
+    /// Every toast shown so far, oldest first.
+    std::vector<std::string> toasts() const;
     /// Clip names ("audio/sound/eat") of every sound started so far, oldest first.
     std::vector<std::string> sounds() const;
     /// How many times the clip was started.
@@ -95,6 +113,8 @@ private:
     engine::LogCapture log_;
     engine::HeadlessBackend* backend_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<engine::DesktopNative> native_;
+    std::shared_ptr<engine::NativeComponent> previousNative_;
 };
 
 }  // namespace fenroot::test

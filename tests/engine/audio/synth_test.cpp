@@ -151,3 +151,20 @@ TEST(MusicScore, ShortTracksRepeatAndLoopTailsWrapToTheStart) {
     EXPECT_GT(rms(looped, 44100, 0.05, 0.4), 1.1 * rms(ending, 44100, 0.05, 0.4))
         << "only the loop hears the pad's release at its start";
 }
+
+TEST(MusicScore, EchoRepeatsANoteQuieterEachTime) {
+    std::vector<std::string> problems;
+    const json d{{"tempo", 60},
+                 {"volume", 1.0},
+                 {"loop", false},
+                 {"instruments", {{"blip", {{"wave", "sine"}, {"gate", 0.1}, {"release", 0.0}, {"sustain", 1.0},
+                                            {"echo", {{"delay", 0.5}, {"feedback", 0.5}, {"mix", 0.5}}}}}}},
+                 {"tracks", json::array({{{"instrument", "blip"}, {"step", 2}, {"notes", "A4"}}})}};
+    const auto score = engine::parseMusic(d, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    const auto s = engine::renderMusic(score);
+    const double dry = rms(s, 44100, 0.02, 0.18), first = rms(s, 44100, 0.52, 0.68), second = rms(s, 44100, 1.02, 1.18);
+    EXPECT_NEAR(first / dry, 0.5, 0.02);
+    EXPECT_NEAR(second / first, 0.5, 0.02);
+    EXPECT_LT(rms(s, 44100, 0.25, 0.45), 1e-4) << "silence between the repeats";
+}

@@ -62,6 +62,10 @@ TEST(NativeAdPolicy, ParsesTheCommandLineForms) {
         {"fail:-3", true, AdPolicy::Kind::Fail, -3},           {"fail:", false, {}, 0},
         {"fail:x", false, {}, 0},                              {"fail:1x", false, {}, 0},
         {"Succeed", false, {}, 0},                             {"", false, {}, 0}};
+    EXPECT_EQ(DesktopNativeConfig::forRun(true).policy.kind, AdPolicy::Kind::Interactive);
+    EXPECT_EQ(DesktopNativeConfig::forRun(false).policy.kind, AdPolicy::Kind::Succeed);
+    EXPECT_EQ(DesktopNativeConfig::forRun(true, "fail:1").policy.code, 1);
+    EXPECT_EQ(DesktopNativeConfig::forRun(false, "later").policy.kind, AdPolicy::Kind::Succeed);
     for (const auto& c : cases) {
         AdPolicy p{AdPolicy::Kind::Succeed, 42};
         EXPECT_EQ(AdPolicy::parse(c.text, p), c.ok) << c.text;
@@ -217,10 +221,11 @@ TEST_F(DesktopNativeTest, GoingWhileAVideoShowsStillAnswersItsCaller) {
 TEST_F(DesktopNativeTest, AnalyticsEventsAreAppendedAsJsonLines) {
     const auto dir = std::filesystem::temp_directory_path() / ("fenroot_native_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    eng().settings().setDataDir(dir);
+    install(DesktopNativeConfig{});  // the settings' data folder
+    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-APP-进入游戏"});
     DesktopNativeConfig config;
     config.dataDir = dir;
-    install(config);
-    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-APP-进入游戏"});
     install(config);  // a later run appends to the same file
     engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-setBtn-\"quoted\"\n"});
     std::ifstream in(dir / DesktopNative::kAnalyticsFile);

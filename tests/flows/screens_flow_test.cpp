@@ -1,0 +1,457 @@
+// Whole-game flows through the screens, as a player moves: home, the two starts, the HUD, death,
+// revive, settlement and back home; settings and language across a restart; toasts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/GamePropManager.h"
+#include "game/core/GameEvents.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/gameScenePanel.h"
+#include "engine/native/desktop_native.h"
+#include "engine/native/recording_native.h"
+#include "harness/game_harness.h"
+#include "tests/engine/assets/asset_fixture.h"
+
+namespace fenroot::test {
+namespace {
+
+using com::Tarnwick::UI::PANEL_NAME;
+
+class ScreensFlow : public ::testing::Test {
+protected:
+    void boot(HarnessOptions o = {}) {
+        h.reset();
+        h = std::make_unique<GameHarness>(o);
+        h->frames(2);
+    }
+    void SetUp() override { boot(); }
+
+    GameHarness& g() { return *h; }
+    bool open(PANEL_NAME p) const { return PanelManager::Instance()->isOpen(p); }
+    /// The picture an image shows ("en_fight"); "" for none.
+    std::string picture(const std::string& path) const {
+        auto* o = h->find(path);
+        auto* img = o ? o->getComponent<engine::Image>() : nullptr;
+        return img && img->sprite ? img->sprite->name : std::string();
+    }
+    bool active(const std::string& path) const {
+        auto* o = h->find(path);
+        return o && o->activeInHierarchy();
+    }
+    bool interactable(const std::string& path) const {
+        auto* o = h->find(path);
+        auto* b = o ? o->getComponent<engine::Button>() : nullptr;
+        return b && b->interactable;
+    }
+    bool sent(std::string_view first, std::string_view second) const {
+        const std::string text = "Fenroot-" + std::string(first) + "-" + std::string(second);
+        const auto events = h->analytics();
+        return std::find(events.begin(), events.end(), text) != events.end();
+    }
+    gameScenePanel& hud() const { return *static_cast<gameScenePanel*>(PanelManager::Instance()->panel(PANEL_NAME::gameScenePanel)); }
+
+    /// Home → super-evolution → normal start → HUD. The match is quiet (no waves, no props), so
+    /// that only what the test sends happens to the player.
+    void startNormalMatch() {
+        ASSERT_TRUE(h->press("Canvas/choosePanel/startBtn"));
+        h->advance(2.05);
+        ASSERT_TRUE(h->press("Canvas/superEvolutionPanel/normalStartBtn"));
+        h->advance(2.05);
+        ASSERT_TRUE(open(PANEL_NAME::gameScenePanel));
+        BattleManager::Instance()->waveDuration = 1e9f;
+        for (auto& [kind, prop] : GamePropManager::Instance()->gamePropDict) prop.passTime = -1e9f;
+    }
+    void die() {
+        h->engine().events().broadcast(GameEvents::playerDeathEvent);
+        h->frames(1);
+    }
+
+    std::unique_ptr<GameHarness> h;
+};
+
+TEST_F(ScreensFlow, FreshStartOpensHomeInEnglish) {
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    EXPECT_EQ(picture("Canvas/choosePanel/startBtn/label"), "en_fight");
+    EXPECT_EQ(picture("Canvas/choosePanel/logo"), "en_logo");
+    EXPECT_TRUE(sent("APP", "进入游戏"));
+    EXPECT_TRUE(g().native().bannerVisible());
+    EXPECT_EQ(g().find("Canvas/choosePanel/SingleModelUI/stage/slot")->childCount(), 1u);
+}
+
+TEST_F(ScreensFlow, NormalStartBeginsAtLevelOneTwoSecondsLater) {
+    auto left = g().record(GameEvents::ChangeLeftModel);
+    auto right = g().record(GameEvents::ChangeRightModel);
+    ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::superEvolutionPanel));
+    EXPECT_FALSE(open(PANEL_NAME::choosePanel));
+    EXPECT_TRUE(sent("fightBtn", "点击战斗！"));
+    EXPECT_FALSE(active("Canvas/superEvolutionPanel/normalStartBtn"));
+    EXPECT_TRUE(interactable("Canvas/superEvolutionPanel/evolutionStartBtn"));
+    g().advance(1.9);
+    EXPECT_FALSE(active("Canvas/superEvolutionPanel/normalStartBtn"));
+    g().advance(0.15);
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/normalStartBtn"));
+    EXPECT_TRUE(sent("normalStartBtn", "直接开始游戏"));
+    EXPECT_FALSE(interactable("Canvas/superEvolutionPanel/normalStartBtn"));
+    EXPECT_FALSE(interactable("Canvas/superEvolutionPanel/evolutionStartBtn"));
+    EXPECT_TRUE(active("Canvas/superEvolutionPanel/LightNode"));
+    g().advance(1.9);
+    EXPECT_FALSE(open(PANEL_NAME::gameScenePanel));
+    g().advance(0.15);
+    ASSERT_TRUE(open(PANEL_NAME::gameScenePanel));
+    EXPECT_FALSE(open(PANEL_NAME::superEvolutionPanel));
+    ASSERT_EQ(left->size(), 1u);
+    EXPECT_EQ(std::get<0>(left->back()), 1);
+    EXPECT_EQ(std::get<0>(right->back()), 2);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/weightBoard/weightTxt"), "0kg");
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/rankBoard/rankTxt"), "100%");
+    // Closing left both buttons usable for the next opening.
+    EXPECT_TRUE(interactable("Canvas/superEvolutionPanel/normalStartBtn"));
+    EXPECT_TRUE(interactable("Canvas/superEvolutionPanel/evolutionStartBtn"));
+}
+
+TEST_F(ScreensFlow, SuperStartRollsThreeToSixAndStartsTwoAndAHalfSecondsAfterTheVideo) {
+    std::set<int> levels;
+    for (std::uint64_t seed = 1; seed <= 24 && levels.size() < 4; ++seed) {
+        HarnessOptions o;
+        o.seed = seed;
+        boot(o);
+        auto middle = g().record(GameEvents::ChangeMiddleModel);
+        auto left = g().record(GameEvents::ChangeLeftModel);
+        ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+        ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/evolutionStartBtn"));
+        g().frames(1);  // the video's answer reaches the main thread
+        EXPECT_TRUE(sent("superStartBtn", "选择超进化开始游戏"));
+        EXPECT_TRUE(sent("superStartBtn", "成功超进化开始游戏"));
+        ASSERT_EQ(middle->size(), 1u);
+        const int level = std::get<0>(middle->back());
+        EXPECT_GE(level, 3);
+        EXPECT_LE(level, 6);
+        levels.insert(level);
+        g().advance(2.4);
+        EXPECT_FALSE(open(PANEL_NAME::gameScenePanel));
+        g().advance(0.15);
+        ASSERT_TRUE(open(PANEL_NAME::gameScenePanel));
+        // The start names the monster, and the HUD names it again as the battle reports the level.
+        ASSERT_FALSE(left->empty());
+        for (const auto& [id] : *left) EXPECT_EQ(id, level);
+    }
+    EXPECT_EQ(levels, (std::set<int>{3, 4, 5, 6}));
+}
+
+TEST_F(ScreensFlow, FailedSuperStartVideoToastsByCodeAndFreesTheButtons) {
+    struct Case {
+        int code;
+        const char* toast;  // "" for none
+    } cases[] = {{1, "Watch the entire video to receive the reward..."}, {0, "Incentive video pull failure..."}, {2, ""}};
+    for (const auto& c : cases) {
+        HarnessOptions o;
+        o.ads = engine::AdPolicy{engine::AdPolicy::Kind::Fail, c.code};
+        boot(o);
+        ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+        ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/evolutionStartBtn"));
+        g().frames(1);
+        const auto toasts = g().native().toasts();
+        if (*c.toast) {
+            ASSERT_EQ(toasts.size(), 1u) << c.code;
+            EXPECT_EQ(toasts[0], c.toast);
+        } else {
+            EXPECT_TRUE(toasts.empty()) << c.code;
+        }
+        EXPECT_TRUE(open(PANEL_NAME::superEvolutionPanel));
+        EXPECT_TRUE(interactable("Canvas/superEvolutionPanel/evolutionStartBtn"));
+        g().advance(3);
+        EXPECT_FALSE(open(PANEL_NAME::gameScenePanel));
+    }
+}
+
+TEST_F(ScreensFlow, HudFollowsScoreComboAndLevel) {
+    startNormalMatch();
+    auto& bus = g().engine().events();
+    auto left = g().record(GameEvents::ChangeLeftModel);
+    bus.broadcast(GameEvents::refreshLevelUIMsg, 1, 10, 0);
+    bus.broadcast(GameEvents::getScore, 4);
+    bus.broadcast(GameEvents::refreshLevelUIMsg, 1, 10, 4);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/weightBoard/weightTxt"), "4kg");
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/comboNode/lianjiBg/comboTxt"), "X1");
+    EXPECT_FLOAT_EQ(hud().scrollbar->fillAmount, 0.4f);
+    g().frames(10);
+    bus.broadcast(GameEvents::getScore, 150);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/comboNode/lianjiBg/comboTxt"), "X2");
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/rankBoard/rankTxt"), "99.8%");
+    g().advance(2);  // past the combo window
+    bus.broadcast(GameEvents::getScore, 1);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/comboNode/lianjiBg/comboTxt"), "X1");
+    EXPECT_TRUE(left->empty());  // level 1 changes no model
+    bus.broadcast(GameEvents::refreshLevelUIMsg, 2, 30, 15);
+    ASSERT_EQ(left->size(), 1u);
+    EXPECT_EQ(std::get<0>(left->back()), 2);
+}
+
+TEST_F(ScreensFlow, TimedPropsAndTheBlackHole) {
+    startNormalMatch();
+    g().pointerDown({360, 300});  // a finger on the field keeps the idle pause away
+    g().frames(1);
+    auto& bus = g().engine().events();
+    bus.broadcast(GameEvents::getPotion);
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 2);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/doubleWeightSlot/doubleWeightNode/doubleWeightTxt"), "00:20");
+    g().advance(11.02);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/doubleWeightSlot/doubleWeightNode/doubleWeightTxt"), "00:09");
+    bus.broadcast(GameEvents::getPotion);  // a second potion adds time, one countdown only
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/doubleWeightSlot/doubleWeightNode/doubleWeightTxt"), "00:29");
+    bus.broadcast(GameEvents::getSuperPower);
+    g().frames(1);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/superPowerSlot/superPowerNode/superPowerTxt"), "00:10");
+    g().advance(29.1);
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 1);
+    EXPECT_EQ(hud().doubleWeightTime, 0);
+    EXPECT_EQ(hud().superPowerTime, 0);
+
+    g().pointerUp({360, 300});
+    // Without a charge the button swallows nothing; with one it spends it.
+    hud().useBlackHole();
+    EXPECT_FALSE(active("Canvas/gameScenePanel/blackHole"));
+    bus.broadcast(GameEvents::getBlackHole);
+    g().frames(1);
+    EXPECT_EQ(hud().blackHoleCount, 1);
+    g().advance(1);  // the indicator slides in
+    ASSERT_TRUE(g().press("Canvas/gameScenePanel/blackHoleSlot/blackHoleNode"));
+    EXPECT_EQ(hud().blackHoleCount, 0);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/blackHoleSlot/blackHoleNode/blackHoleTxt"), "X0");
+    EXPECT_TRUE(active("Canvas/gameScenePanel/blackHole"));
+    g().advance(1.6);  // the clip ends by hiding the effect
+    EXPECT_FALSE(active("Canvas/gameScenePanel/blackHole"));
+}
+
+TEST_F(ScreensFlow, IdleForFiveSecondsPausesUntilTouched) {
+    startNormalMatch();
+    g().advance(4.9);
+    EXPECT_EQ(g().engine().time().timeScale, 1.0f);
+    g().advance(0.2);
+    EXPECT_EQ(g().engine().time().timeScale, 0.0f);
+    EXPECT_TRUE(active("Canvas/gameScenePanel/stopMask"));
+    EXPECT_EQ(g().native().interstitialsShown() + g().native().interstitialsSkipped(), 1);
+    g().pointerDown({360, 400});
+    g().frames(1);
+    EXPECT_EQ(g().engine().time().timeScale, 1.0f);
+    EXPECT_FALSE(active("Canvas/gameScenePanel/stopMask"));
+    g().pointerUp({360, 400});
+    g().advance(4.9);
+    EXPECT_EQ(g().engine().time().timeScale, 1.0f);
+    g().advance(0.2);
+    EXPECT_EQ(g().engine().time().timeScale, 0.0f);
+}
+
+TEST_F(ScreensFlow, DeathReviveAndSettlementBackHome) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    startNormalMatch();
+    auto& bus = g().engine().events();
+    bus.broadcast(GameEvents::refreshLevelUIMsg, 5, 100, 60);
+    bus.broadcast(GameEvents::getScore, 1234);
+    die();
+    ASSERT_TRUE(open(PANEL_NAME::resurgencePanel));
+    EXPECT_FALSE(open(PANEL_NAME::gameScenePanel));
+    EXPECT_TRUE(sent("playerDead", "玩家在LV.5~8死亡"));
+    EXPECT_EQ(picture("Canvas/resurgencePanel/countDown/countDownNum"), "num5");
+    EXPECT_FALSE(active("Canvas/resurgencePanel/noThanksBtn"));
+    g().advance(1.95);
+    EXPECT_FALSE(active("Canvas/resurgencePanel/noThanksBtn"));
+    g().advance(0.1);
+    EXPECT_TRUE(active("Canvas/resurgencePanel/noThanksBtn"));
+    EXPECT_EQ(picture("Canvas/resurgencePanel/countDown/countDownNum"), "num3");
+
+    // A revive keeps the match: weight and level carry on, the battle hears of it.
+    auto revived = g().record(GameEvents::PlayerReviveEvent);
+    ASSERT_TRUE(g().press("Canvas/resurgencePanel/reviveBtn"));
+    g().frames(1);
+    EXPECT_TRUE(sent("reviceBtn", "成功复活"));
+    ASSERT_TRUE(open(PANEL_NAME::gameScenePanel));
+    EXPECT_EQ(revived->size(), 1u);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/weightBoard/weightTxt"), "1234kg");
+
+    // A second death: a fresh countdown, and waiting it out leads to the settlement after an ad.
+    die();
+    ASSERT_TRUE(open(PANEL_NAME::resurgencePanel));
+    EXPECT_FALSE(active("Canvas/resurgencePanel/noThanksBtn"));
+    const int adsBefore = g().native().interstitialsShown() + g().native().interstitialsSkipped();
+    g().advance(5.1);
+    EXPECT_EQ(g().native().interstitialsShown() + g().native().interstitialsSkipped(), adsBefore + 1);
+    EXPECT_TRUE(sent("noThanksBtn", "直接结算"));
+    ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/level/levelNum"), "5");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "1234");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/best/maxWeightNum"), "1234");
+    EXPECT_EQ(g().settingString("maxWeight"), "1234");
+
+    // The list scrolls to the player's rank: r-3, r-2, r-1, the player, r+1 ... (1234 kg: rank 8767).
+    g().advance(1.0);
+    auto* list = g().find("Canvas/gameOverPanel/rankList");
+    ASSERT_EQ(list->childCount(), 7u);
+    const int r = 8767;
+    const int expected[] = {r - 3, r - 2, r - 1, r, r + 1, r + 2, r + 3};
+    for (std::size_t i = 0; i < 7; ++i) {
+        auto& row = list->child(i);
+        EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/" + row.name() + "/rank"), std::to_string(expected[i])) << i;
+    }
+    EXPECT_EQ(list->child(3).name(), "rankSelfNode");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/rankSelfNode/rankName"), "You");
+    EXPECT_GE(g().engine().audio().playCount("audio/sound/win"), 1u);
+
+    EXPECT_FALSE(active("Canvas/gameOverPanel/normalBtn"));
+    g().advance(1.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    EXPECT_FALSE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_EQ(g().find("Canvas/choosePanel/SingleModelUI/stage/slot")->childCount(), 1u);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    RecordProperty("home_to_home_wall_seconds", std::to_string(wall));
+}
+
+TEST_F(ScreensFlow, ReviveVideoFailureToastsAndTheCountdownGoesOn) {
+    HarnessOptions o;
+    o.ads = engine::AdPolicy{engine::AdPolicy::Kind::Fail, 1};
+    boot(o);
+    startNormalMatch();
+    die();
+    g().advance(1.0);
+    ASSERT_TRUE(g().press("Canvas/resurgencePanel/reviveBtn"));
+    g().frames(1);
+    ASSERT_EQ(g().native().toasts().size(), 1u);
+    EXPECT_EQ(g().native().toasts()[0], "Watch the entire video to receive the reward...");
+    EXPECT_TRUE(open(PANEL_NAME::resurgencePanel));
+    g().advance(4.2);
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel));
+}
+
+// A video answer counts only for the request the panel is waiting on, while the panel is open: a
+// revive that arrives after the settlement opened must not revive anybody.
+TEST_F(ScreensFlow, VideoAnswersCountOnlyForTheOpenPendingRequest) {
+    startNormalMatch();
+    auto ads = std::make_shared<engine::RecordingNative>();
+    auto previous = engine::NativeBridge::install(ads);
+    auto countEvents = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (const auto& c : ads->calls("OnEvent")) n += !c.args.empty() && c.args[0] == text;
+        return n;
+    };
+    die();
+    ASSERT_TRUE(g().press("Canvas/resurgencePanel/reviveBtn"));
+    ASSERT_TRUE(g().press("Canvas/resurgencePanel/reviveBtn"));  // pending: no second request
+    EXPECT_EQ(ads->calls("ShowVideoAD").size(), 1u);
+    EXPECT_EQ(countEvents("Fenroot-reviceBtn-选择复活"), 1u);
+    g().advance(5.2);  // the countdown runs out while the video is still out
+    ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    auto revived = g().record(GameEvents::PlayerReviveEvent);
+    ASSERT_TRUE(ads->succeedNext());
+    g().frames(2);
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_FALSE(open(PANEL_NAME::gameScenePanel));
+    EXPECT_TRUE(revived->empty());
+    EXPECT_EQ(countEvents("Fenroot-reviceBtn-成功复活"), 0u);
+
+    // Super start: while its video is out, neither start takes a press.
+    g().advance(2.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+    g().advance(2.05);
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/evolutionStartBtn"));
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/normalStartBtn"));
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/evolutionStartBtn"));
+    EXPECT_EQ(countEvents("Fenroot-normalStartBtn-直接开始游戏"), 0u);
+    EXPECT_EQ(ads->calls("ShowVideoAD").size(), 2u);
+    ASSERT_TRUE(ads->failNext(1));
+    g().frames(1);
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/normalStartBtn"));  // free again
+    EXPECT_EQ(countEvents("Fenroot-normalStartBtn-直接开始游戏"), 1u);
+    engine::NativeBridge::install(previous);
+}
+
+TEST_F(ScreensFlow, TripleRewardTriplesTheWeightAndGoesHome) {
+    startNormalMatch();
+    g().engine().events().broadcast(GameEvents::getScore, 300);
+    die();
+    ASSERT_TRUE(g().press("Canvas/resurgencePanel/noThanksBtn") || (g().advance(2.1), g().press("Canvas/resurgencePanel/noThanksBtn")));
+    ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_EQ(g().settingString("maxWeight"), "300");
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));
+    EXPECT_FALSE(interactable("Canvas/gameOverPanel/tripleBtn"));
+    g().frames(1);
+    EXPECT_TRUE(sent("tropleBtn", "成功三倍结算"));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "900");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/best/maxWeightNum"), "900");
+    EXPECT_EQ(g().settingString("maxWeight"), "900");
+    EXPECT_FALSE(interactable("Canvas/gameOverPanel/tripleBtn"));
+    g().advance(2.05);
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    EXPECT_TRUE(interactable("Canvas/gameOverPanel/tripleBtn"));  // ready for the next settlement
+}
+
+TEST_F(ScreensFlow, NoAdsCardOverHomeAndSettlement) {
+    ASSERT_TRUE(g().press("Canvas/choosePanel/noAdBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::noAdPanel));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    ASSERT_TRUE(g().press("Canvas/noAdPanel/card/closeBtn"));
+    EXPECT_FALSE(open(PANEL_NAME::noAdPanel));
+    EXPECT_TRUE(g().press("Canvas/choosePanel/startBtn"));  // home still usable
+}
+
+TEST_F(ScreensFlow, SettingsAndLanguageSurviveARestart) {
+    TempDir data;
+    HarnessOptions o;
+    o.dataDir = data.path().string();
+    boot(o);
+    ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));  // create a panel before the change
+    g().advance(2.05);
+    PanelManager::Instance()->hideUI(PANEL_NAME::superEvolutionPanel);
+    PanelManager::Instance()->showUI(PANEL_NAME::choosePanel);
+    ASSERT_TRUE(g().press("Canvas/choosePanel/settingBtn"));
+    ASSERT_TRUE(open(PANEL_NAME::SettingPanel));
+    g().frames(1);
+    EXPECT_TRUE(sent("setBtn", "进入设置界面"));
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/music/MusicSwitch"), "switchOn");
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/music/MusicSwitch"));
+    EXPECT_EQ(g().settingInt("isMusic"), -2);
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/music/MusicSwitch"), "switchOff");
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/sound/SoundSwitch"));
+    EXPECT_EQ(g().settingInt("isSound"), -2);
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/toggleContainer/lang4"));
+    EXPECT_EQ(g().settingInt("languageType"), 4);
+    // Every panel already created follows at once.
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/header/setpan"), "ko_setpan");
+    EXPECT_EQ(picture("Canvas/choosePanel/logo"), "ko_logo");
+    EXPECT_EQ(picture("Canvas/superEvolutionPanel/normalStartBtn/label"), "ko_ksbtn1");
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/closeBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+
+    boot(o);  // the game starts again on the same device
+    EXPECT_EQ(picture("Canvas/choosePanel/logo"), "ko_logo");
+    ASSERT_TRUE(g().press("Canvas/choosePanel/settingBtn"));
+    g().frames(1);
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/music/MusicSwitch"), "switchOff");
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/sound/SoundSwitch"), "switchOff");
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/shock/ShockSwitch"), "switchOn");
+    EXPECT_EQ(g().settingInt("isMusic"), -2);
+}
+
+TEST_F(ScreensFlow, ToastsSpeakTheCurrentLanguage) {
+    HarnessOptions o;
+    o.ads = engine::AdPolicy{engine::AdPolicy::Kind::Fail, 0};
+    boot(o);
+    ASSERT_TRUE(g().press("Canvas/choosePanel/settingBtn"));
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/toggleContainer/lang2"));
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/closeBtn"));
+    ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/evolutionStartBtn"));
+    g().frames(1);
+    ASSERT_EQ(g().native().toasts().size(), 1u);
+    EXPECT_EQ(g().native().toasts()[0], "Video de incentivo tirando falló...");
+}
+
+}  // namespace
+}  // namespace fenroot::test

@@ -51,14 +51,20 @@ std::uint64_t splitmix(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-/// Half extents on the field's plane of the first collider under `obj`; `fallback` without one.
-glm::vec2 halfExtents(engine::SceneObject& obj, glm::vec2 fallback) {
+/// The box a contact is tested with, on the field's plane: the first collider under `obj` (its
+/// world centre sits above the object's feet), else a small box at the object.
+SteerBody contactBox(engine::SceneObject& obj) {
+    SteerBody b;
     auto* box = obj.getComponentInChildren<engine::BoxCollider>();
-    if (!box) return fallback;
+    if (!box) {
+        b.pos = {obj.position().x, obj.position().y};
+        return b;
+    }
     const engine::WorldBox w = box->worldBox();
-    glm::vec2 h{0.0f};
-    for (const glm::vec3& a : w.halfAxes) h += glm::vec2(std::abs(a.x), std::abs(a.y));
-    return h;
+    b.pos = {w.center.x, w.center.y};
+    b.half = {0.0f, 0.0f};
+    for (const glm::vec3& a : w.halfAxes) b.half += glm::vec2(std::abs(a.x), std::abs(a.y));
+    return b;
 }
 
 glm::vec2 xy(const glm::vec3& v) { return {v.x, v.y}; }
@@ -281,23 +287,25 @@ void Bot::see(const BattleField& field, Monster& hero) {
     std::size_t hint = 0;
 
     engine::SceneObject& heroObj = hero.object();
-    view_.heroPos = xy(heroObj.position());
-    view_.heroHalf = halfExtents(heroObj, glm::vec2(0.5f));
+    const SteerBody heroBox = contactBox(heroObj);
+    view_.heroPos = heroBox.pos;
+    view_.heroHalf = heroBox.half;
     view_.heroLevel = hero.level();
     view_.heroHp = hero.HP();
     view_.heroShielded = hero.isInjureCD;
     const auto lv = static_cast<std::size_t>(std::clamp(hero.level(), 1, 20));
     view_.heroMeal = std::max(mealOfLevel_[lv], 1.0f);
-    view_.fieldMin = xy(field.min);
-    view_.fieldMax = xy(field.max);
+    // The field holds the monster's feet; the box rides above them.
+    const glm::vec2 lift = heroBox.pos - xy(heroObj.position());
+    view_.fieldMin = xy(field.min) + lift;
+    view_.fieldMax = xy(field.max) + lift;
 
     const auto& list = BattleManager::Instance()->monsterList;
     for (std::size_t i = 1; i < list.size(); ++i) {
         Monster* m = list[i].get();
         if (!m || !m->object().activeInHierarchy()) continue;
         SteerMonster s;
-        s.pos = xy(m->object().position());
-        s.half = halfExtents(m->object(), glm::vec2(0.5f));
+        static_cast<SteerBody&>(s) = contactBox(m->object());
         s.level = m->level();
         s.weight = mealOfLevel_[static_cast<std::size_t>(std::clamp(s.level, 1, 20))];
         s.vel = velocityOf(m->objectId(), s.pos, dt, hint);
@@ -308,8 +316,7 @@ void Bot::see(const BattleField& field, Monster& hero) {
         GameProp* p = ref.get();
         if (!p || !p->object().activeInHierarchy()) continue;
         SteerProp s;
-        s.pos = xy(p->object().position());
-        s.half = halfExtents(p->object(), glm::vec2(0.5f));
+        static_cast<SteerBody&>(s) = contactBox(p->object());
         s.kind = p->propType;
         s.vel = velocityOf(p->objectId(), s.pos, dt, hint);
         tracks_.push_back({p->objectId(), s.pos});

@@ -18,6 +18,10 @@ constexpr float kDeathMeals = 40.0f;     // the match, or a revive
 constexpr float kShieldedFactor = 0.15f; // blinking after a hit: contacts cost nothing yet
 constexpr float kNearMissShare = 0.25f;  // of a contact's cost, for passing close by
 constexpr float kCentrePull = 0.2f;      // the middle of the field leaves room to turn
+constexpr float kEdgeMeals = 2.0f;       // against the field's edge there is no way out
+constexpr float kSafety = 0.2f;          // units: closer than this counts as touching
+constexpr float kLaneShare = 0.25f;      // of a contact's cost, for waiting in its path
+constexpr float kLaneSeconds = 1.5f;     // how soon it arrives matters on this scale
 constexpr float kSteadiness = 0.1f;      // a finger does not zigzag without a reason
 
 float propMeals(PropType kind) {
@@ -71,6 +75,14 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
     };
     // Something that hurts: touching it costs what it would take; passing close costs a share.
     auto danger = [&](const SteerBody& b, float meals) {
+        // Beyond the look-ahead: standing in the lane of something that walks this way.
+        const glm::vec2 q = b.pos + b.vel * kHorizon;
+        if (std::abs(end.y - q.y) - (view.heroHalf.y + b.half.y) < kSafety) {
+            const float dx = end.x - q.x;
+            const float gx = std::abs(dx) - (view.heroHalf.x + b.half.x);
+            const float towards = dx > 0 ? b.vel.x : -b.vel.x;
+            if (gx > 0 && towards > 0.05f) out.score -= meals * kLaneShare * std::exp(-gx / towards / kLaneSeconds);
+        }
         const float start = gap(view.heroPos, view.heroHalf, b.pos, b.half);
         const float closing = (view.heroSpeed + glm::length(b.vel)) * kHorizon;
         if (start - closing > 4.0f * margin) return;  // cannot come near in the look-ahead
@@ -79,13 +91,13 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
             const float t = dt * static_cast<float>(k + 1);
             const float g = gap(path[k], view.heroHalf, b.pos + b.vel * t, b.half);
             nearest = std::min(nearest, g);
-            if (g < 0) {
+            if (g < kSafety) {
                 out.score -= meals * (1.2f - 0.4f * t / kHorizon);
                 out.hit = true;
                 break;
             }
         }
-        if (nearest >= 0) out.score -= meals * kNearMissShare * std::exp(-nearest / margin);
+        if (!(nearest < kSafety)) out.score -= meals * kNearMissShare * std::exp(-(nearest - kSafety) / margin);
         out.nearestDanger = std::min(out.nearestDanger, nearest);
     };
 
@@ -106,6 +118,10 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
     const glm::vec2 halfField = glm::max((view.fieldMax - view.fieldMin) * 0.5f, glm::vec2(1e-3f));
     const glm::vec2 off = (end - centre) / halfField;
     out.score -= kCentrePull * glm::dot(off, off);
+    const float room = std::min(std::min(end.x - view.fieldMin.x, view.fieldMax.x - end.x),
+                                std::min(end.y - view.fieldMin.y, view.fieldMax.y - end.y));
+    const float wanted = 3.0f * std::max(view.heroHalf.x, view.heroHalf.y);
+    if (room < wanted) out.score -= kEdgeMeals * (1.0f - room / wanted) * (1.0f - room / wanted);
     if (glm::dot(velocity, velocity) > 0 && glm::dot(last_, last_) > 0)
         out.score += kSteadiness * glm::dot(glm::normalize(velocity), glm::normalize(last_));
     return out;

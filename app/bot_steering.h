@@ -63,8 +63,8 @@ struct SteerChoice {
 class BotSteering {
 public:
     static constexpr int kDirections = 16;
-    static constexpr float kHorizon = 0.8f;  // seconds looked ahead
-    static constexpr int kSamples = 8;
+    static constexpr float kHorizon = 1.5f;  // seconds looked ahead
+    static constexpr int kSamples = 24;         // short enough steps that nothing slips between them
 
     SteerChoice choose(const SteerView& view);
     /// Forgets the previous choice (a new match, or the finger was lifted).

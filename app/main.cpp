@@ -119,6 +119,12 @@ int main(int argc, char** argv) {
     openDataFolder(eng, o);
     engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless)));
 
+    // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
+    engine::DesktopNativeConfig nativeConfig;
+    engine::AdPolicy::parse(o.ads.empty() ? (o.headless ? "succeed" : "interactive") : o.ads, nativeConfig.policy);
+    nativeConfig.dataDir = eng.settings().dataDir();
+    engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(nativeConfig));
+
     // A language for this run only: the stored one comes back at exit unless the player chose
     // another meanwhile.
     const bool hadLanguage = eng.settings().hasKey(kLanguageKey);

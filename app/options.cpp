@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "engine/native/ad_policy.h"
+
 namespace fenroot::app {
 
 namespace {
@@ -39,6 +41,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")->excludes(headless);
     cli.add_option("--lang", o.lang, "Language for this run: 0 Chinese, 1 English, 2 Spanish, 3 Japanese, 4 Korean, 5 Portuguese")
         ->check(CLI::Range(0, 5));
+    cli.add_option("--ads", o.ads, "How rewarded videos answer: interactive, succeed or fail:CODE (headless default: succeed)")
+        ->check([](const std::string& v) {
+            engine::AdPolicy p;
+            return engine::AdPolicy::parse(v, p) ? std::string() : "expects interactive, succeed or fail:CODE, got '" + v + "'";
+        });
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
     addBattleOptions(cli, o.battleCli);
@@ -48,6 +55,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         cli.parse(argc, argv);
         if (!windowed.empty() && !parseSize(windowed, o.windowWidth, o.windowHeight))
             throw CLI::ValidationError("--windowed", "expects WIDTHxHEIGHT, e.g. 450x800 (at least 90x160), got '" + windowed + "'");
+        if (o.headless && o.ads == "interactive")
+            throw CLI::ValidationError("--ads", "interactive needs the window (a video has to be watched); headless runs use succeed or fail:CODE");
         if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty())
             throw CLI::ValidationError("--headless", "needs --seconds, --frames or --script to know when to stop");
         o.seedGiven = cli.count("--seed") > 0;

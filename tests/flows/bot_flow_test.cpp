@@ -1,12 +1,15 @@
 // The autoplay bot on the whole game, headless: it plays through the screens with nothing but taps
-// and drags, eats, grows, dies, goes through the settlement and starts again; a seed gives the same
-// game every time.
+// and drags, eats, grows, takes one revive per match, goes through the settlement and starts again;
+// a seed gives the same game every time.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 #include "app/bot.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Monster.h"
-#include "game/core/GameEvents.h"
+#include "game/ui/PanelManager.h"
 #include "harness/game_harness.h"
 
 namespace fenroot::test {
@@ -16,45 +19,76 @@ using app::Bot;
 using app::BotConfig;
 using app::BotStats;
 
-struct Played {
-    BotStats stats;
-    double seconds = 0;
-    std::size_t errors = 0;
-};
-
-/// Lets a bot play on a fresh game until it is back home after a settlement, or `limit` seconds.
-Played play(std::uint64_t seed, double limit) {
-    GameHarness h(HarnessOptions::seeded(seed));
-    BotConfig config;
-    config.seed = seed;
-    Bot& bot = Bot::attach(h.engine(), config);
-    while (h.engine().time().unscaledTime < limit && bot.stats().homecomings == 0) h.advance(1.0);
-    return {bot.stats(), h.engine().time().unscaledTime, h.logCount(engine::LogLevel::Error, "")};
+/// Drops a monster far above the player's level where the player stands, again each frame until the
+/// player is dead (a blink after a hit lets one pass). Frames run meanwhile, with the bot playing.
+bool killPlayer(GameHarness& h, const Bot& bot) {
+    auto* battle = BattleManager::Instance();
+    const int before = bot.stats().deaths;
+    for (int f = 0; f < 600 && bot.stats().deaths == before; ++f) {
+        Monster* hero = battle->heroEntity.get();
+        if (hero && hero->object().activeInHierarchy() && !hero->isInjureCD) {
+            if (Monster* enemy = battle->GetMonster(std::min(hero->level() + 5, 20))) {
+                battle->SetTag(*enemy, "Enemy");
+                enemy->object().setPosition(hero->object().position());
+            }
+        }
+        h.frames(1);
+    }
+    return bot.stats().deaths == before + 1;
 }
 
-TEST(BotFlow, PlaysFromHomeThroughAMatchAndTheSettlementBackHome) {
-    const Played p = play(11, 900);
-    const BotStats& s = p.stats;
-    std::printf("[ bot      ] %.0f s: matches %d eats %d weight %lld best level %d deaths %d revives %d\n", p.seconds,
-                s.matches, s.eats, s.weight, s.bestLevel, s.deaths, s.revives);
-    EXPECT_GE(s.matches, 1);
-    EXPECT_GT(s.eats, 3);
+/// Runs until `done` holds or `limit` seconds of game time have passed.
+template <class F>
+bool runUntil(GameHarness& h, double limit, F done) {
+    for (int f = 0; f < static_cast<int>(limit * 60) && !done(); ++f) h.frames(1);
+    return done();
+}
+
+TEST(BotFlow, PlaysFromHomeThroughAMatchARevivalAndTheSettlementBackHome) {
+    GameHarness h(HarnessOptions::seeded(11));
+    BotConfig config;
+    config.seed = 11;
+    Bot& bot = Bot::attach(h.engine(), config);
+    const BotStats& s = bot.stats();
+
+    // From home into a match by taps alone, then a minute of play: it eats and grows.
+    ASSERT_TRUE(runUntil(h, 15, [&] { return s.matches == 1; }));
+    h.advance(60);
+    EXPECT_GT(s.eats, 5);
     EXPECT_GE(s.levelUps, 1);
     EXPECT_GE(s.bestLevel, 2);
-    EXPECT_GE(s.deaths, 1);
-    EXPECT_LE(s.revives, s.matches);  // once per match at most
+
+    // The first death: the bot takes the revive (the video succeeds here) and plays on.
+    ASSERT_TRUE(killPlayer(h, bot));
+    ASSERT_TRUE(runUntil(h, 8, [&] { return s.revives == 1; }));
+    const int eatsBefore = s.eats;
+    h.advance(20);
+    EXPECT_TRUE(PanelManager::Instance()->isOpen(com::Tarnwick::UI::PANEL_NAME::gameScenePanel));
+    EXPECT_GT(s.eats, eatsBefore);
+
+    // The second: it declines, goes through the settlement, home, and into the next match.
+    ASSERT_TRUE(killPlayer(h, bot));
+    ASSERT_TRUE(runUntil(h, 30, [&] { return s.matches == 2; }));
+    EXPECT_EQ(s.revives, 1);
     EXPECT_EQ(s.settlements, 1);
     EXPECT_EQ(s.homecomings, 1);
-    EXPECT_EQ(p.errors, 0u);
+    EXPECT_EQ(h.logCount(engine::LogLevel::Error, ""), 0u);
 }
 
 TEST(BotFlow, ASeedGivesTheSameGame) {
-    const Played a = play(5, 90), b = play(5, 90);
-    EXPECT_EQ(a.stats.eats, b.stats.eats);
-    EXPECT_EQ(a.stats.weight, b.stats.weight);
-    EXPECT_EQ(a.stats.taps, b.stats.taps);
-    EXPECT_EQ(a.stats.deaths, b.stats.deaths);
-    EXPECT_GT(a.stats.eats, 0);
+    auto play = [](std::uint64_t seed) {
+        GameHarness h(HarnessOptions::seeded(seed));
+        BotConfig config;
+        config.seed = seed;
+        Bot& bot = Bot::attach(h.engine(), config);
+        h.advance(60);
+        const Monster* hero = BattleManager::Instance()->heroEntity.get();
+        return std::tuple(bot.stats().eats, bot.stats().weight, bot.stats().taps,
+                          hero ? hero->object().position() : glm::vec3(0));
+    };
+    const auto a = play(5), b = play(5);
+    EXPECT_EQ(a, b);
+    EXPECT_GT(std::get<0>(a), 0);
 }
 
 }  // namespace

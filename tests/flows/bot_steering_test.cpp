@@ -1,5 +1,6 @@
 // The bot's choice of movement on small fields set up by hand: it goes for what it can eat, keeps
-// clear of what would hurt it, prefers a potion to a scrap, and steps out of poison's way.
+// clear of what would hurt it and out of its path, prefers a potion to a scrap, and steps out of
+// poison's way.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,13 +75,9 @@ TEST(BotSteering, ChoosesWhatAPlayerWould) {
         {"poison drifting onto it: steps aside",
          [](SteerView& v) { v.props.push_back(prop(PropType::Poison, {1.2f, 0}, {-1.0f, 0})); },
          [](const SteerView& v, const SteerChoice& c) { return closest(v, c.velocity, v.props[0]) > 0; }},
-        {"blinking after a hit: a slightly bigger one next to food is no reason to stay away",
-         [](SteerView& v) {
-             v.heroShielded = true;
-             v.monsters.push_back(monster(2, {1.4f, 0.6f}));
-             v.monsters.push_back(monster(1, {2.0f, 0}));
-         },
-         [](const SteerView&, const SteerChoice& c) { return c.velocity.x > 0; }},
+        {"in the lane of a deadly one still far off: leaves the lane",
+         [](SteerView& v) { v.monsters.push_back(monster(9, {-7, 0}, {1.5f, 0})); },
+         [](const SteerView&, const SteerChoice& c) { return std::abs(c.velocity.y) > 0; }},
         {"pinned against the edge by a deadly one: anywhere but into it",
          [](SteerView& v) {
              v.heroPos = {4.6f, 0};

@@ -52,15 +52,16 @@ Painter::Painter(SDL_Renderer* renderer, FontSet& fonts)
     tris_.reserve(16384);
 }
 
-void Painter::begin(const Viewport& viewport, const Color& clear, glm::vec2 shake) {
+void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2 shake, bool clear) {
     viewport_ = viewport;
     shake_ = shake;
+    if (!clear) return;
     batch_.resetStats();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    clearScreen(clear);
+    clearScreen(clearColor);
 }
 
 void Painter::clearScreen(const Color& clear) {

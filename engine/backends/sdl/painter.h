@@ -102,8 +102,9 @@ public:
     Painter(SDL_Renderer* renderer, FontSet& fonts);
 
     /// Starts a frame: bars black, the screen cleared to `clear`. `shake` offsets everything by
-    /// that many screen pixels (the vibration stand-in).
-    void begin(const Viewport& viewport, const Color& clear, glm::vec2 shake = {0, 0});
+    /// that many screen pixels (the vibration stand-in). With `clear` false the picture so far is
+    /// kept (a layer drawn over it).
+    void begin(const Viewport& viewport, const Color& clearColor, glm::vec2 shake = {0, 0}, bool clear = true);
     /// Clears the screen area again (a later camera with an opaque clear colour).
     void clearScreen(const Color& clear);
     /// Sends the frame's remaining triangles (does not present).

@@ -260,6 +260,27 @@ void SdlBackend::drawFrame(Engine& engine) {
     }
     painter_->begin(viewport_, Color::black(), offset);
     scene_->draw(engine.scene(), screen());
+    // The native screens lie over the game and do not shake with it.
+    buildNativeOverlay(screen(), overlay_);
+    if (!overlay_.items.empty()) {
+        painter_->end();
+        painter_->begin(viewport_, Color::clear(), {0, 0}, false);
+        for (const OverlayItem& item : overlay_.items) {
+            if (item.kind == OverlayItem::Kind::Rect) {
+                ImageDraw d;
+                d.rect = item.rect;
+                d.color = item.color;
+                painter_->image(d);
+            } else {
+                TextDraw t;
+                t.text = item.text;
+                t.rect = item.rect;
+                t.fontSize = item.fontSize;
+                t.color = item.color;
+                painter_->text(t);
+            }
+        }
+    }
     painter_->end();
 }
 
@@ -273,6 +294,8 @@ void SdlBackend::render(Engine& engine) {
         log::info("first frame after {:.0f} ms", firstFrameSeconds_ * 1000);
     }
     pace();
+    // A native screen that suspends the engine stops frameDelta being asked: its time is not game time.
+    if (engine.suspended()) lastFrame_ = SDL_GetPerformanceCounter();
 }
 
 void SdlBackend::pace() {

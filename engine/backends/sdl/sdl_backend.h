@@ -9,6 +9,8 @@
 // backgrounded app: pollEvents sleeps on the event queue, no game time passes and the sound is
 // paused until the window comes back.
 //
+// Over the game go the native stand-in's screens (a rewarded video, cards, banner, toasts).
+//
 // Main thread only. SDL is initialised by create() and shut down with the backend.
 #include <SDL.h>
 
@@ -22,6 +24,7 @@
 #include "engine/backends/sdl/sprite_textures.h"
 #include "engine/backends/sdl/viewport.h"
 #include "engine/core/backend.h"
+#include "engine/native/overlay.h"
 
 namespace engine::sdl {
 
@@ -58,6 +61,9 @@ public:
     /// without the bars). Returns false, logged, when it cannot be written.
     bool saveScreenshot(Engine& engine, const std::string& path);
 
+    /// Handles one SDL event as pollEvents would (pointer, keys, window state). Tests feed events here.
+    void handle(const SDL_Event& event, Engine& engine);
+
     /// A short shake of the picture (the vibration stand-in when there is no gamepad).
     void shake(float seconds);
     void requestQuit() { quit_ = true; }
@@ -82,7 +88,6 @@ public:
 private:
     SdlBackend() = default;
     bool open(const SdlConfig& config);
-    void handle(const SDL_Event& event, Engine& engine);
     void updateMapping();
     void enterSuspension(Engine& engine);
     void leaveSuspension(Engine& engine);
@@ -99,6 +104,7 @@ private:
     PointerTranslator pointer_;
     Viewport viewport_;
     SDL_GameController* pad_ = nullptr;
+    OverlayDrawList overlay_;  // what the native stand-in draws over the game
 
     bool quit_ = false;
     bool minimized_ = false, hidden_ = false, focusLost_ = false;

@@ -1,0 +1,96 @@
+// The window's state suspends the game as a phone suspends a backgrounded app: minimised or hidden
+// always, unfocused unless told to run in the background; and while suspended no game time passes,
+// the sound is paused and a press in progress is let go.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/core/engine.h"
+
+namespace engine::sdl {
+namespace {
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+std::unique_ptr<Engine> engineOn(bool runInBackground, SdlBackend** out, double fixedStep = 1.0 / 60.0) {
+    SdlConfig config;
+    config.windowWidth = 180;
+    config.windowHeight = 320;
+    config.fixedStep = fixedStep;
+    config.audio = false;
+    config.runInBackground = runInBackground;
+    auto backend = SdlBackend::create(config);
+    if (!backend) return nullptr;
+    *out = backend.get();
+    return std::make_unique<Engine>(std::move(backend));
+}
+
+TEST(Suspension, FollowsTheWindowState) {
+    struct Case {
+        bool runInBackground;
+        std::vector<Uint8> events;
+        bool suspended;
+    };
+    const Case cases[] = {
+        {false, {SDL_WINDOWEVENT_MINIMIZED}, true},
+        {false, {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false},
+        {false, {SDL_WINDOWEVENT_HIDDEN}, true},
+        {false, {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, false},
+        {false, {SDL_WINDOWEVENT_FOCUS_LOST}, true},
+        {false, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, false},
+        {true, {SDL_WINDOWEVENT_FOCUS_LOST}, false},  // --run-in-background
+        {true, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, true},
+        {false, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, true},
+    };
+    for (const auto& c : cases) {
+        SdlBackend* backend = nullptr;
+        auto eng = engineOn(c.runInBackground, &backend);
+        ASSERT_TRUE(eng);
+        for (Uint8 e : c.events) backend->handle(windowEvent(e), *eng);
+        EXPECT_EQ(backend->suspended(), c.suspended) << "case with " << c.events.size() << " events, background "
+                                                     << c.runInBackground;
+    }
+}
+
+Uint32 restoreLater(Uint32, void*) {
+    SDL_Event e = windowEvent(SDL_WINDOWEVENT_RESTORED);
+    SDL_PushEvent(&e);
+    return 0;
+}
+
+TEST(Suspension, NoGameTimePassesAndThePressIsLetGo) {
+    SdlBackend* backend = nullptr;
+    auto eng = engineOn(false, &backend, 0);  // real time between frames
+    ASSERT_TRUE(eng);
+    eng->runFrames(2);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 50;
+    press.button.y = 50;
+    SDL_PushEvent(&press);
+    eng->frame();
+    ASSERT_TRUE(eng->input().pressed());
+
+    // Minimised for 0.4 s of real time: the frame waits, and then counts none of it.
+    SDL_Event minimise = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    SDL_PushEvent(&minimise);
+    ASSERT_NE(SDL_AddTimer(400, restoreLater, nullptr), 0);
+    const Uint64 before = SDL_GetTicks64();
+    eng->frame();
+    EXPECT_GE(SDL_GetTicks64() - before, 350u) << "the loop should have slept while minimised";
+    EXPECT_LT(eng->time().unscaledDeltaTime, 0.2f);
+    EXPECT_FALSE(backend->suspended());
+    EXPECT_FALSE(eng->input().pressed()) << "a press held when the app went away is released";
+    EXPECT_FALSE(eng->audio().allPaused()) << "the sound comes back with the window";
+}
+
+}  // namespace
+}  // namespace engine::sdl

@@ -117,7 +117,6 @@ int main(int argc, char** argv) {
     eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
     eng.resources().setRoot(o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir));
     openDataFolder(eng, o);
-    engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless)));
 
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
     engine::DesktopNativeConfig nativeConfig;

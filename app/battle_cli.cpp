@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/world/text_label.h"
 #include "game/battle/BattleManager.h"
 #include "game/core/GameConstant.h"
+#include "game/core/GameEvents.h"
+#include "game/ui/PanelManager.h"
 #include "game/data/MonsterData.h"
 #ifdef FENROOT_HAVE_SDL
 #include "engine/backends/sdl/sdl_backend.h"
@@ -103,7 +106,15 @@ int runBattleCli(engine::Engine& eng, const BattleCli& options) {
         return 1;
 #endif
     }
-    if (options.battle > 0) BattleManager::Instance()->BattleStart(options.battle);
+    if (options.battle > 0) {
+        // As a start from the super-evolution panel does: the battle HUD over the field, then the match.
+        auto* panels = PanelManager::Instance();
+        panels->hideUI(com::Tarnwick::UI::PANEL_NAME::choosePanel);
+        panels->showUI(com::Tarnwick::UI::PANEL_NAME::gameScenePanel);
+        BattleManager::Instance()->BattleStart(options.battle);
+        engine::events().broadcast(GameEvents::ChangeLeftModel, options.battle);
+        engine::events().broadcast(GameEvents::ChangeRightModel, std::min(options.battle + 1, 20));
+    }
     return -1;
 }
 

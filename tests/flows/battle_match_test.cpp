@@ -48,12 +48,13 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
     // The pool holds at most what was in use at once, per name: twenty models, labels, effects.
     EXPECT_LE(maxPooled, 400u);
     EXPECT_EQ(h.logCount(engine::LogLevel::Error, ""), 0u);
+    const int exp = hero->EXP(), level = hero->level();
     battle->BattleEnd();
     h.frames(1);
     EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
     EXPECT_EQ(h.find("GameProp")->childCount(), 0u);
     std::printf("[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu\n",
-                hero ? hero->EXP() : 0, hero ? hero->level() : 0, deaths->size(), maxMonsters, maxProps, maxRoutines,
+                exp, level, deaths->size(), maxMonsters, maxProps, maxRoutines,
                 maxPooled);
 }
 

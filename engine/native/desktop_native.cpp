@@ -60,6 +60,14 @@ constexpr Color hex(unsigned rgb, float a = 1.0f) {
 }
 }  // namespace
 
+DesktopNativeConfig DesktopNativeConfig::forRun(bool windowed, std::string_view ads) {
+    DesktopNativeConfig config;
+    config.policy.kind = windowed ? AdPolicy::Kind::Interactive : AdPolicy::Kind::Succeed;
+    if (!ads.empty() && !AdPolicy::parse(ads, config.policy))
+        log::warn("--ads {}: not a policy (interactive, succeed, fail:CODE); using {}", ads, config.policy.describe());
+    return config;
+}
+
 DesktopNative::DesktopNative(DesktopNativeConfig config) : config_(std::move(config)) {}
 
 DesktopNative::~DesktopNative() {

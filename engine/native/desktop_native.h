@@ -50,6 +50,11 @@ struct DesktopNativeConfig {
     double toastSeconds = 2.0;
     std::filesystem::path dataDir;     // where analytics.jsonl goes; empty: the settings' data folder
                                        // (read on the main thread), else memory only
+
+    /// What a run of the program uses: the scripted policy `ads` when given ("succeed",
+    /// "fail:CODE", "interactive"), else interactive in a window and "succeed" without one.
+    /// A policy that cannot be read is logged and the default used.
+    static DesktopNativeConfig forRun(bool windowed, std::string_view ads = {});
 };
 
 class DesktopNative final : public NativeComponent, public OverlaySource, public std::enable_shared_from_this<DesktopNative> {

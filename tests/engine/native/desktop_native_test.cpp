@@ -62,6 +62,10 @@ TEST(NativeAdPolicy, ParsesTheCommandLineForms) {
         {"fail:-3", true, AdPolicy::Kind::Fail, -3},           {"fail:", false, {}, 0},
         {"fail:x", false, {}, 0},                              {"fail:1x", false, {}, 0},
         {"Succeed", false, {}, 0},                             {"", false, {}, 0}};
+    EXPECT_EQ(DesktopNativeConfig::forRun(true).policy.kind, AdPolicy::Kind::Interactive);
+    EXPECT_EQ(DesktopNativeConfig::forRun(false).policy.kind, AdPolicy::Kind::Succeed);
+    EXPECT_EQ(DesktopNativeConfig::forRun(true, "fail:1").policy.code, 1);
+    EXPECT_EQ(DesktopNativeConfig::forRun(false, "later").policy.kind, AdPolicy::Kind::Succeed);
     for (const auto& c : cases) {
         AdPolicy p{AdPolicy::Kind::Succeed, 42};
         EXPECT_EQ(AdPolicy::parse(c.text, p), c.ok) << c.text;

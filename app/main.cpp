@@ -117,12 +117,9 @@ int main(int argc, char** argv) {
     eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
     eng.resources().setRoot(o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir));
     openDataFolder(eng, o);
-
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
-    engine::DesktopNativeConfig nativeConfig;
-    engine::AdPolicy::parse(o.ads.empty() ? (o.headless ? "succeed" : "interactive") : o.ads, nativeConfig.policy);
-    nativeConfig.dataDir = eng.settings().dataDir();
-    engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(nativeConfig));
+    engine::ScopedNativeComponent native(
+        std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless, o.ads)));
 
     // A language for this run only: the stored one comes back at exit unless the player chose
     // another meanwhile.

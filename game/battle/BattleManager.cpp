@@ -26,7 +26,7 @@ using com::Quillmoor::data::MonsterData;
 using engine::Callback;
 
 namespace {
-const MonsterData row(std::int32_t id) { return MonsterDataInfo::GetInstance()->getDataById(id); }
+MonsterData row(std::int32_t id) { return MonsterDataInfo::GetInstance()->getDataById(id); }
 }  // namespace
 
 engine::SceneObject* BattleManager::BattleRoot() {

@@ -92,8 +92,10 @@ engine::SceneObject* GamePropManager::GetPropModel(const GamePropStruct& gamePro
 engine::Routine GamePropManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue, float speed) {
     engine::SceneObject* t = target.get();
     if (!t) co_return;
-    const GameProp* spawned = t->getComponent<GameProp>();
-    const unsigned serial = spawned ? spawned->spawnSerial : 0;
+    const unsigned serial = [t] {
+        const GameProp* spawned = t->getComponent<GameProp>();
+        return spawned ? spawned->spawnSerial : 0u;
+    }();
     const glm::vec3 start = t->localPosition();
     const float dirX = endValue.x >= start.x ? 1.0f : -1.0f;
     const float baseY = start.y;

@@ -86,11 +86,14 @@ void Monster::Injure(Monster& monster) {
 void Monster::startInjureCD() { engine::scheduler().start(InjureCD(), engine::Ref<engine::SceneObject>(&object())); }
 
 engine::Routine Monster::InjureCD() {
-    // Started with the monster's object as owner: the routine ends if the monster is removed.
+    // Started with the monster's object as owner, and checked after every wait besides: the blink
+    // ends with the monster.
+    const engine::Ref<Monster> self(this);
     isInjureCD = true;
     for (int i = 0; i < 19; ++i) {
         if (auto* model = Model()) BattleFeedback::setModelVisible(*model, i % 2 == 0);
         co_await engine::seconds(0.1);
+        if (!self) co_return;
     }
     isInjureCD = false;
 }

@@ -279,12 +279,13 @@ TEST(BattleEnd, ClearsEverythingAndTheNextMatchStartsFresh) {
     h.advance(20);
     auto* battle = BattleManager::Instance();
     EXPECT_GT(battle->monsterList.size(), 1u);
+    battle->controlPlayerLv(2);  // ends mid-blink
     battle->BattleEnd();
     EXPECT_TRUE(battle->monsterList.empty());
     EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
     EXPECT_EQ(battle->wavePassTime, 0.0f);
     EXPECT_FLOAT_EQ(CameraManager::Instance()->targets().battleratio, 5.0f);
-    h.frames(1);
+    h.advance(2.0);  // the blink and the walks find their monsters gone
     EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
     // A revive after the end finds no listener; a new match starts from the table again.
     h.engine().events().broadcast(GameEvents::PlayerReviveEvent);

@@ -5,6 +5,7 @@
 #include "engine/world/camera.h"
 #include "flows/battle_support.h"
 #include "game/core/GameEvents.h"
+#include "game/ui/PanelManager.h"
 
 namespace fenroot::test {
 namespace {
@@ -40,6 +41,18 @@ TEST(BattleDrag, MonsterFollowsTheFingersMovementWithinTheField) {
     EXPECT_FLOAT_EQ(hero->object().position().x, field->min.x);
     EXPECT_FLOAT_EQ(hero->object().position().y, field->min.y);
     EXPECT_FLOAT_EQ(hero->Model()->localEulerAngles().y, -135.0f);
+}
+
+TEST(BattleDrag, DragsReachTheFieldThroughTheBattleHud) {
+    GameHarness h;
+    auto* panels = PanelManager::Instance();
+    panels->hideUI(com::Tarnwick::UI::PANEL_NAME::choosePanel);
+    panels->showUI(com::Tarnwick::UI::PANEL_NAME::gameScenePanel);
+    Monster* hero = startMatch(h, 1);
+    h.frames(1);
+    const glm::vec3 start = hero->object().position();
+    h.drag({360, 400}, {360, 200}, 8);
+    EXPECT_LT(hero->object().position().y, start.y - 0.5f);
 }
 
 TEST(BattleDrag, ANotchedSafeAreaNarrowsTheField) {

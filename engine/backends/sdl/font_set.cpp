@@ -49,6 +49,10 @@ Match bestFace(const char* pattern, const char* lang) {
     return m;
 }
 
+// Fontconfig is one global library: started by the first live FontSet, closed with the last one
+// (so it frees its configuration). Main thread only, like FontSet.
+int g_fontconfigUsers = 0;
+
 bool isHangul(char32_t c) { return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F); }
 bool isKana(char32_t c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F); }
 bool isHan(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF); }
@@ -59,6 +63,7 @@ FontSet::~FontSet() {
     for (auto& f : faces_)
         if (f.font) TTF_CloseFont(f.font);
     if (ttfStarted_) TTF_Quit();
+    if (fontconfigStarted_ && --g_fontconfigUsers == 0) FcFini();
 }
 
 int FontSet::openFace(const std::string& path, int index) {
@@ -82,7 +87,14 @@ bool FontSet::load() {
         }
         ttfStarted_ = true;
     }
-    if (!FcInit()) log::warn("fontconfig could not start; looking for the fallback font by path");
+    if (!fontconfigStarted_) {
+        if (FcInit()) {
+            fontconfigStarted_ = true;
+            ++g_fontconfigUsers;
+        } else {
+            log::warn("fontconfig could not start; looking for the fallback font by path");
+        }
+    }
 
     // The fallback first: every language and every uncovered text falls back to it.
     Match fb = bestFace(fallbackFamily, nullptr);

@@ -59,6 +59,7 @@ private:
     std::array<int, languageCount> byLanguage_{};
     int fallback_ = 0;
     bool ttfStarted_ = false;
+    bool fontconfigStarted_ = false;
 };
 
 }  // namespace engine::sdl

@@ -16,6 +16,7 @@
 #include "game/core/GameEvents.h"
 #include "game/ui/PanelManager.h"
 #include "game/data/MonsterData.h"
+#include "game/platform/AndroidHandle.h"
 #ifdef FENROOT_HAVE_SDL
 #include "engine/backends/sdl/sdl_backend.h"
 #endif
@@ -37,6 +38,9 @@ constexpr float kCell = 2.5f;
 
 void buildSheet(engine::Engine& eng) {
     engine::Scene& scene = eng.scene();
+    // Only the sheet: no panels, no banner over it.
+    if (engine::SceneObject* canvas = scene.findWithTag("Canvas")) canvas->setActive(false);
+    AndroidHandle::HideBannerAd();
     engine::SceneObject& sheet = scene.createObject("ContactSheet");
     sheet.setLayer("Battle");
     sheet.setPosition({kSheetX, 0, 0});

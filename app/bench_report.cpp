@@ -17,7 +17,9 @@ using Clock = std::chrono::steady_clock;
 // Taken while the program starts, before main: the origin of the time to the first frame.
 const Clock::time_point g_programStart = Clock::now();
 
-double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double microseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 }  // namespace
 
 void summarise(std::vector<float>& samples, double& mean, double& p99, double& max) {
@@ -69,7 +71,8 @@ BenchReport runBench(engine::Engine& engine, std::uint64_t seed, double seconds)
         const Clock::time_point t1 = Clock::now();
         const std::size_t made = allocations() - allocs;
         const double botUs = botRef ? static_cast<double>(bot.thinkingNanos() - thought) / 1000.0 : 0.0;
-        if (r.frames == 0) r.firstFrameMs = std::chrono::duration<double, std::milli>(t1 - g_programStart).count();
+        if (r.frames == 0)
+            r.firstFrameMs = std::chrono::duration<double, std::milli>(t1 - g_programStart).count();
         ++r.frames;
         costs.push_back(static_cast<float>(std::max(microseconds(t1 - t0) - botUs, 0.0)));
         botCosts.push_back(static_cast<float>(botUs));
@@ -85,7 +88,8 @@ BenchReport runBench(engine::Engine& engine, std::uint64_t seed, double seconds)
     summarise(costs, r.frameMeanUs, r.frameP99Us, r.frameMaxUs);
     double botP99 = 0, botMax = 0;
     summarise(botCosts, r.botMeanUs, botP99, botMax);
-    r.allocsPerFrame = r.steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(r.steadyFrames) : 0;
+    r.allocsPerFrame =
+        r.steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(r.steadyFrames) : 0;
     r.peakRssKib = peakRssKib();
     if (botRef) r.bot = bot.stats();
     return r;

@@ -67,7 +67,9 @@ SteerBody contactBox(engine::SceneObject& obj) {
     return b;
 }
 
-glm::vec2 xy(const glm::vec3& v) { return {v.x, v.y}; }
+glm::vec2 xy(const glm::vec3& v) {
+    return {v.x, v.y};
+}
 
 }  // namespace
 
@@ -86,8 +88,7 @@ Bot& Bot::attach(engine::Engine& engine, BotConfig config) {
 void Bot::onStart() {
     // Meals by level, from the ladder: what eating a monster of that level gives.
     for (const auto& [id, row] : MonsterDataInfo::GetInstance()->getDataList())
-        if (row.level >= 1 && row.level < static_cast<int>(mealOfLevel_.size()))
-        {
+        if (row.level >= 1 && row.level < static_cast<int>(mealOfLevel_.size())) {
             mealOfLevel_[static_cast<std::size_t>(row.level)] = static_cast<float>(row.expEat);
             needOfLevel_[static_cast<std::size_t>(row.level)] = row.expNeed;
         }
@@ -102,12 +103,14 @@ void Bot::onStart() {
 void Bot::onDestroy() {
     if (!subscribed_) return;
     auto& bus = engine::events();
-    if (bus.has(GameEvents::getScore.name)) bus.remove(GameEvents::getScore, Callback<int>::bind(this, &Bot::onScore));
+    if (bus.has(GameEvents::getScore.name))
+        bus.remove(GameEvents::getScore, Callback<int>::bind(this, &Bot::onScore));
     if (bus.has(GameEvents::playerDeathEvent.name))
         bus.remove(GameEvents::playerDeathEvent, Callback<>::bind(this, &Bot::onDeath));
     if (bus.has(GameEvents::PlayerReviveEvent.name))
         bus.remove(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &Bot::onRevive));
-    if (bus.has(GameEvents::getPotion.name)) bus.remove(GameEvents::getPotion, Callback<>::bind(this, &Bot::onPotion));
+    if (bus.has(GameEvents::getPotion.name))
+        bus.remove(GameEvents::getPotion, Callback<>::bind(this, &Bot::onPotion));
     subscribed_ = false;
 }
 
@@ -115,12 +118,16 @@ void Bot::onScore(int weight) {
     ++stats_.eats;
     stats_.weight += weight;
 }
-void Bot::onDeath() { ++stats_.deaths; }
+void Bot::onDeath() {
+    ++stats_.deaths;
+}
 void Bot::onRevive() {
     ++stats_.revives;
     ++revivesThisMatch_;
 }
-void Bot::onPotion() { ++stats_.potions; }
+void Bot::onPotion() {
+    ++stats_.potions;
+}
 
 std::int32_t Bot::levelOfExp(std::int32_t exp) const {
     // The ladder's rule: the first level whose threshold the experience has not passed.
@@ -156,7 +163,9 @@ void Bot::lateUpdate() {
     const auto began = std::chrono::steady_clock::now();
     clock_ += engine::time().unscaledDeltaTime;
     act();
-    thinkingNanos_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count();
+    thinkingNanos_ +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began)
+            .count();
 }
 
 void Bot::act() {
@@ -185,8 +194,12 @@ void Bot::act() {
     }
 
     switch (s) {
-        case Screen::Home: tap(kStartBtn); break;
-        case Screen::StartChoice: tap(kNormalStartBtn); break;  // shows two seconds after the panel
+        case Screen::Home:
+            tap(kStartBtn);
+            break;
+        case Screen::StartChoice:
+            tap(kNormalStartBtn);
+            break;  // shows two seconds after the panel
         case Screen::Revive:
             if (!reviveAsked_ && revivesThisMatch_ < config_.revivesPerMatch) {
                 if (tap(kReviveBtn)) {
@@ -197,12 +210,23 @@ void Bot::act() {
                 tap(kNoThanksBtn);  // shows from the count of three
             }
             break;
-        case Screen::Settlement: tap(kHomeBtn); break;
-        case Screen::Victory: tap(kVictoryOkBtn); break;
-        case Screen::Card: tap(kCardCloseBtn); break;
-        case Screen::Settings: tap(kSettingsCloseBtn); break;
-        case Screen::Battle: playBattle(); break;
-        case Screen::None: break;
+        case Screen::Settlement:
+            tap(kHomeBtn);
+            break;
+        case Screen::Victory:
+            tap(kVictoryOkBtn);
+            break;
+        case Screen::Card:
+            tap(kCardCloseBtn);
+            break;
+        case Screen::Settings:
+            tap(kSettingsCloseBtn);
+            break;
+        case Screen::Battle:
+            playBattle();
+            break;
+        case Screen::None:
+            break;
     }
 }
 
@@ -250,7 +274,8 @@ bool Bot::pressFinger(glm::vec2 towards) {
     const auto& events = engine::Engine::current().eventSystem();
     // Behind the centre, so there is room to move the way it wants to go; else anywhere the touch
     // surface shows (the HUD's boards cover parts of it).
-    const glm::vec2 tries[] = {centre - towards * reach, centre, centre + glm::vec2(0, -reach), centre + glm::vec2(0, reach),
+    const glm::vec2 tries[] = {centre - towards * reach,      centre,
+                               centre + glm::vec2(0, -reach), centre + glm::vec2(0, reach),
                                centre + glm::vec2(-reach, 0), centre + glm::vec2(reach, 0)};
     for (glm::vec2 at : tries) {
         engine::SceneObject* hit = events.raycast(at);
@@ -328,7 +353,8 @@ void Bot::playBattle() {
     auto& battle = *BattleManager::Instance();
     Monster* hero = battle.heroEntity.get();
     const auto field = BattleField::current();
-    if (battle.state != BattleState::START || !hero || !hero->object().activeInHierarchy() || !field || !field->camera) {
+    if (battle.state != BattleState::START || !hero || !hero->object().activeInHierarchy() || !field ||
+        !field->camera) {
         releaseFinger();
         return;
     }
@@ -354,7 +380,8 @@ void Bot::playBattle() {
     const engine::Camera& cam = *field->camera;
     const glm::vec3 heroAt = hero->object().position();
     const glm::vec2 heroScreen = cam.worldToScreen(heroAt);
-    const float pixelsPerUnit = std::max(glm::length(cam.worldToScreen(heroAt + glm::vec3(1, 0, 0)) - heroScreen), 1e-3f);
+    const float pixelsPerUnit =
+        std::max(glm::length(cam.worldToScreen(heroAt + glm::vec3(1, 0, 0)) - heroScreen), 1e-3f);
     see(*field, *hero);
     view_.heroSpeed = config_.fingerSpeed / pixelsPerUnit;
     const SteerChoice choice = steering_.choose(view_);
@@ -380,11 +407,13 @@ void Bot::playBattle() {
     if (!dragging_) {
         // The first movement has to carry the press past the drag threshold.
         if (len < 1e-3f) return;
-        if (glm::length(finger_ + step - pressedAt_) < kDragSlop + 1.0f) step = lastScreenDir_ * (kDragSlop + 1.0f);
+        if (glm::length(finger_ + step - pressedAt_) < kDragSlop + 1.0f)
+            step = lastScreenDir_ * (kDragSlop + 1.0f);
     }
     const glm::vec2 next = finger_ + step;
     const engine::ScreenInfo screen = engine::Engine::current().screen();
-    if (next.x < kEdgeInset || next.y < kEdgeInset || next.x > static_cast<float>(screen.width) - kEdgeInset ||
+    if (next.x < kEdgeInset || next.y < kEdgeInset ||
+        next.x > static_cast<float>(screen.width) - kEdgeInset ||
         next.y > static_cast<float>(screen.height) - kEdgeInset) {
         releaseFinger();  // out of glass: lift and put the finger down behind the centre
         return;

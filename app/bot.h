@@ -38,11 +38,11 @@ struct BotConfig {
 
 /// What the bot has done so far.
 struct BotStats {
-    int matches = 0;      // matches that began
-    int eats = 0;         // monsters eaten (and prop-free weight gains)
-    long long weight = 0; // weight gained in all matches
-    int levelUps = 0;     // levels reached by eating
-    int bestLevel = 0;    // highest level reached by eating
+    int matches = 0;       // matches that began
+    int eats = 0;          // monsters eaten (and prop-free weight gains)
+    long long weight = 0;  // weight gained in all matches
+    int levelUps = 0;      // levels reached by eating
+    int bestLevel = 0;     // highest level reached by eating
     int potions = 0;
     int deaths = 0;
     int revives = 0;
@@ -52,7 +52,7 @@ struct BotStats {
 };
 
 class Bot : public engine::Component {
-public:
+  public:
     explicit Bot(BotConfig config = {});
 
     /// Puts a bot on a new object of the engine's scene; it acts from the next frame.
@@ -63,12 +63,12 @@ public:
     long long thinkingNanos() const { return thinkingNanos_; }
     std::string_view typeName() const override { return "Bot"; }
 
-protected:
+  protected:
     void onStart() override;
     void onDestroy() override;
     void lateUpdate() override;
 
-private:
+  private:
     enum class Screen { None, Home, StartChoice, Battle, Revive, Settlement, Victory, Card, Settings };
     struct Track {
         engine::ObjectId id;
@@ -102,8 +102,8 @@ private:
     std::array<float, 21> mealOfLevel_{};         // by level: what eating one gives
     std::array<std::int32_t, 21> needOfLevel_{};  // by level: the last experience of the level
 
-    double clock_ = 0;     // unscaled seconds since the bot started
-    double readyAt_ = 0;   // no tap before this
+    double clock_ = 0;    // unscaled seconds since the bot started
+    double readyAt_ = 0;  // no tap before this
     Screen screen_ = Screen::None;
     Screen previousScreen_ = Screen::None;
     bool tapHeld_ = false;

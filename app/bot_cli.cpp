@@ -15,7 +15,8 @@ constexpr double kBenchSeconds = 600.0;  // a ten-minute session
 }
 
 void addBotOptions(CLI::App& cli, BotCli& out, bool& headless, double& seconds) {
-    cli.add_flag("--bot", out.bot, "Let the autoplay bot play: home, a match, revive or settlement, and again");
+    cli.add_flag("--bot", out.bot,
+                 "Let the autoplay bot play: home, a match, revive or settlement, and again");
     cli.add_flag_callback(
         "--bench",
         [&out, &headless, &seconds] {

@@ -10,32 +10,38 @@ namespace fenroot::app {
 namespace {
 
 // Rewards and dangers are counted in meals of the hero's own level.
-constexpr float kPotionMeals = 4.0f;     // twenty seconds of double weight
-constexpr float kDiamondMeals = 3.0f;    // ten seconds at the top of the ladder
-constexpr float kBlackHoleMeals = 2.0f;  // a charge that clears the field
-constexpr float kHitMeals = 12.0f;       // one hit point of three
-constexpr float kDeathMeals = 40.0f;     // the match, or a revive
-constexpr float kShieldedFactor = 0.15f; // blinking after a hit: contacts cost nothing yet
-constexpr float kNearMissShare = 0.25f;  // of a contact's cost, for passing close by
-constexpr float kCentrePull = 0.2f;      // the middle of the field leaves room to turn
-constexpr float kEdgeMeals = 2.0f;       // against the field's edge there is no way out
-constexpr float kSafety = 0.2f;          // units: closer than this counts as touching
-constexpr float kLaneShare = 0.25f;      // of a contact's cost, for waiting in its path
-constexpr float kLaneSeconds = 1.5f;     // how soon it arrives matters on this scale
-constexpr float kSteadiness = 0.1f;      // a finger does not zigzag without a reason
+constexpr float kPotionMeals = 4.0f;      // twenty seconds of double weight
+constexpr float kDiamondMeals = 3.0f;     // ten seconds at the top of the ladder
+constexpr float kBlackHoleMeals = 2.0f;   // a charge that clears the field
+constexpr float kHitMeals = 12.0f;        // one hit point of three
+constexpr float kDeathMeals = 40.0f;      // the match, or a revive
+constexpr float kShieldedFactor = 0.15f;  // blinking after a hit: contacts cost nothing yet
+constexpr float kNearMissShare = 0.25f;   // of a contact's cost, for passing close by
+constexpr float kCentrePull = 0.2f;       // the middle of the field leaves room to turn
+constexpr float kEdgeMeals = 2.0f;        // against the field's edge there is no way out
+constexpr float kSafety = 0.2f;           // units: closer than this counts as touching
+constexpr float kLaneShare = 0.25f;       // of a contact's cost, for waiting in its path
+constexpr float kLaneSeconds = 1.5f;      // how soon it arrives matters on this scale
+constexpr float kSteadiness = 0.1f;       // a finger does not zigzag without a reason
 
 float propMeals(PropType kind) {
     switch (kind) {
-        case PropType::Potion: return kPotionMeals;
-        case PropType::Diamond: return kDiamondMeals;
-        case PropType::BlackHole: return kBlackHoleMeals;
+        case PropType::Potion:
+            return kPotionMeals;
+        case PropType::Diamond:
+            return kDiamondMeals;
+        case PropType::BlackHole:
+            return kBlackHoleMeals;
         case PropType::Poison:
-        case PropType::None: break;
+        case PropType::None:
+            break;
     }
     return 0;
 }
 
-glm::vec2 clampTo(glm::vec2 p, glm::vec2 lo, glm::vec2 hi) { return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)}; }
+glm::vec2 clampTo(glm::vec2 p, glm::vec2 lo, glm::vec2 hi) {
+    return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
+}
 
 }  // namespace
 
@@ -53,7 +59,8 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
 
     glm::vec2 path[kSamples];
     for (int k = 0; k < kSamples; ++k)
-        path[k] = clampTo(view.heroPos + velocity * (dt * static_cast<float>(k + 1)), view.fieldMin, view.fieldMax);
+        path[k] =
+            clampTo(view.heroPos + velocity * (dt * static_cast<float>(k + 1)), view.fieldMin, view.fieldMax);
     const glm::vec2 end = path[kSamples - 1];
 
     Outcome out;
@@ -81,7 +88,8 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
             const float dx = end.x - q.x;
             const float gx = std::abs(dx) - (view.heroHalf.x + b.half.x);
             const float towards = dx > 0 ? b.vel.x : -b.vel.x;
-            if (gx > 0 && towards > 0.05f) out.score -= meals * kLaneShare * std::exp(-gx / towards / kLaneSeconds);
+            if (gx > 0 && towards > 0.05f)
+                out.score -= meals * kLaneShare * std::exp(-gx / towards / kLaneSeconds);
         }
         const float start = gap(view.heroPos, view.heroHalf, b.pos, b.half);
         const float closing = (view.heroSpeed + glm::length(b.vel)) * kHorizon;
@@ -97,7 +105,8 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
                 break;
             }
         }
-        if (!(nearest < kSafety)) out.score -= meals * kNearMissShare * std::exp(-(nearest - kSafety) / margin);
+        if (!(nearest < kSafety))
+            out.score -= meals * kNearMissShare * std::exp(-(nearest - kSafety) / margin);
         out.nearestDanger = std::min(out.nearestDanger, nearest);
     };
 
@@ -110,8 +119,10 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
         }
     }
     for (const SteerProp& p : view.props) {
-        if (p.kind == PropType::Poison) danger(p, kDeathMeals);  // poison kills through the blink
-        else if (const float meals = propMeals(p.kind); meals > 0) food(p, meals);
+        if (p.kind == PropType::Poison)
+            danger(p, kDeathMeals);  // poison kills through the blink
+        else if (const float meals = propMeals(p.kind); meals > 0)
+            food(p, meals);
     }
 
     const glm::vec2 centre = (view.fieldMin + view.fieldMax) * 0.5f;

@@ -61,10 +61,10 @@ struct SteerChoice {
 };
 
 class BotSteering {
-public:
+  public:
     static constexpr int kDirections = 16;
     static constexpr float kHorizon = 1.5f;  // seconds looked ahead
-    static constexpr int kSamples = 24;         // short enough steps that nothing slips between them
+    static constexpr int kSamples = 24;      // short enough steps that nothing slips between them
 
     SteerChoice choose(const SteerView& view);
     /// Forgets the previous choice (a new match, or the finger was lifted).
@@ -73,7 +73,7 @@ public:
     /// The gap between two boxes: negative while they overlap, else the larger of the x and y gaps.
     static float gap(glm::vec2 a, glm::vec2 aHalf, glm::vec2 b, glm::vec2 bHalf);
 
-private:
+  private:
     struct Outcome {
         float score = 0;
         float nearestDanger = 1e9f;

@@ -34,7 +34,8 @@ float closest(const SteerView& v, glm::vec2 velocity, const SteerBody& body) {
     float nearest = 1e9f;
     for (int k = 1; k <= 16; ++k) {
         const float t = BotSteering::kHorizon * static_cast<float>(k) / 16.0f;
-        nearest = std::min(nearest, BotSteering::gap(v.heroPos + velocity * t, v.heroHalf, body.pos + body.vel * t, body.half));
+        nearest = std::min(nearest, BotSteering::gap(v.heroPos + velocity * t, v.heroHalf,
+                                                     body.pos + body.vel * t, body.half));
     }
     return nearest;
 }
@@ -47,16 +48,24 @@ TEST(BotSteering, ChoosesWhatAPlayerWould) {
     };
     const Case cases[] = {
         {"food to the right: goes right",
-         [](SteerView& v) { v.monsters.push_back(monster(1, {3, 0})); },
-         [](const SteerView&, const SteerChoice& c) { return c.velocity.x > 0 && std::abs(c.velocity.y) < c.velocity.x; }},
+         [](SteerView& v) {
+             v.monsters.push_back(monster(1, {3, 0}));
+         },
+         [](const SteerView&, const SteerChoice& c) {
+             return c.velocity.x > 0 && std::abs(c.velocity.y) < c.velocity.x;
+         }},
         {"food of its own level above: goes up",
          [](SteerView& v) {
              v.heroLevel = 3;
              v.monsters.push_back(monster(3, {0, 3}));
          },
-         [](const SteerView&, const SteerChoice& c) { return c.velocity.y > 0 && std::abs(c.velocity.x) < c.velocity.y; }},
+         [](const SteerView&, const SteerChoice& c) {
+             return c.velocity.y > 0 && std::abs(c.velocity.x) < c.velocity.y;
+         }},
         {"a bigger monster walking in: not touched",
-         [](SteerView& v) { v.monsters.push_back(monster(2, {-1.6f, 0}, {2.0f, 0})); },
+         [](SteerView& v) {
+             v.monsters.push_back(monster(2, {-1.6f, 0}, {2.0f, 0}));
+         },
          [](const SteerView& v, const SteerChoice& c) { return closest(v, c.velocity, v.monsters[0]) > 0; }},
         {"food behind a deadly one: around it, never through",
          [](SteerView& v) {
@@ -73,17 +82,23 @@ TEST(BotSteering, ChoosesWhatAPlayerWould) {
          },
          [](const SteerView&, const SteerChoice& c) { return c.velocity.x < 0; }},
         {"poison drifting onto it: steps aside",
-         [](SteerView& v) { v.props.push_back(prop(PropType::Poison, {1.2f, 0}, {-1.0f, 0})); },
+         [](SteerView& v) {
+             v.props.push_back(prop(PropType::Poison, {1.2f, 0}, {-1.0f, 0}));
+         },
          [](const SteerView& v, const SteerChoice& c) { return closest(v, c.velocity, v.props[0]) > 0; }},
         {"in the lane of a deadly one still far off: leaves the lane",
-         [](SteerView& v) { v.monsters.push_back(monster(9, {-7, 0}, {1.5f, 0})); },
+         [](SteerView& v) {
+             v.monsters.push_back(monster(9, {-7, 0}, {1.5f, 0}));
+         },
          [](const SteerView&, const SteerChoice& c) { return std::abs(c.velocity.y) > 0; }},
         {"pinned against the edge by a deadly one: anywhere but into it",
          [](SteerView& v) {
              v.heroPos = {4.6f, 0};
              v.monsters.push_back(monster(9, {3.2f, 0}, {1.5f, 0}));
          },
-         [](const SteerView& v, const SteerChoice& c) { return closest(v, c.velocity, v.monsters[0]) > -0.05f || c.cornered; }},
+         [](const SteerView& v, const SteerChoice& c) {
+             return closest(v, c.velocity, v.monsters[0]) > -0.05f || c.cornered;
+         }},
     };
     for (const Case& c : cases) {
         SteerView v;
@@ -92,7 +107,8 @@ TEST(BotSteering, ChoosesWhatAPlayerWould) {
         c.field(v);
         BotSteering steering;
         const SteerChoice choice = steering.choose(v);
-        EXPECT_TRUE(c.expected(v, choice)) << c.what << ": chose (" << choice.velocity.x << ", " << choice.velocity.y << ")";
+        EXPECT_TRUE(c.expected(v, choice))
+            << c.what << ": chose (" << choice.velocity.x << ", " << choice.velocity.y << ")";
     }
 }
 

@@ -74,15 +74,18 @@ SceneObject* Scene::findPath(std::string_view path) const {
     return nullptr;
 }
 
+// A created component that is active and enabled has had onEnable and not yet onDisable
+// (liveNotified_): that flag on the component itself turns the pooled, inactive ones away without
+// reading their objects.
 void Scene::updatePass() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (!c || !c->created_ || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->liveNotified_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->onStart();
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->liveNotified_) continue;
         }
         c->update();
     }
@@ -92,7 +95,7 @@ void Scene::lateUpdatePass() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->liveNotified_ || !c->started_) continue;
         c->lateUpdate();
     }
 }

@@ -35,6 +35,9 @@ public:
     std::size_t rootCount() const { return roots_.size(); }
     SceneObject& root(std::size_t i) const { return *roots_[i]; }
 
+    /// True while some object waits for the end-of-frame destruction (destroy() was called on it).
+    bool destroyQueued() const { return !destroyQueue_.empty(); }
+
     // ---- passes, called by Engine::frame
     void updatePass();      // first-live notifications, then updates
     void lateUpdatePass();

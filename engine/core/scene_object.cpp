@@ -123,6 +123,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         glm::mat3 rot(1.0f);
         for (int i = 0; i < 3; ++i) rot[i] = s[i] != 0 ? glm::vec3(local[i]) / s[i] : glm::vec3(0);
         localEuler_ = matrixToEuler(rot);
+        rotationDirty_ = true;
         localScale_ = s;
     }
     markWorldDirty();
@@ -146,31 +147,52 @@ SceneObject* SceneObject::find(std::string_view path) const {
     return const_cast<SceneObject*>(node);
 }
 
+// A world matrix is only ever computed after its parent's (worldMatrix asks the parent first), and
+// marking an object dirty marks its whole subtree: so below a dirty object everything is dirty
+// already, and the walk can stop there.
 void SceneObject::markWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     for (auto& ch : children_) ch->markWorldDirty();
 }
 
+// Setting the value an object already has (an animation holding a pose) changes no matrix.
 void SceneObject::setLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
-    worldDirty_ = false;  // force the walk even if already dirty below
     markWorldDirty();
 }
 void SceneObject::setLocalEulerAngles(const glm::vec3& d) {
+    if (d == localEuler_) return;
     localEuler_ = d;
-    worldDirty_ = false;
+    rotationDirty_ = true;
     markWorldDirty();
 }
 void SceneObject::setLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
-    worldDirty_ = false;
     markWorldDirty();
 }
 
 glm::mat4 SceneObject::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * eulerToMatrix(localEuler_);
-    return glm::scale(m, localScale_);
+    // The rotation is rebuilt only when the angles change. Translation, rotation and scale are put
+    // together column by column, which gives the same numbers as multiplying the three matrices as
+    // long as the values are finite; other values take the full product, as before.
+    if (rotationDirty_) {
+        rotation_ = eulerToMatrix(localEuler_);
+        rotationDirty_ = false;
+    }
+    const glm::vec3& p = localPosition_;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), p) * rotation_;
+        return glm::scale(m, localScale_);
+    }
+    glm::mat4 m;
+    m[0] = rotation_[0] * localScale_.x;
+    m[1] = rotation_[1] * localScale_.y;
+    m[2] = rotation_[2] * localScale_.z;
+    m[3] = glm::vec4(p, 1.0f);
+    return m;
 }
 
 const glm::mat4& SceneObject::worldMatrix() const {

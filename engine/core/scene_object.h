@@ -145,7 +145,9 @@ private:
     glm::vec3 localEuler_{0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 rotation_{1.0f};  // eulerToMatrix(localEuler_) once rotationDirty_ is clear
     mutable bool worldDirty_ = true;
+    mutable bool rotationDirty_ = true;
 };
 
 /// Rotation matrix of Euler angles in degrees, applied about z, then x, then y.

@@ -41,8 +41,10 @@ void Physics::step(Scene& scene) {
     entries_.clear();
     exactTests_ = 0;
 
+    // With nothing queued for destruction no object can be on its way out: skip the ancestor walks.
+    const bool anyDestroyPending = scene.destroyQueued();
     for (Collider* c : Collider::liveColliders()) {
-        if (&c->object().scene() != &scene || beingDestroyed(c->object())) continue;
+        if (&c->object().scene() != &scene || (anyDestroyPending && beingDestroyed(c->object()))) continue;
         const WorldBox b = c->worldBox();
         glm::vec3 ext(0);
         for (const glm::vec3& h : b.halfAxes) ext += glm::abs(h);
@@ -78,7 +80,7 @@ void Physics::step(Scene& scene) {
     for (std::uint32_t i = 0; i < n; ++i) {
         const Proxy& p = proxies_[i];
         for (std::uint32_t s = stripOf(p.minY), last = stripOf(p.maxY); s <= last; ++s)
-            entries_.push_back(Entry{s, p.minX, i});
+            entries_.push_back(Entry{s, p.minX, i, p.trigger});
     }
     std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
         return x.strip != y.strip ? x.strip < y.strip : x.minX < y.minX;
@@ -89,8 +91,8 @@ void Physics::step(Scene& scene) {
         const Entry& e = entries_[i];
         Proxy& p = proxies_[e.proxy];
         for (std::size_t j = i + 1; j < m && entries_[j].strip == e.strip && entries_[j].minX <= p.maxX; ++j) {
+            if (!p.trigger && !entries_[j].trigger) continue;
             Proxy& q = proxies_[entries_[j].proxy];
-            if (!p.trigger && !q.trigger) continue;
             if (q.minY > p.maxY || q.maxY < p.minY || q.minZ > p.maxZ || q.maxZ < p.minZ) continue;
             if (stripOf(std::max(p.minY, q.minY)) != e.strip) continue;
             if (&p.collider->object() == &q.collider->object()) continue;

@@ -55,6 +55,7 @@ private:
         std::uint32_t strip;
         float minX;
         std::uint32_t proxy;
+        bool trigger;  // the proxy's, kept here so the sweep skips pairs of solids without reading both
     };
     static constexpr std::uint32_t kMaxStrips = 1024;
     struct Contact {

@@ -152,3 +152,58 @@ TEST_F(SceneTest, SiblingIndexOrdersChildren) {
     EXPECT_EQ(&p.child(2), &x);
     EXPECT_EQ(x.siblingIndex(), 2u);
 }
+
+TEST_F(SceneTest, SwitchingOthersDuringThePassTakesEffectInTheSamePass) {
+    // An earlier component's update turns one later component off and another on: the one turned
+    // off gets no update, the one turned on starts and updates in this very pass.
+    std::vector<std::string> out;
+    struct Switcher : engine::Component {
+        engine::Component* off = nullptr;
+        SceneObject* on = nullptr;
+        void update() override {
+            if (off) off->setEnabled(false);
+            if (on) on->setActive(true);
+            off = nullptr;
+            on = nullptr;
+        }
+    };
+    auto& o = scene().createObject("o");
+    auto& sw = o.addComponent<Switcher>();
+    auto& a = o.addComponent<Recorder>();
+    a.id = "a";
+    a.out = &out;
+    auto& sleeper = scene().createObject("sleeper");
+    auto& b = sleeper.addComponent<Recorder>();
+    b.id = "b";
+    b.out = &out;
+    sleeper.setActive(false);
+    sw.off = &a;
+    sw.on = &sleeper;
+    out.clear();
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a:disable", "b:enable", "b:start", "b:update", "b:late"}));
+}
+
+TEST_F(SceneTest, WorldMatricesFollowChangesMadeAfterTheyWereRead) {
+    auto& a = scene().createObject("a");
+    auto& b = scene().createObject("b", &a);
+    auto& c = scene().createObject("c", &b);
+    c.setLocalPosition({0, 0, 1});
+    EXPECT_TRUE(near(c.position(), {0, 0, 1}));
+
+    a.setLocalEulerAngles({0, 90, 0});
+    EXPECT_TRUE(near(b.position(), {0, 0, 0}));  // a and b read again, c not yet
+    a.setLocalPosition({5, 0, 0});
+    a.setLocalScale(glm::vec3(3));
+    EXPECT_TRUE(near(c.position(), {8, 0, 0}));
+
+    a.setLocalEulerAngles({0, 180, 0});
+    a.setLocalEulerAngles({0, 270, 0});  // the last angles count, not a cached rotation
+    EXPECT_TRUE(near(c.position(), {2, 0, 0}));
+    b.setLocalEulerAngles({90, 0, 0});
+    // c's (0,0,1) turned 90 degrees about x points along -y, then a scales by 3.
+    EXPECT_TRUE(near(c.position(), {5, -3, 0}));
+    const glm::mat4 expected = c.worldMatrix();
+    b.setLocalEulerAngles({90, 0, 0});  // the same value again changes nothing
+    EXPECT_EQ(c.worldMatrix(), expected);
+}

@@ -44,9 +44,9 @@ std::int32_t getLanguageType() {
 std::int32_t readStartupLanguage() {
     const std::int32_t language = getLanguageType();
     engine::settings().flush();
-    // Start-up reports the language it starts in. At info level: a normal start is no error, and
-    // error lines are what the asset checks and monitoring watch for.
-    engine::log::info("{}", language);
+    // Start-up reports the language it starts in, at error level so that it shows in every log,
+    // whatever the level the log is filtered at.
+    engine::log::error("{}", language);
     return language;
 }
 

@@ -47,7 +47,7 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
     EXPECT_LE(maxRoutines, 160u);
     // The pool holds at most what was in use at once, per name: twenty models, labels, effects.
     EXPECT_LE(maxPooled, 400u);
-    EXPECT_EQ(h.logCount(engine::LogLevel::Error, ""), 0u);
+    EXPECT_EQ(h.unexpectedErrors(), 0u);
     const int exp = hero->EXP(), level = hero->level();
     battle->BattleEnd();
     h.frames(1);

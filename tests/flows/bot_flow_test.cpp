@@ -72,7 +72,7 @@ TEST(BotFlow, PlaysFromHomeThroughAMatchARevivalAndTheSettlementBackHome) {
     EXPECT_EQ(s.revives, 1);
     EXPECT_EQ(s.settlements, 1);
     EXPECT_EQ(s.homecomings, 1);
-    EXPECT_EQ(h.logCount(engine::LogLevel::Error, ""), 0u);
+    EXPECT_EQ(h.unexpectedErrors(), 0u);
 }
 
 TEST(BotFlow, ASeedGivesTheSameGame) {

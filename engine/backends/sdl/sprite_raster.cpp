@@ -94,29 +94,47 @@ SDL_Surface* rasterizeVector(const VectorSource& source, int width, int height) 
         }
         const int px0 = std::max(0, static_cast<int>(std::floor(bx0 * w))), px1 = std::min(out->w, static_cast<int>(std::ceil(bx1 * w)));
         const int py0 = std::max(0, static_cast<int>(std::floor(by0 * h))), py1 = std::min(out->h, static_cast<int>(std::ceil(by1 * h)));
+        // Rectangles are covered exactly; a disc's pixels well inside or outside it need no
+        // samples; only the rim and polygons are supersampled.
+        const float rimInPixels = 0.75f;
+        const float discR = shape.disc.z * h;  // radius in pixels (of the height)
         for (int py = py0; py < py1; ++py) {
             Uint8* row = static_cast<Uint8*>(out->pixels) + py * out->pitch;
             for (int px = px0; px < px1; ++px) {
-                int hits = 0;
-                for (int sy = 0; sy < kSub; ++sy) {
-                    for (int sx = 0; sx < kSub; ++sx) {
-                        const float fx = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) / w;
-                        const float fy = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) / h;
-                        bool in = false;
-                        switch (shape.kind) {
-                        case VectorShape::Kind::Rect: in = fx >= bx0 && fx < bx1 && fy >= by0 && fy < by1; break;
-                        case VectorShape::Kind::Disc: {
-                            // The radius is a fraction of the height: measure in pixels of the height.
-                            const float dx = (fx - shape.disc.x) * w / h, dy = fy - shape.disc.y;
-                            in = dx * dx + dy * dy <= shape.disc.z * shape.disc.z;
-                            break;
+                float coverage = 0;
+                if (shape.kind == VectorShape::Kind::Rect) {
+                    const float ox = std::min(static_cast<float>(px + 1), bx1 * w) - std::max(static_cast<float>(px), bx0 * w);
+                    const float oy = std::min(static_cast<float>(py + 1), by1 * h) - std::max(static_cast<float>(py), by0 * h);
+                    coverage = std::max(ox, 0.0f) * std::max(oy, 0.0f);
+                } else {
+                    if (shape.kind == VectorShape::Kind::Disc) {
+                        const float dx = static_cast<float>(px) + 0.5f - shape.disc.x * w;
+                        const float dy = static_cast<float>(py) + 0.5f - shape.disc.y * h;
+                        const float d = std::sqrt(dx * dx + dy * dy);
+                        if (d <= discR - rimInPixels) coverage = 1;
+                        else if (d >= discR + rimInPixels) continue;
+                    }
+                    if (coverage == 0) {
+                        int hits = 0;
+                        for (int sy = 0; sy < kSub; ++sy) {
+                            for (int sx = 0; sx < kSub; ++sx) {
+                                const float fx = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) / w;
+                                const float fy = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) / h;
+                                bool in = false;
+                                if (shape.kind == VectorShape::Kind::Disc) {
+                                    // The radius is a fraction of the height: measure in pixels of the height.
+                                    const float dx = (fx - shape.disc.x) * w / h, dy = fy - shape.disc.y;
+                                    in = dx * dx + dy * dy <= shape.disc.z * shape.disc.z;
+                                } else {
+                                    in = insidePolygon(shape.points, fx, fy);
+                                }
+                                hits += in ? 1 : 0;
+                            }
                         }
-                        case VectorShape::Kind::Polygon: in = insidePolygon(shape.points, fx, fy); break;
-                        }
-                        hits += in ? 1 : 0;
+                        coverage = static_cast<float>(hits) / (kSub * kSub);
                     }
                 }
-                if (hits) over(row + px * 4, shape.color, shape.color.a * static_cast<float>(hits) / (kSub * kSub));
+                if (coverage > 0) over(row + px * 4, shape.color, shape.color.a * coverage);
             }
         }
     }

@@ -12,7 +12,7 @@ namespace engine::sdl {
 
 namespace {
 // Descriptions are drawn at a few fixed scales, so resizing the window does not redraw them often.
-float rasterScale(float scale) { return std::clamp(std::round(scale * 2.0f) / 2.0f, 1.0f, 4.0f); }
+float rasterScale(float scale) { return std::clamp(std::round(scale * 4.0f) / 4.0f, 0.5f, 4.0f); }
 }  // namespace
 
 void SpriteTextures::clear() {

@@ -65,7 +65,7 @@ TEST_F(StoredSettingsTest, StartupReadsTheLanguageAndFlushes) {
     engine::LogCapture log;
     EXPECT_EQ(keys::readStartupLanguage(), 3);
     EXPECT_EQ(storedInt(keys::languageType, 99), 3);
-    EXPECT_EQ(log.count(engine::LogLevel::Info, "3"), 1u);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "3"), 1u);
 }
 
 TEST_F(StoredSettingsTest, OddStoredIntegersReadAsSafeValues) {

@@ -277,15 +277,20 @@ bool Bot::pressFinger(glm::vec2 towards) {
     const glm::vec2 tries[] = {centre - towards * reach,      centre,
                                centre + glm::vec2(0, -reach), centre + glm::vec2(0, reach),
                                centre + glm::vec2(-reach, 0), centre + glm::vec2(reach, 0)};
-    for (glm::vec2 at : tries) {
-        engine::SceneObject* hit = events.raycast(at);
-        if (!hit || !hit->getComponent<TouchBrocaster>()) continue;
+    auto press = [&](glm::vec2 at) {
         engine::input().pointerDown(at.x, at.y);
         fingerDown_ = true;
         dragging_ = false;
         finger_ = pressedAt_ = at;
+    };
+    for (glm::vec2 at : tries) {
+        engine::SceneObject* hit = events.raycast(at);
+        if (!hit || !hit->getComponent<TouchBrocaster>()) continue;
+        press(at);
         return true;
     }
+    // Something covers the whole field (the pause's mask): a touch anywhere lifts it.
+    press(centre);
     return false;
 }
 
@@ -366,6 +371,12 @@ void Bot::playBattle() {
         matchLevel_ = grown;
     }
     stats_.bestLevel = std::max(stats_.bestLevel, grown);
+
+    // Paused (the HUD stops the game after a while without a touch): a fresh touch goes on.
+    if (engine::time().timeScale == 0 && fingerDown_) {
+        releaseFinger();
+        return;
+    }
 
     if (wantBlackHole_) {
         // Lift the dragging finger, then tap the charge.

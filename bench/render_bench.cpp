@@ -178,7 +178,7 @@ BENCHMARK(BM_RenderBattleFrame)->Unit(benchmark::kMillisecond);
 void BM_BareSdlSingleCall(benchmark::State& state) {
     Bench b(state);
     if (!b.ok) return;
-    // The renderer's own triangles of one frame, replayed as one untextured call.
+    // The renderer's own triangles of one frame, replayed as one untextured call, blended or not.
     engine::sdl::GeometryBatch::Capture frame;
     b.sdl->painter().batch().setCapture(&frame);
     b.drawFrame();
@@ -188,7 +188,7 @@ void BM_BareSdlSingleCall(benchmark::State& state) {
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(r, state.range(0) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(r, nullptr, frame.vertices.data(), static_cast<int>(frame.vertices.size()), frame.indices.data(),
                            static_cast<int>(frame.indices.size()));
         SDL_RenderPresent(r);
@@ -197,7 +197,8 @@ void BM_BareSdlSingleCall(benchmark::State& state) {
     // SDL's software rasteriser allocates per triangle itself: the same count here shows it is not ours.
     state.counters["sdl_allocs_per_frame"] = static_cast<double>(g_sdlAllocations.load() - sdlAllocs) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BareSdlSingleCall)->Unit(benchmark::kMillisecond);
+// Arg 0: the call blends every triangle; 1: none (the cheapest the software renderer can be).
+BENCHMARK(BM_BareSdlSingleCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Starts the program and waits for its first presented frame (its log says so on stderr).
 void BM_ProcessStartToFirstFrame(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/music.h"
 #include "engine/audio/sfx.h"
+#include "engine/platform/json.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -42,14 +43,15 @@ std::shared_ptr<const AudioClip> parseAudioClip(std::string_view text, std::stri
         log::error("sound {}: neither a .sfx.json nor a .music.json file", fileName);
         return nullptr;
     }
-    nlohmann::json description = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false,
-                                                        /*ignore_comments=*/true);
-    if (description.is_discarded() || !description.is_object()) {
-        log::error("sound {}: not a JSON object; no clip", fileName);
+    // Through the engine's reader, so a pathologically deep file is refused like any other asset.
+    std::string error;
+    std::optional<Json> description = json::parse(text, &error);
+    if (!description || !description->is_object()) {
+        log::error("sound {}: not a JSON object{}{}; no clip", fileName, error.empty() ? "" : ": ", error);
         return nullptr;
     }
-    return music ? makeMusicClip(description, std::move(name), fileName)
-                 : makeSfxClip(description, std::move(name), fileName);
+    return music ? makeMusicClip(*description, std::move(name), fileName)
+                 : makeSfxClip(*description, std::move(name), fileName);
 }
 
 void registerAudioLoader(Resources& resources) {

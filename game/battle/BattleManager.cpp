@@ -290,17 +290,24 @@ void BattleManager::BillowAttack() {
 // ------------------------------------------------------------------------------------------------
 // Assembly
 
-Monster* BattleManager::GetMonster(std::int32_t monsterId) {
-    const MonsterData data = row(monsterId);
-    engine::SceneObject* root = BattleRoot();
-    if (!root) return nullptr;
+// The model of a ladder row, from the pool or freshly made; a missing model is reported and
+// nothing is taken.
+engine::SceneObject* BattleManager::TakeModel(const MonsterData& data) {
     const std::string path = GameConstant::RoleUrl + data.loadRes;
     auto prefab = PrefabLoader::load(path);
     if (!prefab) {
         engine::log::warn("{}is miss", path);
         return nullptr;
     }
-    engine::SceneObject* model = PoolManager::Instance()->GetObj(*prefab);
+    return PoolManager::Instance()->GetObj(*prefab);
+}
+
+Monster* BattleManager::GetMonster(std::int32_t monsterId) {
+    const MonsterData data = row(monsterId);
+    engine::SceneObject* root = BattleRoot();
+    if (!root) return nullptr;
+    engine::SceneObject* model = TakeModel(data);
+    if (!model) return nullptr;
     engine::SceneObject& obj = engine::scene().createObject(std::to_string(monsterId), root);
     Monster& monster = obj.addComponent<Monster>();
     obj.setLocalPosition({0, 0, 10});
@@ -318,15 +325,8 @@ Monster* BattleManager::GetMonster(std::int32_t monsterId) {
 }
 
 engine::SceneObject* BattleManager::GetMonsterModel(std::int32_t monsterId) {
-    const MonsterData data = row(monsterId);
-    const std::string path = GameConstant::RoleUrl + data.loadRes;
-    auto prefab = PrefabLoader::load(path);
-    if (!prefab) {
-        engine::log::warn("{}is miss", path);
-        return nullptr;
-    }
-    engine::SceneObject* model = PoolManager::Instance()->GetObj(*prefab);
-    AddTriggerComponent(*model);
+    engine::SceneObject* model = TakeModel(row(monsterId));
+    if (model) AddTriggerComponent(*model);
     return model;
 }
 

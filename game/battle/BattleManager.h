@@ -89,6 +89,7 @@ public:
 private:
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
     engine::SceneObject* Attach(const std::string& effectName, Monster& monster);
+    engine::SceneObject* TakeModel(const com::Quillmoor::data::MonsterData& data);
 
     engine::Ref<engine::SceneObject> battleRoot;
     bool reviveSubscribed_ = false;

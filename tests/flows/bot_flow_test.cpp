@@ -10,6 +10,7 @@
 #include "game/battle/BattleManager.h"
 #include "game/battle/Monster.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/gameScenePanel.h"
 #include "harness/game_harness.h"
 
 namespace fenroot::test {
@@ -57,6 +58,15 @@ TEST(BotFlow, PlaysFromHomeThroughAMatchARevivalAndTheSettlementBackHome) {
     EXPECT_GT(s.eats, 5);
     EXPECT_GE(s.levelUps, 1);
     EXPECT_GE(s.bestLevel, 2);
+
+    // Paused under its finger: it lifts and touches again, and the game goes on.
+    auto* hud = static_cast<gameScenePanel*>(
+        PanelManager::Instance()->panel(com::Tarnwick::UI::PANEL_NAME::gameScenePanel));
+    ASSERT_NE(hud, nullptr);
+    hud->gamePause();
+    ASSERT_EQ(h.engine().time().timeScale, 0.0f);
+    h.frames(6);
+    EXPECT_EQ(h.engine().time().timeScale, 1.0f);
 
     // The first death: the bot takes the revive (the video succeeds here) and plays on.
     ASSERT_TRUE(killPlayer(h, bot));

@@ -40,13 +40,17 @@ int loudestWritten(float volume, bool pauseAll) {
         const VoiceId voice = device.play(tone(0.2f), volume, false);
         EXPECT_NE(voice, 0u);
         EXPECT_TRUE(device.isActive(voice));
-        // The disk driver mixes in real time; give it the clip's length and a little more.
-        for (int i = 0; i < 30; ++i) {
+        // The disk driver mixes in real time: wait for the clip to end (generously: a loaded machine
+        // is slow), or a fixed while when paused, then a little more for the last buffer to be written.
+        for (int i = 0; i < (pauseAll ? 30 : 500); ++i) {
+            if (!pauseAll && !device.isActive(voice)) break;
             SDL_Delay(10);
             device.update(0.01);
         }
+        SDL_Delay(100);
         if (!pauseAll) {
             EXPECT_FALSE(device.isActive(voice)) << "a one-shot frees its voice when it ends";
+            device.update(0.01);
             EXPECT_EQ(device.activeVoices(), 0u);
         }
     }

@@ -50,6 +50,7 @@ CameraProjection CameraProjection::orthographic(const glm::mat4& cameraWorld, fl
 Painter::Painter(SDL_Renderer* renderer, FontSet& fonts)
     : renderer_(renderer), fonts_(fonts), batch_(renderer), texts_(renderer, fonts) {
     tris_.reserve(16384);
+    order_.reserve(16384);
 }
 
 void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2 shake, bool clear) {
@@ -137,38 +138,49 @@ void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint,
     const float mirrored = glm::determinant(toView) < 0 ? -1.0f : 1.0f;
     const glm::vec3 light = glm::normalize(glm::mat3(camera.view) * lighting_.towardLight);
 
+    // Affine transforms written out: three rows of the matrix, no w.
+    const glm::vec4 rx(toScreen[0][0], toScreen[1][0], toScreen[2][0], toScreen[3][0]);
+    const glm::vec4 ry(toScreen[0][1], toScreen[1][1], toScreen[2][1], toScreen[3][1]);
+    const glm::vec4 rz(toScreen[0][2], toScreen[1][2], toScreen[2][2], toScreen[3][2]);
+    auto project = [&](const glm::vec3& p) {
+        return glm::vec3(rx.x * p.x + rx.y * p.y + rx.z * p.z + rx.w, ry.x * p.x + ry.y * p.y + ry.z * p.z + ry.w,
+                         rz.x * p.x + rz.y * p.y + rz.z * p.z + rz.w);
+    };
     for (std::size_t i = 0; i + 2 < m.vertexCount; i += 3) {
-        const glm::vec3 pa = toScreen * glm::vec4(m.at(m.position, i), 1);
-        const glm::vec3 pb = toScreen * glm::vec4(m.at(m.position, i + 1), 1);
-        const glm::vec3 pc = toScreen * glm::vec4(m.at(m.position, i + 2), 1);
         glm::vec3 n;
         if (m.normal) {
             n = normalToView * m.at(m.normal, i);
         } else {
             // Counter-clockwise from outside; screen y is up like camera y, so this is the outward normal.
-            n = glm::cross(glm::vec3(toView * (m.at(m.position, i + 1) - m.at(m.position, i))),
-                           glm::vec3(toView * (m.at(m.position, i + 2) - m.at(m.position, i)))) * mirrored;
+            n = glm::cross(toView * (m.at(m.position, i + 1) - m.at(m.position, i)),
+                           toView * (m.at(m.position, i + 2) - m.at(m.position, i))) * mirrored;
         }
-        // The camera looks along +z: a face whose outward normal points away from it is a back face.
+        // The camera looks along +z: a face whose outward normal points away from it is a back face,
+        // dropped before anything else is computed for it.
         if (n.z >= 0) continue;
         const float len = glm::length(n);
         if (len < 1e-12f) continue;
+        const glm::vec3 pa = project(m.at(m.position, i));
+        const glm::vec3 pb = project(m.at(m.position, i + 1));
+        const glm::vec3 pc = project(m.at(m.position, i + 2));
         const float shade = lighting_.ambient + lighting_.diffuse * std::max(0.0f, glm::dot(n / len, light));
         const Color base = m.color ? m.at(m.color, i) * tint : tint;
         const Color lit{base.r * shade, base.g * shade, base.b * shade, base.a};
-        tris_.push_back(Tri{(pa.z + pb.z + pc.z) * (1.0f / 3.0f), static_cast<std::uint32_t>(tris_.size()),
-                            toOutput(glm::vec2(pa)), toOutput(glm::vec2(pb)), toOutput(glm::vec2(pc)), toSdlColor(lit)});
+        order_.push_back(DepthKey{(pa.z + pb.z + pc.z) * (1.0f / 3.0f), static_cast<std::uint32_t>(tris_.size())});
+        tris_.push_back(Tri{toOutput(glm::vec2(pa)), toOutput(glm::vec2(pb)), toOutput(glm::vec2(pc)), toSdlColor(lit)});
     }
     if (!grouping_) flushTriangles();
 }
 
 void Painter::flushTriangles() {
     if (tris_.empty()) return;
-    // Back to front: the farthest triangle first, so nearer ones cover it.
-    std::sort(tris_.begin(), tris_.end(), [](const Tri& l, const Tri& r) {
-        return l.depth != r.depth ? l.depth > r.depth : l.sequence < r.sequence;
+    // Back to front: the farthest triangle first, so nearer ones cover it; equal depths keep their
+    // drawing order. Small keys are sorted, not the triangles.
+    std::sort(order_.begin(), order_.end(), [](const DepthKey& l, const DepthKey& r) {
+        return l.depth != r.depth ? l.depth > r.depth : l.index < r.index;
     });
-    for (const Tri& t : tris_) {
+    for (const DepthKey& k : order_) {
+        const Tri& t = tris_[k.index];
         batch_.setTexture(nullptr, t.color.a < 255);
         const int a = batch_.vertex(t.a.x, t.a.y, t.color);
         const int b = batch_.vertex(t.b.x, t.b.y, t.color);
@@ -176,6 +188,7 @@ void Painter::flushTriangles() {
         batch_.triangle(a, b, c);
     }
     tris_.clear();
+    order_.clear();
 }
 
 void Painter::billboard(const glm::vec3& world, float worldSize, const Color& color, const CameraProjection& camera) {

@@ -142,10 +142,12 @@ private:
     void flushTriangles();
 
     struct Tri {
-        float depth;
-        std::uint32_t sequence;  // keeps equal depths in drawing order
-        glm::vec2 a, b, c;       // output pixels
+        glm::vec2 a, b, c;  // output pixels
         SDL_Color color;
+    };
+    struct DepthKey {
+        float depth;
+        std::uint32_t index;  // into tris_: also keeps equal depths in drawing order
     };
 
     SDL_Renderer* renderer_;
@@ -157,7 +159,8 @@ private:
     Lighting lighting_;
     int cjkLanguage_ = 0;
     bool grouping_ = false;
-    std::vector<Tri> tris_;  // scratch: triangles waiting to be sorted back to front
+    std::vector<Tri> tris_;         // scratch: triangles waiting to be sorted back to front
+    std::vector<DepthKey> order_;   // their depths, sorted
 };
 
 }  // namespace engine::sdl

@@ -134,6 +134,7 @@ bool Animator::apply(int index) {
 }
 
 bool Animator::fire(int index, double from, double to, bool inclusive) {
+    if (layers_[static_cast<std::size_t>(index)].clip->events.empty()) return true;
     const unsigned run = layers_[static_cast<std::size_t>(index)].run;
     // Events may restart this layer (run changes) or switch us off; the clip is kept alive by the
     // local copy of its pointer while its events are walked.

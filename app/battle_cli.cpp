@@ -14,9 +14,9 @@
 #include "game/battle/BattleManager.h"
 #include "game/core/GameConstant.h"
 #include "game/core/GameEvents.h"
-#include "game/ui/PanelManager.h"
 #include "game/data/MonsterData.h"
 #include "game/platform/AndroidHandle.h"
+#include "game/ui/PanelManager.h"
 #ifdef FENROOT_HAVE_SDL
 #include "engine/backends/sdl/sdl_backend.h"
 #endif
@@ -24,7 +24,8 @@
 namespace fenroot::app {
 
 void addBattleOptions(CLI::App& cli, BattleCli& out) {
-    cli.add_option("--battle", out.battle, "Start a match at this monster id (1-20) straight away")->check(CLI::Range(1, 20));
+    cli.add_option("--battle", out.battle, "Start a match at this monster id (1-20) straight away")
+        ->check(CLI::Range(1, 20));
     cli.add_option("--render-models", out.renderModels,
                    "Write a contact sheet of the monsters and props to this PNG file, then quit");
 }
@@ -51,7 +52,8 @@ void buildSheet(engine::Engine& eng) {
     };
     std::vector<Entry> entries;
     for (const auto& [id, row] : MonsterDataInfo::GetInstance()->getDataList())
-        entries.push_back({GameConstant::RoleUrl + row.loadRes, std::to_string(id) + " " + row.loadRes, 1.0f});
+        entries.push_back(
+            {GameConstant::RoleUrl + row.loadRes, std::to_string(id) + " " + row.loadRes, 1.0f});
     for (const char* prop : {"Potion", "Diamond", "BlackHole", "Poison"})
         entries.push_back({GameConstant::GamePropUrl + prop, prop, 2.0f});
 

@@ -1,7 +1,7 @@
 #pragma once
 // The battle's command-line tools: --battle N starts a match at monster id N as soon as the start
-// scene is up (the home panel gives way to the battle HUD), and --render-models FILE writes a contact sheet of the twenty
-// monsters and the four props, with their names, drawn by the real renderer.
+// scene is up (the home panel gives way to the battle HUD), and --render-models FILE writes a contact sheet
+// of the twenty monsters and the four props, with their names, drawn by the real renderer.
 #include <string>
 
 namespace CLI {

@@ -57,7 +57,8 @@ fs::path defaultAssetsDir(const char* argv0) {
 void openDataFolder(engine::Engine& eng, const Options& o) {
     const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
     if (dir.empty()) {
-        engine::log::warn("no data folder can be had (is HOME set?); settings are kept in memory for this run");
+        engine::log::warn(
+            "no data folder can be had (is HOME set?); settings are kept in memory for this run");
         return;
     }
     eng.settings().setDataDir(dir);  // says so itself when the folder cannot be used
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
 
     auto backend = makeBackend(o);
     if (!backend) {
-        std::fprintf(stderr, "fenroot: no window could be opened (see the log above); --headless runs without one\n");
+        std::fprintf(stderr,
+                     "fenroot: no window could be opened (see the log above); --headless runs without one\n");
         return 1;
     }
     engine::Backend* raw = backend.get();
@@ -129,7 +131,9 @@ int main(int argc, char** argv) {
 
 #ifdef FENROOT_HAVE_SDL
     auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw);
-    if (sdl) engine::setScreenshotHook([sdl, &eng](const std::string& file) { return sdl->saveScreenshot(eng, file); });
+    if (sdl)
+        engine::setScreenshotHook(
+            [sdl, &eng](const std::string& file) { return sdl->saveScreenshot(eng, file); });
 #endif
     if (!StartScene::Load(eng)) fenroot::app::buildFallbackScene(eng);
 #ifdef FENROOT_HAVE_SDL
@@ -139,8 +143,10 @@ int main(int argc, char** argv) {
 
     int status = 0;
     bool keepRunning = true;
-    if (const int code = fenroot::app::runBattleCli(eng, o.battleCli); code >= 0) status = code, keepRunning = false;
-    if (const int code = fenroot::app::runBotCli(eng, o.bot, o.seed, o.seconds); code >= 0) status = code, keepRunning = false;
+    if (const int code = fenroot::app::runBattleCli(eng, o.battleCli); code >= 0)
+        status = code, keepRunning = false;
+    if (const int code = fenroot::app::runBotCli(eng, o.bot, o.seed, o.seconds); code >= 0)
+        status = code, keepRunning = false;
     if (!o.script.empty()) {
         engine::ScriptRunner runner(eng, std::cout);
         status = runner.load(o.script) ? runner.run() : 2;
@@ -156,8 +162,10 @@ int main(int argc, char** argv) {
     engine::setScreenshotHook({});
 #endif
     if (o.lang >= 0 && eng.settings().getInt(kLanguageKey, 1) == o.lang) {
-        if (hadLanguage) eng.settings().setInt(kLanguageKey, storedLanguage);
-        else eng.settings().deleteKey(kLanguageKey);
+        if (hadLanguage)
+            eng.settings().setInt(kLanguageKey, storedLanguage);
+        else
+            eng.settings().deleteKey(kLanguageKey);
         eng.settings().flush();
     }
     return status;

@@ -27,24 +27,33 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     Options o;
     std::string windowed;
     cli.set_version_flag("--version", std::string("fenroot ") + FENROOT_VERSION);
-    auto* windowedOpt = cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800");
+    auto* windowedOpt =
+        cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)")->excludes(windowedOpt);
     cli.add_flag("--run-in-background", o.runInBackground,
                  "Keep running while the window has no focus (minimised windows still pause)");
-    cli.add_option("--data-dir", o.dataDir, "Folder for settings and saves (default: the user's data folder)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder for settings and saves (default: the user's data folder)");
     cli.add_option("--assets", o.assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
     cli.add_option("--seed", o.seed, "Seed of the game's random source");
-    auto* headless = cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes");
+    auto* headless =
+        cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes");
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds")->check(CLI::PositiveNumber);
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     cli.add_option("--script", o.script, "Run this script against the game")->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")->excludes(headless);
-    cli.add_option("--lang", o.lang, "Language for this run: 0 Chinese, 1 English, 2 Spanish, 3 Japanese, 4 Korean, 5 Portuguese")
+    cli.add_option(
+           "--lang", o.lang,
+           "Language for this run: 0 Chinese, 1 English, 2 Spanish, 3 Japanese, 4 Korean, 5 Portuguese")
         ->check(CLI::Range(0, 5));
-    cli.add_option("--ads", o.ads, "How rewarded videos answer: interactive, succeed or fail:CODE (headless default: succeed)")
+    cli.add_option(
+           "--ads", o.ads,
+           "How rewarded videos answer: interactive, succeed or fail:CODE (headless default: succeed)")
         ->check([](const std::string& v) {
             engine::AdPolicy p;
-            return engine::AdPolicy::parse(v, p) ? std::string() : "expects interactive, succeed or fail:CODE, got '" + v + "'";
+            return engine::AdPolicy::parse(v, p)
+                       ? std::string()
+                       : "expects interactive, succeed or fail:CODE, got '" + v + "'";
         });
     cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
@@ -54,11 +63,15 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     try {
         cli.parse(argc, argv);
         if (!windowed.empty() && !parseSize(windowed, o.windowWidth, o.windowHeight))
-            throw CLI::ValidationError("--windowed", "expects WIDTHxHEIGHT, e.g. 450x800 (at least 90x160), got '" + windowed + "'");
+            throw CLI::ValidationError(
+                "--windowed", "expects WIDTHxHEIGHT, e.g. 450x800 (at least 90x160), got '" + windowed + "'");
         if (o.headless && o.ads == "interactive")
-            throw CLI::ValidationError("--ads", "interactive needs the window (a video has to be watched); headless runs use succeed or fail:CODE");
+            throw CLI::ValidationError("--ads",
+                                       "interactive needs the window (a video has to be watched); headless "
+                                       "runs use succeed or fail:CODE");
         if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty())
-            throw CLI::ValidationError("--headless", "needs --seconds, --frames or --script to know when to stop");
+            throw CLI::ValidationError("--headless",
+                                       "needs --seconds, --frames or --script to know when to stop");
         o.seedGiven = cli.count("--seed") > 0;
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {

@@ -14,19 +14,19 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;  // 0: fit the display
     bool fullscreen = false;
     bool runInBackground = false;
-    std::string dataDir;                    // empty: the platform's data folder
-    std::string assetsDir;                  // empty: the installed or source assets
+    std::string dataDir;    // empty: the platform's data folder
+    std::string assetsDir;  // empty: the installed or source assets
     unsigned long long seed = 0;
     bool seedGiven = false;
-    double seconds = 0;                     // 0: no limit
-    long long frames = 0;                   // 0: no limit
+    double seconds = 0;    // 0: no limit
+    long long frames = 0;  // 0: no limit
     std::string script;
     std::string screenshot;
-    int lang = -1;                          // -1: the stored language
+    int lang = -1;  // -1: the stored language
     std::string logLevel = "info";
-    std::string ads;                        // empty: interactive with a window, "succeed" headless
-    BattleCli battleCli;                    // --battle, --render-models
-    BotCli bot;                             // --bot, --bench
+    std::string ads;      // empty: interactive with a window, "succeed" headless
+    BattleCli battleCli;  // --battle, --render-models
+    BotCli bot;           // --bot, --bench
 };
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now

@@ -38,7 +38,9 @@ struct PanelRequest {
 };
 
 int usage(const char* why) {
-    std::fprintf(stderr, "fenroot --render-panel: %s\nusage: fenroot --render-panel NAME [--lang 0-5] [--assets DIR] FILE.png\n",
+    std::fprintf(stderr,
+                 "fenroot --render-panel: %s\nusage: fenroot --render-panel NAME [--lang 0-5] [--assets DIR] "
+                 "FILE.png\n",
                  why);
     return 2;
 }
@@ -47,9 +49,12 @@ int usage(const char* why) {
 OptionalPanelArgs sampleArgs(PANEL_NAME name) {
     switch (name) {
         case PANEL_NAME::resurgencePanel:
-        case PANEL_NAME::victoryPanel: return PanelArgs{std::int32_t{7}, 2350.0f};
-        case PANEL_NAME::gameOverPanel: return PanelArgs{std::string("7"), std::string("2350")};
-        default: return std::nullopt;
+        case PANEL_NAME::victoryPanel:
+            return PanelArgs{std::int32_t{7}, 2350.0f};
+        case PANEL_NAME::gameOverPanel:
+            return PanelArgs{std::string("7"), std::string("2350")};
+        default:
+            return std::nullopt;
     }
 }
 

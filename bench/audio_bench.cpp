@@ -29,11 +29,13 @@ static void BM_SynthesiseSound(benchmark::State& state, const char* path) {
         seconds = clip->length();
     }
     // How many seconds of sound one second of work makes.
-    state.counters["audio_s_per_s"] = benchmark::Counter(seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter(seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK_CAPTURE(BM_SynthesiseSound, music_BGM3, "audio/music/BGM3")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SynthesiseSound, sfx_eat, "audio/sound/eat")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SynthesiseSound, sfx_billowAttack, "audio/sound/billowAttack")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SynthesiseSound, sfx_billowAttack, "audio/sound/billowAttack")
+    ->Unit(benchmark::kMicrosecond);
 
 static void BM_OneShotsInSteadyPlay(benchmark::State& state) {
     engine::Engine eng(std::make_unique<engine::HeadlessBackend>());
@@ -50,6 +52,7 @@ static void BM_OneShotsInSteadyPlay(benchmark::State& state) {
         eng.audio().playClipAtPoint(level, {});
         eng.frame();
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(fenroot::bench::allocations() - before) / state.iterations());
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(fenroot::bench::allocations() - before) / state.iterations());
 }
 BENCHMARK(BM_OneShotsInSteadyPlay);

@@ -58,11 +58,15 @@ double peakMegabytes() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void reportFrames(benchmark::State& state, std::size_t frames, std::size_t allocations, std::size_t quietFrames) {
+void reportFrames(benchmark::State& state, std::size_t frames, std::size_t allocations,
+                  std::size_t quietFrames) {
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["x realtime"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
-    state.counters["allocs/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["frames w/o alloc %"] = frames ? 100.0 * static_cast<double>(quietFrames) / static_cast<double>(frames) : 0;
+    state.counters["x realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["frames w/o alloc %"] =
+        frames ? 100.0 * static_cast<double>(quietFrames) / static_cast<double>(frames) : 0;
     state.counters["peak MB"] = peakMegabytes();
 }
 

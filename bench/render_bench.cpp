@@ -36,25 +36,39 @@ namespace {
 
 // SDL's own heap use, counted through its memory functions (set before SDL starts).
 std::atomic<std::size_t> g_sdlAllocations{0};
-void* countingMalloc(size_t n) { g_sdlAllocations.fetch_add(1, std::memory_order_relaxed); return std::malloc(n); }
-void* countingCalloc(size_t n, size_t s) { g_sdlAllocations.fetch_add(1, std::memory_order_relaxed); return std::calloc(n, s); }
-void* countingRealloc(void* p, size_t n) { g_sdlAllocations.fetch_add(1, std::memory_order_relaxed); return std::realloc(p, n); }
-void countingFree(void* p) { std::free(p); }
+void* countingMalloc(size_t n) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void* countingCalloc(size_t n, size_t s) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::calloc(n, s);
+}
+void* countingRealloc(void* p, size_t n) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::realloc(p, n);
+}
+void countingFree(void* p) {
+    std::free(p);
+}
 
 void useOffscreenDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    static bool counting = [] { return SDL_SetMemoryFunctions(countingMalloc, countingCalloc, countingRealloc, countingFree) == 0; }();
+    static bool counting = [] {
+        return SDL_SetMemoryFunctions(countingMalloc, countingCalloc, countingRealloc, countingFree) == 0;
+    }();
     (void)counting;
 }
 
 constexpr std::array<const char*, 20> kModels = {
-    "Bat", "SpiderToxin", "Beholder", "Dragon", "TurtleShell", "MonsterPlant", "VampireBat", "Skeleton", "Spider",
-    "Shade", "Specter", "EvilMage", "RatAssassin", "CrabMonster", "Golem", "Orc", "FlyingDemon", "Werewolf",
-    "LizardWarrior", "BlackKnight"};
+    "Bat",      "SpiderToxin", "Beholder",    "Dragon",   "TurtleShell",   "MonsterPlant", "VampireBat",
+    "Skeleton", "Spider",      "Shade",       "Specter",  "EvilMage",      "RatAssassin",  "CrabMonster",
+    "Golem",    "Orc",         "FlyingDemon", "Werewolf", "LizardWarrior", "BlackKnight"};
 
-engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, glm::vec2 centre, glm::vec2 size) {
+engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, glm::vec2 centre,
+                            glm::vec2 size) {
     auto& o = scene.createObject("w", &parent);
     o.setLayer("UI");
     auto& rt = o.addComponent<engine::RectTransform>();
@@ -82,10 +96,12 @@ int buildBattle(engine::Engine& eng) {
 
     int placed = 0;
     for (int i = 0; i < 60; ++i) {
-        const std::string path = std::string("Prefabs/Role/") + kModels[static_cast<std::size_t>(i) % kModels.size()];
+        const std::string path =
+            std::string("Prefabs/Role/") + kModels[static_cast<std::size_t>(i) % kModels.size()];
         engine::SceneObject* m = engine::instantiate(path, nullptr);
         if (!m) continue;
-        m->setLocalPosition({-6.5f + 2.6f * static_cast<float>(i % 6), -11.0f + 2.3f * static_cast<float>(i / 6), 0});
+        m->setLocalPosition(
+            {-6.5f + 2.6f * static_cast<float>(i % 6), -11.0f + 2.3f * static_cast<float>(i / 6), 0});
         ++placed;
     }
 
@@ -102,27 +118,34 @@ int buildBattle(engine::Engine& eng) {
     canvas.addComponent<engine::RectTransform>().stretch();
     // Top bar, level bar, rank and weight boxes, four prop timers, combo, a row of buttons: about
     // what the battle HUD shows at once.
-    uiNode(scene, canvas, {0, 590}, {720, 100}).addComponent<engine::Image>().color = *engine::Color::fromHex("#00000080");
+    uiNode(scene, canvas, {0, 590}, {720, 100}).addComponent<engine::Image>().color =
+        *engine::Color::fromHex("#00000080");
     auto& bar = uiNode(scene, canvas, {0, 520}, {500, 28}).addComponent<engine::Image>();
     bar.color = *engine::Color::fromHex("#FFD23F");
     bar.fillAmount = 0.4f;
     for (int i = 0; i < 4; ++i) {
-        uiNode(scene, canvas, {-270.0f + 180.0f * static_cast<float>(i), -560}, {120, 120}).addComponent<engine::Image>().color =
-            *engine::Color::fromHex("#20203080");
-        auto& timer = uiNode(scene, canvas, {-270.0f + 180.0f * static_cast<float>(i), -560}, {100, 100}).addComponent<engine::Image>();
+        uiNode(scene, canvas, {-270.0f + 180.0f * static_cast<float>(i), -560}, {120, 120})
+            .addComponent<engine::Image>()
+            .color = *engine::Color::fromHex("#20203080");
+        auto& timer = uiNode(scene, canvas, {-270.0f + 180.0f * static_cast<float>(i), -560}, {100, 100})
+                          .addComponent<engine::Image>();
         timer.fillMethod = engine::FillMethod::Radial360;
         timer.fillAmount = 0.2f + 0.2f * static_cast<float>(i);
         timer.color = *engine::Color::fromHex("#60E0FFC0");
     }
     for (int i = 0; i < 24; ++i)
-        uiNode(scene, canvas, {-330.0f + 30.0f * static_cast<float>(i), 470}, {20, 20}).addComponent<engine::Image>().color =
-            *engine::Color::fromHex("#FFFFFF60");
-    const char* texts[] = {"Weight 1,284 kg", "Rank 12", "Lv 7", "Combo x5", "00:42", "Monster invasion!", "Potion",
-                           "Diamond", "Black hole", "x2", "Best 3,120 kg", "Level 7", "Level 8", "World rank", "Pause"};
+        uiNode(scene, canvas, {-330.0f + 30.0f * static_cast<float>(i), 470}, {20, 20})
+            .addComponent<engine::Image>()
+            .color = *engine::Color::fromHex("#FFFFFF60");
+    const char* texts[] = {"Weight 1,284 kg",   "Rank 12", "Lv 7",    "Combo x5",   "00:42",
+                           "Monster invasion!", "Potion",  "Diamond", "Black hole", "x2",
+                           "Best 3,120 kg",     "Level 7", "Level 8", "World rank", "Pause"};
     for (int i = 0; i < 15; ++i) {
-        auto& t = uiNode(scene, canvas, {-180.0f + 360.0f * static_cast<float>(i % 2), 420.0f - 60.0f * static_cast<float>(i / 2)},
-                         {320, 50})
-                      .addComponent<engine::Text>();
+        auto& t =
+            uiNode(scene, canvas,
+                   {-180.0f + 360.0f * static_cast<float>(i % 2), 420.0f - 60.0f * static_cast<float>(i / 2)},
+                   {320, 50})
+                .addComponent<engine::Text>();
         t.text = texts[i];
         t.fontSize = 30;
     }
@@ -189,13 +212,14 @@ void BM_BareSdlSingleCall(benchmark::State& state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         SDL_SetRenderDrawBlendMode(r, state.range(0) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(r, nullptr, frame.vertices.data(), static_cast<int>(frame.vertices.size()), frame.indices.data(),
-                           static_cast<int>(frame.indices.size()));
+        SDL_RenderGeometry(r, nullptr, frame.vertices.data(), static_cast<int>(frame.vertices.size()),
+                           frame.indices.data(), static_cast<int>(frame.indices.size()));
         SDL_RenderPresent(r);
     }
     state.counters["triangles"] = static_cast<double>(frame.indices.size() / 3);
     // SDL's software rasteriser allocates per triangle itself: the same count here shows it is not ours.
-    state.counters["sdl_allocs_per_frame"] = static_cast<double>(g_sdlAllocations.load() - sdlAllocs) / static_cast<double>(state.iterations());
+    state.counters["sdl_allocs_per_frame"] =
+        static_cast<double>(g_sdlAllocations.load() - sdlAllocs) / static_cast<double>(state.iterations());
 }
 // Arg 0: the call blends every triangle; 1: none (the cheapest the software renderer can be).
 BENCHMARK(BM_BareSdlSingleCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -211,7 +235,8 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     }
     useOffscreenDrivers();
     const auto data = std::filesystem::temp_directory_path() / "fenroot_bench_data";
-    const std::string command = "\"" + app.string() + "\" --frames 1 --data-dir \"" + data.string() + "\" 2>&1";
+    const std::string command =
+        "\"" + app.string() + "\" --frames 1 --data-dir \"" + data.string() + "\" 2>&1";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         FILE* child = popen(command.c_str(), "r");

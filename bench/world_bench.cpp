@@ -74,9 +74,9 @@ static void BM_TriggerPass(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(after - before) / iterations);
     state.counters["exactTests"] = benchmark::Counter(static_cast<double>(exact) / iterations);
     state.counters["contacts"] = benchmark::Counter(static_cast<double>(field.eng.physics().contactCount()));
-    state.counters["perCollider"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["perCollider"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TriggerPass)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
@@ -101,8 +101,9 @@ static void BM_DrawList(benchmark::State& state) {
     auto move = [&] {
         ++frame;
         for (std::size_t i = 0; i < objects.size(); ++i)
-            objects[i]->setLocalPosition({std::fmod(static_cast<float>(i) * 1.7f + 0.01f * static_cast<float>(frame), 10.0f) - 5,
-                                          std::fmod(static_cast<float>(i) * 2.3f, 18.0f) - 9, 10 + static_cast<float>(i % 7)});
+            objects[i]->setLocalPosition(
+                {std::fmod(static_cast<float>(i) * 1.7f + 0.01f * static_cast<float>(frame), 10.0f) - 5,
+                 std::fmod(static_cast<float>(i) * 2.3f, 18.0f) - 9, 10 + static_cast<float>(i % 7)});
     };
     move();
     engine::buildDrawList(eng.scene(), cam, list);
@@ -112,8 +113,9 @@ static void BM_DrawList(benchmark::State& state) {
         engine::buildDrawList(eng.scene(), cam, list);
         benchmark::DoNotOptimize(list.items.data());
     }
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(fenroot::bench::allocations() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(fenroot::bench::allocations() - before) /
+                           static_cast<double>(state.iterations()));
     state.counters["items"] = benchmark::Counter(static_cast<double>(list.items.size()));
 }
 BENCHMARK(BM_DrawList)->Arg(500)->Unit(benchmark::kMicrosecond);
@@ -136,7 +138,8 @@ static void BM_AnimatorRestartEveryFrame(benchmark::State& state) {
         animator.play("comboAnim");
         eng.frame();
     }
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(fenroot::bench::allocations() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(fenroot::bench::allocations() - before) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_AnimatorRestartEveryFrame);

@@ -20,7 +20,9 @@ Clock now() {
 }
 }  // namespace
 
-Audio::Audio() : device_(std::make_unique<HeadlessAudioDevice>()) { oneShots_.reserve(kMaxOneShots); }
+Audio::Audio() : device_(std::make_unique<HeadlessAudioDevice>()) {
+    oneShots_.reserve(kMaxOneShots);
+}
 Audio::~Audio() = default;
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
@@ -46,8 +48,10 @@ void Audio::record(const AudioClip& clip, float volume, bool loop, bool oneShot,
     slot->oneShot = oneShot;
     slot->position = position;
     auto it = counts_.find(clip.name());
-    if (it == counts_.end()) counts_.emplace(clip.name(), 1);
-    else ++it->second;
+    if (it == counts_.end())
+        counts_.emplace(clip.name(), 1);
+    else
+        ++it->second;
 }
 
 void Audio::playClipAtPoint(std::shared_ptr<const AudioClip> clip, glm::vec3 position, float volume) {
@@ -70,7 +74,8 @@ void Audio::playClipAtPoint(std::shared_ptr<const AudioClip> clip, glm::vec3 pos
         oneShots_.erase(oneShots_.begin());
     }
     const AudioClip* raw = clip.get();
-    if (VoiceId v = device_->play(std::move(clip), volume, false)) oneShots_.push_back({v, raw, frame, volume});
+    if (VoiceId v = device_->play(std::move(clip), volume, false))
+        oneShots_.push_back({v, raw, frame, volume});
 }
 
 VoiceId Audio::startVoice(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {

@@ -26,8 +26,8 @@ namespace engine {
 
 /// One clip started, as the record shows it.
 struct PlayRecord {
-    std::string clip;       // the clip's name: its asset path ("audio/sound/eat")
-    double time = 0;        // game time (Time::time) when it started
+    std::string clip;  // the clip's name: its asset path ("audio/sound/eat")
+    double time = 0;   // game time (Time::time) when it started
     unsigned long long frame = 0;
     float volume = 1;
     bool loop = false;
@@ -36,7 +36,7 @@ struct PlayRecord {
 };
 
 class Audio {
-public:
+  public:
     static constexpr std::size_t kMaxOneShots = 24;
     static constexpr std::size_t kRecordLimit = 4096;  // played() keeps the newest this many
 
@@ -76,7 +76,7 @@ public:
     /// are let go. Called by Engine::frame.
     void update();
 
-private:
+  private:
     void record(const AudioClip& clip, float volume, bool loop, bool oneShot, glm::vec3 position);
 
     struct OneShot {

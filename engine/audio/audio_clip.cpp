@@ -6,7 +6,9 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), frames_(samples.size()),
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      frames_(samples.size()),
       render_([s = std::move(samples)]() mutable { return std::move(s); }) {}
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::size_t frames, Renderer render)

@@ -16,7 +16,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     using Renderer = std::function<std::vector<float>()>;
 
     /// A clip whose samples are already known.
@@ -41,7 +41,7 @@ public:
     /// Whether the samples exist yet (for tests and benchmarks).
     bool rendered() const;
 
-private:
+  private:
     std::string name_;
     int sampleRate_;
     std::size_t frames_;

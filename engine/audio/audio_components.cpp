@@ -5,6 +5,8 @@
 
 namespace engine {
 
-void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSource>("AudioSource"); }
+void registerAudioComponents(ComponentRegistry& registry) {
+    registry.add<AudioSource>("AudioSource");
+}
 
 }  // namespace engine

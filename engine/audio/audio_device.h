@@ -16,7 +16,7 @@ namespace engine {
 using VoiceId = std::uint32_t;
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     /// Starts `clip` from its beginning at `volume` (0..1); `loop` repeats it until stopped.

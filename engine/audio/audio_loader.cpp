@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 void report(std::string_view file, const std::string& name, const std::vector<std::string>& problems) {
     for (const auto& p : problems)
-        log::warn("sound {}: {} (that field keeps its default)", file.empty() ? std::string_view(name) : file, p);
+        log::warn("sound {}: {} (that field keeps its default)", file.empty() ? std::string_view(name) : file,
+                  p);
 }
 
 bool endsWith(std::string_view s, std::string_view tail) {
@@ -19,7 +20,8 @@ bool endsWith(std::string_view s, std::string_view tail) {
 }
 }  // namespace
 
-std::shared_ptr<const AudioClip> makeSfxClip(const nlohmann::json& description, std::string name, std::string_view file) {
+std::shared_ptr<const AudioClip> makeSfxClip(const nlohmann::json& description, std::string name,
+                                             std::string_view file) {
     std::vector<std::string> problems;
     SfxParams params = parseSfx(description, problems);
     report(file, name, problems);
@@ -28,16 +30,19 @@ std::shared_ptr<const AudioClip> makeSfxClip(const nlohmann::json& description, 
                                              [params] { return renderSfx(params); });
 }
 
-std::shared_ptr<const AudioClip> makeMusicClip(const nlohmann::json& description, std::string name, std::string_view file) {
+std::shared_ptr<const AudioClip> makeMusicClip(const nlohmann::json& description, std::string name,
+                                               std::string_view file) {
     std::vector<std::string> problems;
     auto score = std::make_shared<MusicScore>(parseMusic(description, problems));
     report(file, name, problems);
     const std::size_t frames = musicFrameCount(*score);
     const int rate = score->sampleRate;
-    return std::make_shared<const AudioClip>(std::move(name), rate, frames, [score] { return renderMusic(*score); });
+    return std::make_shared<const AudioClip>(std::move(name), rate, frames,
+                                             [score] { return renderMusic(*score); });
 }
 
-std::shared_ptr<const AudioClip> parseAudioClip(std::string_view text, std::string_view fileName, std::string name) {
+std::shared_ptr<const AudioClip> parseAudioClip(std::string_view text, std::string_view fileName,
+                                                std::string name) {
     const bool music = endsWith(fileName, ".music.json");
     if (!music && !endsWith(fileName, ".sfx.json")) {
         log::error("sound {}: neither a .sfx.json nor a .music.json file", fileName);
@@ -55,11 +60,12 @@ std::shared_ptr<const AudioClip> parseAudioClip(std::string_view text, std::stri
 }
 
 void registerAudioLoader(Resources& resources) {
-    resources.registerLoader<AudioClip>({".sfx.json", ".music.json"}, [](const LoadRequest& r) -> std::shared_ptr<const AudioClip> {
-        auto text = r.readText();
-        if (!text) return nullptr;
-        return parseAudioClip(*text, r.displayName(), std::string(r.path));
-    });
+    resources.registerLoader<AudioClip>(
+        {".sfx.json", ".music.json"}, [](const LoadRequest& r) -> std::shared_ptr<const AudioClip> {
+            auto text = r.readText();
+            if (!text) return nullptr;
+            return parseAudioClip(*text, r.displayName(), std::string(r.path));
+        });
 }
 
 }  // namespace engine

@@ -22,7 +22,8 @@ std::shared_ptr<const AudioClip> makeMusicClip(const nlohmann::json& description
 
 /// A clip called `name` from the text of `fileName` (a .sfx.json or .music.json, chosen by its
 /// name). Null, with a log line, if the text is not a JSON object or the name is of neither kind.
-std::shared_ptr<const AudioClip> parseAudioClip(std::string_view text, std::string_view fileName, std::string name);
+std::shared_ptr<const AudioClip> parseAudioClip(std::string_view text, std::string_view fileName,
+                                                std::string name);
 
 class Resources;
 /// Teaches the resource store to load AudioClip from PATH.sfx.json or PATH.music.json.

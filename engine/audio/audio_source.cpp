@@ -6,7 +6,9 @@
 
 namespace engine {
 
-bool AudioSource::voiceAlive() const { return voice_ != 0 && audio().device().isActive(voice_); }
+bool AudioSource::voiceAlive() const {
+    return voice_ != 0 && audio().device().isActive(voice_);
+}
 
 void AudioSource::play() {
     if (!clip) return;
@@ -40,15 +42,21 @@ void AudioSource::stop() {
     paused_ = false;
 }
 
-bool AudioSource::isPlaying() const { return !paused_ && voiceAlive(); }
+bool AudioSource::isPlaying() const {
+    return !paused_ && voiceAlive();
+}
 
 void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDestroy() {
+    stop();
+}
 
 void AudioSource::update() {
     if (voice_ == 0) return;

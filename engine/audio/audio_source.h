@@ -14,7 +14,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<const AudioClip> clip;
     float volume = 1.0f;
     bool loop = false;
@@ -37,13 +37,13 @@ public:
         s.field("playOnAwake", &AudioSource::playOnAwake);
     }
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
     void update() override;
 
-private:
+  private:
     bool voiceAlive() const;
     VoiceId voice_ = 0;
     const AudioClip* voiceClip_ = nullptr;  // which clip the voice plays (identity only)

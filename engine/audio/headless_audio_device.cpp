@@ -45,7 +45,9 @@ void HeadlessAudioDevice::setLoop(VoiceId voice, bool loop) {
     if (auto* v = find(voice)) v->loop = loop;
 }
 
-bool HeadlessAudioDevice::isActive(VoiceId voice) const { return find(voice) != nullptr; }
+bool HeadlessAudioDevice::isActive(VoiceId voice) const {
+    return find(voice) != nullptr;
+}
 
 void HeadlessAudioDevice::update(double realSeconds) {
     if (allPaused_) return;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class HeadlessAudioDevice final : public AudioDevice {
-public:
+  public:
     VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) override;
     void stop(VoiceId voice) override;
     void pause(VoiceId voice) override;
@@ -28,7 +28,7 @@ public:
     float volume(VoiceId voice) const;
     bool paused(VoiceId voice) const;
 
-private:
+  private:
     struct Voice {
         VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;

@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 constexpr double kMaxSeconds = 300.0;
 
-MusicInstrument parseInstrument(const nlohmann::json& d, const std::string& where, std::vector<std::string>& problems) {
+MusicInstrument parseInstrument(const nlohmann::json& d, const std::string& where,
+                                std::vector<std::string>& problems) {
     MusicInstrument in;
     synth::ParamReader r(d, where, problems);
     r.wave("wave", in.wave);
@@ -51,8 +52,9 @@ MusicInstrument parseInstrument(const nlohmann::json& d, const std::string& wher
 }
 
 // Parses one pattern's text into notes starting at `offset` beats; returns the beats it spans.
-double parseNotes(const std::string& text, double step, double offset, double transpose, const MusicInstrument& inst,
-                  const std::string& where, std::vector<MusicNote>& out, std::vector<std::string>& problems) {
+double parseNotes(const std::string& text, double step, double offset, double transpose,
+                  const MusicInstrument& inst, const std::string& where, std::vector<MusicNote>& out,
+                  std::vector<std::string>& problems) {
     std::istringstream in(text);
     std::string token;
     double at = offset;
@@ -98,8 +100,10 @@ double parseNotes(const std::string& text, double step, double offset, double tr
                 const std::size_t plus = std::min(body.find('+', from), body.size());
                 const std::string name = body.substr(from, plus - from);
                 double f = 0;
-                if (name == "x") f = inst.pitch;
-                else if (!synth::parseNote(name, f)) ok = false;
+                if (name == "x")
+                    f = inst.pitch;
+                else if (!synth::parseNote(name, f))
+                    ok = false;
                 note.frequencies.push_back(f * synth::semitoneRatio(transpose));
                 from = plus + 1;
             }
@@ -117,8 +121,9 @@ double parseNotes(const std::string& text, double step, double offset, double tr
 }
 
 // One note of one instrument, added into `mix` from `startFrame`; wraps past the end when looping.
-void renderVoice(const MusicInstrument& in, double frequency, double seconds, float gain, std::size_t startFrame,
-                 std::uint32_t seed, int sampleRate, bool loop, std::vector<float>& mix) {
+void renderVoice(const MusicInstrument& in, double frequency, double seconds, float gain,
+                 std::size_t startFrame, std::uint32_t seed, int sampleRate, bool loop,
+                 std::vector<float>& mix) {
     const double sr = sampleRate;
     const double held = seconds * in.gate;
     const std::size_t frames = static_cast<std::size_t>((held + in.release) * sr) + 1;
@@ -136,26 +141,30 @@ void renderVoice(const MusicInstrument& in, double frequency, double seconds, fl
         const double t = static_cast<double>(i) * invSr;
         float env;
         if (t < held) {
-            if (t < in.attack) env = static_cast<float>(t * invAttack);
+            if (t < in.attack)
+                env = static_cast<float>(t * invAttack);
             else if (t < in.attack + in.decay)
                 env = 1.0f - (1.0f - in.sustain) * static_cast<float>((t - in.attack) * invDecay);
-            else env = in.sustain;
+            else
+                env = in.sustain;
             releaseFrom = env;
         } else {
             if (releaseFrom < 0) releaseFrom = 0;
             const float k = in.release > 0 ? 1.0f - static_cast<float>((t - held) * invRelease) : 0.0f;
             env = releaseFrom * std::max(0.0f, k) * std::max(0.0f, k);  // a quick, natural tail
-            if (env <= 0.0f) break;  // the tail has died away
+            if (env <= 0.0f) break;                                     // the tail has died away
         }
         if (t < 0.002) env *= static_cast<float>(t / 0.002);  // no click at the onset
         double f = frequency;
         if (in.pitchDrop != 0.0f && t < in.pitchDropTime)
             f *= synth::semitoneRatio(in.pitchDrop * (1.0 - t / in.pitchDropTime));
         if (in.vibratoDepth > 0.0f && t > in.vibratoDelay)
-            f *= synth::semitoneRatio(in.vibratoDepth * std::sin(2.0 * std::numbers::pi * in.vibratoSpeed * (t - in.vibratoDelay)));
+            f *= synth::semitoneRatio(
+                in.vibratoDepth * std::sin(2.0 * std::numbers::pi * in.vibratoSpeed * (t - in.vibratoDelay)));
         f = std::min(f, maxF);
         float v = osc.next(f, sr, in.duty, in.noise);
-        if (in.detune != 0.0f) v = 0.5f * (v + twin.next(std::min(f * twinRatio, maxF), sr, in.duty, in.noise));
+        if (in.detune != 0.0f)
+            v = 0.5f * (v + twin.next(std::min(f * twinRatio, maxF), sr, in.duty, in.noise));
         v = filter.process(v, sr, in.lowPass, in.resonance, in.highPass);
         std::size_t at = startFrame + i;
         if (at >= mix.size()) {
@@ -167,7 +176,8 @@ void renderVoice(const MusicInstrument& in, double frequency, double seconds, fl
 }
 // Adds `dry` and its repeats (each `echoFeedback` quieter, `echoDelay` apart) into `mix`; a looping
 // piece carries the repeats past its end round to its start.
-void addEcho(const MusicInstrument& in, int sampleRate, bool loop, const std::vector<float>& dry, std::vector<float>& mix) {
+void addEcho(const MusicInstrument& in, int sampleRate, bool loop, const std::vector<float>& dry,
+             std::vector<float>& mix) {
     const std::size_t n = mix.size();
     const std::size_t delay = std::max<std::size_t>(1, static_cast<std::size_t>(in.echoDelay * sampleRate));
     float gain = 1.0f;
@@ -207,8 +217,10 @@ MusicScore parseMusic(const nlohmann::json& d, std::vector<std::string>& problem
     std::map<std::string, std::string, std::less<>> patterns;
     if (const auto* list = r.child("patterns"); list && list->is_object()) {
         for (const auto& [name, text] : list->items()) {
-            if (text.is_string()) patterns[name] = text.get<std::string>();
-            else problems.push_back("music.patterns." + name + ": expected a text of notes");
+            if (text.is_string())
+                patterns[name] = text.get<std::string>();
+            else
+                problems.push_back("music.patterns." + name + ": expected a text of notes");
         }
     }
 
@@ -227,10 +239,12 @@ MusicScore parseMusic(const nlohmann::json& d, std::vector<std::string>& problem
         const auto* play = tr.child("play");
         const auto* notes = tr.child("notes");
         tr.finish();
-        auto found = instrument && instrument->is_string() ? instrumentIndex.find(instrument->get<std::string>())
-                                                           : instrumentIndex.end();
+        auto found = instrument && instrument->is_string()
+                         ? instrumentIndex.find(instrument->get<std::string>())
+                         : instrumentIndex.end();
         if (found == instrumentIndex.end()) {
-            problems.push_back(where + ": unknown instrument " + (instrument ? instrument->dump() : "(none)") + "; track left out");
+            problems.push_back(where + ": unknown instrument " +
+                               (instrument ? instrument->dump() : "(none)") + "; track left out");
             continue;
         }
         track.instrument = found->second;
@@ -238,7 +252,8 @@ MusicScore parseMusic(const nlohmann::json& d, std::vector<std::string>& problem
         bool ok = true;
         double beats = 0;
         if (notes && notes->is_string()) {
-            beats += parseNotes(notes->get<std::string>(), step, beats, transpose, inst, where, track.notes, problems);
+            beats += parseNotes(notes->get<std::string>(), step, beats, transpose, inst, where, track.notes,
+                                problems);
         } else if (play && play->is_array()) {
             for (const auto& item : *play) {
                 std::string name = item.is_string() ? item.get<std::string>() : "";
@@ -258,7 +273,8 @@ MusicScore parseMusic(const nlohmann::json& d, std::vector<std::string>& problem
                     break;
                 }
                 for (int k = 0; k < times; ++k)
-                    beats += parseNotes(p->second, step, beats, transpose, inst, where + "." + name, track.notes, problems);
+                    beats += parseNotes(p->second, step, beats, transpose, inst, where + "." + name,
+                                        track.notes, problems);
             }
         } else {
             problems.push_back(where + ": needs \"notes\" or a \"play\" list; track left out");
@@ -307,11 +323,13 @@ std::vector<float> renderMusic(const MusicScore& score) {
                 const double start = offset + note.start;
                 if (start >= score.lengthBeats - 1e-9) break;
                 const double length = std::min(note.length, score.lengthBeats - start);
-                const std::size_t startFrame = static_cast<std::size_t>(std::llround(start * secondsPerBeat * score.sampleRate));
+                const std::size_t startFrame =
+                    static_cast<std::size_t>(std::llround(start * secondsPerBeat * score.sampleRate));
                 if (startFrame >= songFrames) continue;
                 const float gain = inst.volume * track.volume * note.velocity;
                 for (double f : note.frequencies)
-                    renderVoice(inst, f, length * secondsPerBeat, gain, startFrame, seed++, score.sampleRate, score.loop, out);
+                    renderVoice(inst, f, length * secondsPerBeat, gain, startFrame, seed++, score.sampleRate,
+                                score.loop, out);
             }
         }
         if (echo) addEcho(inst, score.sampleRate, score.loop, bus, mix);

@@ -39,9 +39,9 @@ struct MusicInstrument {
     float detune = 0.0f;  // cents; a second oscillator this far sharp
     float gate = 0.9f;    // fraction of the written length the note is held
     float pitch = 261.63f;
-    float echoDelay = 0.0f;     // seconds between repeats; 0: no echo
-    float echoFeedback = 0.35f; // each repeat this much quieter
-    float echoMix = 0.3f;       // how loud the first repeat is against the dry sound
+    float echoDelay = 0.0f;      // seconds between repeats; 0: no echo
+    float echoFeedback = 0.35f;  // each repeat this much quieter
+    float echoMix = 0.3f;        // how loud the first repeat is against the dry sound
 };
 
 struct MusicNote {

@@ -16,7 +16,7 @@
 namespace engine::synth {
 
 class ParamReader {
-public:
+  public:
     ParamReader(const nlohmann::json& object, std::string where, std::vector<std::string>& problems)
         : object_(object), where_(std::move(where)), problems_(problems) {
         if (!object_.is_object()) problems_.push_back(where_ + ": expected an object");
@@ -34,7 +34,8 @@ public:
         }
         const float x = v.get<float>();
         if (!(x >= min && x <= max)) {  // also catches NaN
-            problems_.push_back(where_ + "." + key + ": " + v.dump() + " is outside " + fmt(min) + ".." + fmt(max));
+            problems_.push_back(where_ + "." + key + ": " + v.dump() + " is outside " + fmt(min) + ".." +
+                                fmt(max));
             out = std::isnan(x) ? out : std::clamp(x, min, max);
             return;
         }
@@ -51,8 +52,10 @@ public:
         seen_.insert(key);
         if (!has(key)) return;
         const auto& v = object_.at(key);
-        if (!v.is_boolean()) problems_.push_back(where_ + "." + key + ": expected true or false");
-        else out = v.get<bool>();
+        if (!v.is_boolean())
+            problems_.push_back(where_ + "." + key + ": expected true or false");
+        else
+            out = v.get<bool>();
     }
 
     void wave(const char* key, Wave& out) {
@@ -71,8 +74,10 @@ public:
         const auto& v = object_.at(key);
         if (v.is_string()) {
             double f = 0;
-            if (parseNote(v.get<std::string>(), f)) out = static_cast<float>(std::clamp(f, double(min), double(max)));
-            else problems_.push_back(where_ + "." + key + ": " + v.dump() + " is no note name");
+            if (parseNote(v.get<std::string>(), f))
+                out = static_cast<float>(std::clamp(f, double(min), double(max)));
+            else
+                problems_.push_back(where_ + "." + key + ": " + v.dump() + " is no note name");
             return;
         }
         number(key, out, min, max);
@@ -94,7 +99,7 @@ public:
             if (!seen_.count(key)) problems_.push_back(where_ + ": unknown key \"" + key + "\"");
     }
 
-private:
+  private:
     static std::string fmt(float v) {
         std::string s = std::to_string(v);
         while (s.size() > 1 && s.back() == '0') s.pop_back();

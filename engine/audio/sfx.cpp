@@ -9,7 +9,8 @@ namespace engine {
 
 namespace {
 constexpr float kMaxSeconds = 10.0f;  // an effect is short; a longer one is a typo
-constexpr float kEdgeFade = 0.002f;   // seconds of fade at both ends, so no effect starts or stops with a click
+constexpr float kEdgeFade =
+    0.002f;  // seconds of fade at both ends, so no effect starts or stops with a click
 
 void normalisePeak(std::vector<float>& s, float ceiling) {
     float peak = 0.0f;
@@ -85,7 +86,8 @@ std::vector<float> renderSfx(const SfxParams& p) {
 
         double f;
         if (p.endFrequency > 0.0f && total > 0.0)
-            f = p.startFrequency * std::pow(static_cast<double>(p.endFrequency) / p.startFrequency, local / total);
+            f = p.startFrequency *
+                std::pow(static_cast<double>(p.endFrequency) / p.startFrequency, local / total);
         else
             f = p.startFrequency * std::exp2(p.slide * local + 0.5 * p.deltaSlide * local * local);
         if (p.arpeggioAt > 0.0f && local >= p.arpeggioAt) f *= arpRatio;
@@ -96,12 +98,14 @@ std::vector<float> renderSfx(const SfxParams& p) {
         const float duty = std::clamp(p.duty + p.dutySweep * static_cast<float>(local), 0.05f, 0.95f);
 
         float env;
-        if (t < p.attack) env = static_cast<float>(t / p.attack);
+        if (t < p.attack)
+            env = static_cast<float>(t / p.attack);
         else if (t < p.attack + p.sustain)
             env = 1.0f + p.punch * (1.0f - static_cast<float>((t - p.attack) / p.sustain));
         else if (p.decay > 0.0f)
             env = std::max(0.0f, 1.0f - static_cast<float>((t - p.attack - p.sustain) / p.decay));
-        else env = 0.0f;
+        else
+            env = 0.0f;
         // Both edges fade over a couple of milliseconds.
         const double toEnd = total - t;
         if (t < kEdgeFade) env *= static_cast<float>(t / kEdgeFade);
@@ -110,8 +114,8 @@ std::vector<float> renderSfx(const SfxParams& p) {
         float lp = p.lowPass;
         if (lp > 0.0f && p.lowPassSweep != 0.0f) lp = static_cast<float>(lp * std::exp2(p.lowPassSweep * t));
         const float v = osc.next(f, sr, duty, p.noise);
-        out[i] = filter.process(v, sr, std::min(lp, static_cast<float>(sr * 0.44)), p.resonance, p.highPass) * env *
-                 p.volume;
+        out[i] = filter.process(v, sr, std::min(lp, static_cast<float>(sr * 0.44)), p.resonance, p.highPass) *
+                 env * p.volume;
     }
     normalisePeak(out, 0.98f);
     return out;

@@ -23,12 +23,18 @@ double polyBlep(double t, double dt) {
 }  // namespace
 
 bool parseWave(std::string_view name, Wave& out) {
-    if (name == "square") out = Wave::Square;
-    else if (name == "sawtooth" || name == "saw") out = Wave::Sawtooth;
-    else if (name == "sine") out = Wave::Sine;
-    else if (name == "triangle") out = Wave::Triangle;
-    else if (name == "noise") out = Wave::Noise;
-    else return false;
+    if (name == "square")
+        out = Wave::Square;
+    else if (name == "sawtooth" || name == "saw")
+        out = Wave::Sawtooth;
+    else if (name == "sine")
+        out = Wave::Sine;
+    else if (name == "triangle")
+        out = Wave::Triangle;
+    else if (name == "noise")
+        out = Wave::Noise;
+    else
+        return false;
     return true;
 }
 
@@ -86,7 +92,8 @@ float Filter::process(float in, double sampleRate, float lowPassHz, float resona
         // Chamberlin state-variable filter; f kept small enough to stay stable.
         if (lowPassHz != lpFor_) {
             lpFor_ = lowPassHz;
-            lpCoefficient_ = std::min(1.4f, static_cast<float>(2.0 * std::sin(std::numbers::pi * lowPassHz / sampleRate)));
+            lpCoefficient_ =
+                std::min(1.4f, static_cast<float>(2.0 * std::sin(std::numbers::pi * lowPassHz / sampleRate)));
         }
         const float f = lpCoefficient_;
         const float q = 1.0f - std::clamp(resonance, 0.0f, 0.95f);  // damping
@@ -111,7 +118,9 @@ float Filter::process(float in, double sampleRate, float lowPassHz, float resona
     return x;
 }
 
-double semitoneRatio(double semitones) { return std::exp2(semitones / 12.0); }
+double semitoneRatio(double semitones) {
+    return std::exp2(semitones / 12.0);
+}
 
 bool parseNote(std::string_view text, double& frequency) {
     if (text.size() < 2) return false;
@@ -120,11 +129,19 @@ bool parseNote(std::string_view text, double& frequency) {
     if (letter < 'A' || letter > 'G') return false;
     int semitone = kOffsets[letter - 'A'];
     std::size_t i = 1;
-    if (text[i] == '#') { ++semitone; ++i; }
-    else if (text[i] == 'b') { --semitone; ++i; }
+    if (text[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (text[i] == 'b') {
+        --semitone;
+        ++i;
+    }
     if (i >= text.size()) return false;
     bool negative = false;
-    if (text[i] == '-') { negative = true; ++i; }
+    if (text[i] == '-') {
+        negative = true;
+        ++i;
+    }
     if (i + 1 != text.size() || text[i] < '0' || text[i] > '9') return false;
     const int octave = (negative ? -1 : 1) * (text[i] - '0');
     const int midi = (octave + 1) * 12 + semitone;

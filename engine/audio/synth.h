@@ -15,14 +15,14 @@ bool parseWave(std::string_view name, Wave& out);
 
 /// One oscillator. `next` advances by one sample at `frequency` Hz.
 class Oscillator {
-public:
+  public:
     explicit Oscillator(Wave wave, std::uint32_t seed = 0x9E3779B9u) : wave_(wave), rng_(seed | 1u) {}
     /// `duty` is the square wave's high fraction (0.05..0.95); `noiseMix` blends white noise into
     /// tonal waves (0 none, 1 only noise).
     float next(double frequency, double sampleRate, float duty = 0.5f, float noiseMix = 0.0f);
     void restart() { phase_ = 0.0; }
 
-private:
+  private:
     float white();
     Wave wave_;
     double phase_ = 0.0;
@@ -34,10 +34,10 @@ private:
 /// A state-variable low-pass with resonance, followed by a one-pole high-pass. A cutoff of 0 turns
 /// that stage off.
 class Filter {
-public:
+  public:
     float process(float in, double sampleRate, float lowPassHz, float resonance, float highPassHz);
 
-private:
+  private:
     float low_ = 0.0f, band_ = 0.0f;
     float hpPrevIn_ = 0.0f, hpPrevOut_ = 0.0f;
     // Coefficients are recomputed only when a cutoff moves (most voices keep theirs for life).

@@ -13,13 +13,13 @@ struct ScreenRect {
 };
 
 struct ScreenInfo {
-    int width = 720;    // pixels
+    int width = 720;  // pixels
     int height = 1280;
     ScreenRect safeArea{0, 0, 720, 1280};
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     /// Called once when the engine takes the backend.
     virtual void attach(Engine& /*engine*/) {}

@@ -22,7 +22,7 @@ class SceneObject;
 class Collider;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
 
     SceneObject& object() const { return *owner_; }
@@ -41,7 +41,7 @@ public:
     virtual bool hasOperation(std::string_view /*name*/) const { return false; }
     virtual bool invoke(std::string_view /*name*/) { return false; }
 
-protected:
+  protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
@@ -50,10 +50,10 @@ protected:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-public:
+  public:
     virtual void onTriggerEnter(Collider& /*other*/) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_ = nullptr;

@@ -30,7 +30,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::hasCurrent() { return g_current != nullptr; }
+bool Engine::hasCurrent() {
+    return g_current != nullptr;
+}
 
 void Engine::sceneLoaded() {
     events_.onSceneLoaded();

@@ -24,7 +24,7 @@
 namespace engine {
 
 class Engine {
-public:
+  public:
     explicit Engine(std::unique_ptr<Backend> backend);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -67,7 +67,7 @@ public:
     void resume();
     bool suspended() const { return suspendDepth_ > 0; }
 
-private:
+  private:
     std::unique_ptr<Backend> backend_;
     // Services are declared before the scene so they outlive it: components use them while the
     // scene is torn down.
@@ -89,17 +89,41 @@ private:
 };
 
 // Services of the current engine.
-inline Scene& scene() { return Engine::current().scene(); }
-inline Scheduler& scheduler() { return Engine::current().scheduler(); }
-inline EventBus& events() { return Engine::current().events(); }
-inline Time& time() { return Engine::current().time(); }
-inline Random& random() { return Engine::current().random(); }
-inline Input& input() { return Engine::current().input(); }
-inline MainThreadQueue& mainThread() { return Engine::current().mainThread(); }
-inline Physics& physics() { return Engine::current().physics(); }
-inline Audio& audio() { return Engine::current().audio(); }
-inline Settings& settings() { return Engine::current().settings(); }
-inline Resources& resources() { return Engine::current().resources(); }
-inline Vibration& vibration() { return Engine::current().vibration(); }
+inline Scene& scene() {
+    return Engine::current().scene();
+}
+inline Scheduler& scheduler() {
+    return Engine::current().scheduler();
+}
+inline EventBus& events() {
+    return Engine::current().events();
+}
+inline Time& time() {
+    return Engine::current().time();
+}
+inline Random& random() {
+    return Engine::current().random();
+}
+inline Input& input() {
+    return Engine::current().input();
+}
+inline MainThreadQueue& mainThread() {
+    return Engine::current().mainThread();
+}
+inline Physics& physics() {
+    return Engine::current().physics();
+}
+inline Audio& audio() {
+    return Engine::current().audio();
+}
+inline Settings& settings() {
+    return Engine::current().settings();
+}
+inline Resources& resources() {
+    return Engine::current().resources();
+}
+inline Vibration& vibration() {
+    return Engine::current().vibration();
+}
 
 }  // namespace engine

@@ -15,13 +15,13 @@ namespace engine {
 class Object;
 
 struct ObjectId {
-    std::uint32_t index = 0;       // 0 is never a valid slot
+    std::uint32_t index = 0;  // 0 is never a valid slot
     std::uint32_t generation = 0;
     friend bool operator==(ObjectId, ObjectId) = default;
 };
 
 class ObjectTable {
-public:
+  public:
     static ObjectTable& instance();
     ObjectId acquire(Object* object);
     void release(ObjectId id);
@@ -32,7 +32,7 @@ public:
     }
     std::size_t liveCount() const { return live_; }
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
@@ -45,14 +45,14 @@ private:
 
 /// Base of everything a Ref can point at. Not copyable: identity is the slot.
 class Object {
-public:
+  public:
     Object() : id_(ObjectTable::instance().acquire(this)) {}
     virtual ~Object() { ObjectTable::instance().release(id_); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     ObjectId objectId() const { return id_; }
 
-private:
+  private:
     ObjectId id_;
 };
 
@@ -60,13 +60,12 @@ private:
 /// Use it for anything kept across a frame or a routine's wait.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : id_(target ? static_cast<const Object*>(target)->objectId() : ObjectId{}) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : id_(other.id()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(other.id()) {}
 
     T* get() const { return static_cast<T*>(ObjectTable::instance().lookup(id_)); }
     T* operator->() const { return get(); }
@@ -76,7 +75,7 @@ public:
     void reset() { id_ = {}; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -6,7 +6,9 @@ namespace engine {
 
 Scene::Scene() = default;
 
-Scene::~Scene() { clear(); }
+Scene::~Scene() {
+    clear();
+}
 
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     std::unique_ptr<SceneObject> obj(new SceneObject(*this, std::move(name)));
@@ -135,7 +137,8 @@ void Scene::flushDestroyed() {
             auto it = std::find(components_.begin(), components_.end(), c);
             if (it != components_.end()) *it = nullptr;
             auto& list = c->owner_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                       list.end());
             componentsDirty_ = true;
         }
         auto objects = std::move(destroyQueue_);

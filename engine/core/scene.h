@@ -14,7 +14,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -39,21 +39,21 @@ public:
     bool destroyQueued() const { return !destroyQueue_.empty(); }
 
     // ---- passes, called by Engine::frame
-    void updatePass();      // first-live notifications, then updates
+    void updatePass();  // first-live notifications, then updates
     void lateUpdatePass();
     void flushDestroyed();  // end of frame
 
     /// Destroys everything now (scene teardown).
     void clear();
 
-private:
+  private:
     friend class SceneObject;
     void registerComponent(Component* c) { components_.push_back(c); }
     void destroyNow(SceneObject& object);
     void collectDestroy(SceneObject& object, bool callbacks);
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Component*> components_;        // live components in creation order
+    std::vector<Component*> components_;  // live components in creation order
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
     bool componentsDirty_ = false;

@@ -21,7 +21,7 @@ namespace engine {
 class Scene;
 
 class SceneObject : public Object {
-public:
+  public:
     ~SceneObject() override;
 
     // ---- identity
@@ -69,7 +69,9 @@ public:
     void setPosition(const glm::vec3& world);
     /// Scale of the world matrix's axes (lengths of its columns).
     glm::vec3 lossyScale() const;
-    glm::vec3 transformPoint(const glm::vec3& local) const { return glm::vec3(worldMatrix() * glm::vec4(local, 1)); }
+    glm::vec3 transformPoint(const glm::vec3& local) const {
+        return glm::vec3(worldMatrix() * glm::vec4(local, 1));
+    }
 
     // ---- components
     template <class T, class... Args>
@@ -120,7 +122,7 @@ public:
 
     bool destroyPending() const { return destroyPending_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     SceneObject(Scene& scene, std::string name);

@@ -25,7 +25,7 @@ struct OperationKey {
 
 template <class... Args>
 class Callback {
-public:
+  public:
     Callback() = default;
 
     /// A member operation of `receiver`: Callback<int>::bind(this, &Hud::onScore).
@@ -48,8 +48,8 @@ public:
     }
     /// Any callable; never matches another callback on removal except a copy of itself.
     template <class F>
-        requires(std::is_invocable_v<F, Args...> && !std::is_same_v<std::decay_t<F>, Callback>)
-    Callback(F&& f) : receiver_(nullptr), fn_(std::forward<F>(f)) {
+    requires(std::is_invocable_v<F, Args...> && !std::is_same_v<std::decay_t<F>, Callback>) Callback(F&& f)
+        : receiver_(nullptr), fn_(std::forward<F>(f)) {
         static unsigned long long counter = 0;
         const unsigned long long id = ++counter;
         std::memcpy(op_.bytes.data(), &id, sizeof id);
@@ -60,7 +60,7 @@ public:
     bool matches(const Callback& o) const { return receiver_ == o.receiver_ && op_ == o.op_; }
     const void* receiver() const { return receiver_; }
 
-private:
+  private:
     const void* receiver_ = nullptr;
     OperationKey op_;
     std::function<void(Args...)> fn_;

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-EventBus::Entry& EventBus::entryFor(std::string_view name, std::type_index sig, bool create, const char* what) {
+EventBus::Entry& EventBus::entryFor(std::string_view name, std::type_index sig, bool create,
+                                    const char* what) {
     auto it = entries_.find(name);
     if (it == entries_.end()) {
         if (!create) throw EventNotRegisteredError("event bus: no handler for \"" + std::string(name) + "\"");
@@ -17,7 +18,8 @@ EventBus::Entry& EventBus::entryFor(std::string_view name, std::type_index sig, 
     return it->second;
 }
 
-void EventBus::checkSignature(const Entry& e, std::string_view name, std::type_index sig, const char* what) const {
+void EventBus::checkSignature(const Entry& e, std::string_view name, std::type_index sig,
+                              const char* what) const {
     if (e.signature != sig)
         throw EventSignatureError("event bus: " + std::string(what) + " for \"" + std::string(name) +
                                   "\" with arguments that differ from its handlers'");
@@ -46,8 +48,8 @@ void EventBus::onSceneLoaded() {
 std::size_t EventBus::handlerCount(std::string_view name) const {
     auto it = entries_.find(name);
     if (it == entries_.end()) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(it->second.handlers.begin(), it->second.handlers.end(), [](auto& p) { return p != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(it->second.handlers.begin(), it->second.handlers.end(),
+                                                  [](auto& p) { return p != nullptr; }));
 }
 
 }  // namespace engine

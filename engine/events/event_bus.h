@@ -38,7 +38,7 @@ struct EventName {
 };
 
 class EventBus {
-public:
+  public:
     template <class... Args>
     void add(std::string_view name, Callback<Args...> cb) {
         Entry& e = entryFor(name, typeid(Signature<Args...>), true, "add");
@@ -48,7 +48,8 @@ public:
     void remove(std::string_view name, const Callback<Args...>& cb) {
         auto it = entries_.find(name);
         if (it == entries_.end())
-            throw EventNotRegisteredError("event bus: remove from \"" + std::string(name) + "\", which has no handler");
+            throw EventNotRegisteredError("event bus: remove from \"" + std::string(name) +
+                                          "\", which has no handler");
         Entry& e = it->second;
         checkSignature(e, name, typeid(Signature<Args...>), "remove");
         for (std::size_t i = 0; i < e.handlers.size(); ++i) {
@@ -88,11 +89,17 @@ public:
 
     // Typed names.
     template <class... Args>
-    void add(EventName<Args...> e, Callback<Args...> cb) { add<Args...>(e.name, std::move(cb)); }
+    void add(EventName<Args...> e, Callback<Args...> cb) {
+        add<Args...>(e.name, std::move(cb));
+    }
     template <class... Args>
-    void remove(EventName<Args...> e, const Callback<Args...>& cb) { remove<Args...>(e.name, cb); }
+    void remove(EventName<Args...> e, const Callback<Args...>& cb) {
+        remove<Args...>(e.name, cb);
+    }
     template <class... Args>
-    void broadcast(EventName<Args...> e, std::type_identity_t<Args>... args) { broadcast<Args...>(e.name, args...); }
+    void broadcast(EventName<Args...> e, std::type_identity_t<Args>... args) {
+        broadcast<Args...>(e.name, args...);
+    }
 
     void markPermanent(std::string name) { permanent_.insert(std::move(name)); }
     void onSceneLoaded();
@@ -100,7 +107,7 @@ public:
     std::size_t handlerCount(std::string_view name) const;
     void clear() { entries_.clear(); }
 
-private:
+  private:
     template <class... A>
     struct Signature {};
     struct HandlerBase {

@@ -25,9 +25,12 @@ bool AdPolicy::parse(std::string_view text, AdPolicy& out) {
 
 std::string AdPolicy::describe() const {
     switch (kind) {
-        case Kind::Interactive: return "interactive";
-        case Kind::Succeed: return "succeed";
-        case Kind::Fail: return "fail:" + std::to_string(code);
+        case Kind::Interactive:
+            return "interactive";
+        case Kind::Succeed:
+            return "succeed";
+        case Kind::Fail:
+            return "fail:" + std::to_string(code);
     }
     return {};
 }

@@ -23,7 +23,8 @@ bool contains(const ScreenRect& r, glm::vec2 p) {
 std::string utcNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[40];
@@ -35,7 +36,8 @@ std::string utcNow() {
 
 template <class T>
 void pushBounded(std::vector<T>& v, T item) {
-    if (v.size() >= kHistoryLimit) v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(kHistoryLimit / 4));
+    if (v.size() >= kHistoryLimit)
+        v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(kHistoryLimit / 4));
     v.push_back(std::move(item));
 }
 
@@ -48,9 +50,12 @@ const std::string& firstArg(const NativeCall& call) {
 float textWidth(const std::string& text, float size) {
     float w = 0;
     for (unsigned char c : text) {
-        if (c < 0x80) w += 0.55f;
-        else if (c >= 0xE0) w += 1.0f;    // lead byte of a 3- or 4-byte (CJK) character
-        else if (c >= 0xC0) w += 0.6f;    // lead byte of a 2-byte character
+        if (c < 0x80)
+            w += 0.55f;
+        else if (c >= 0xE0)
+            w += 1.0f;  // lead byte of a 3- or 4-byte (CJK) character
+        else if (c >= 0xC0)
+            w += 0.6f;  // lead byte of a 2-byte character
     }
     return w * size;
 }
@@ -64,7 +69,8 @@ DesktopNativeConfig DesktopNativeConfig::forRun(bool windowed, std::string_view 
     DesktopNativeConfig config;
     config.policy.kind = windowed ? AdPolicy::Kind::Interactive : AdPolicy::Kind::Succeed;
     if (!ads.empty() && !AdPolicy::parse(ads, config.policy))
-        log::warn("--ads {}: not a policy (interactive, succeed, fail:CODE); using {}", ads, config.policy.describe());
+        log::warn("--ads {}: not a policy (interactive, succeed, fail:CODE); using {}", ads,
+                  config.policy.describe());
     return config;
 }
 
@@ -133,10 +139,13 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
         const double delay = config_.resultDelay;
         std::thread([listener, success, code, delay] {
             std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-            if (success) listener->SucceedCb();
-            else listener->FailCb(code);
+            if (success)
+                listener->SucceedCb();
+            else
+                listener->FailCb(code);
         }).join();
-        log::info("rewarded video: {}", success ? "watched to the end" : "failed with code " + std::to_string(code));
+        log::info("rewarded video: {}",
+                  success ? "watched to the end" : "failed with code " + std::to_string(code));
         return;
     }
     screen_ = Screen::Video;
@@ -164,7 +173,9 @@ void DesktopNative::showCard(const std::string& kind) {
         ++cardsShown_;
     }
     log::info("{}: shown", kind);
-    if (config_.policy.kind != AdPolicy::Kind::Interactive || screen_ != Screen::None || !Engine::hasCurrent()) return;
+    if (config_.policy.kind != AdPolicy::Kind::Interactive || screen_ != Screen::None ||
+        !Engine::hasCurrent())
+        return;
     screen_ = Screen::Card;
     closePressed_ = false;
     cardKind_ = kind;
@@ -209,13 +220,17 @@ void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool 
     const double delay = config_.resultDelay;
     delivery_ = std::thread([this, listener = std::move(listener), success, code, delay] {
         std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        if (success) listener->SucceedCb();
-        else listener->FailCb(code);
+        if (success)
+            listener->SucceedCb();
+        else
+            listener->FailCb(code);
         delivered_ = true;
     });
 }
 
-double DesktopNative::sinceShown() const { return std::chrono::duration<double>(Clock::now() - shownAt_).count(); }
+double DesktopNative::sinceShown() const {
+    return std::chrono::duration<double>(Clock::now() - shownAt_).count();
+}
 
 void DesktopNative::step(Engine& engine) {
     if (delivering_) {
@@ -232,11 +247,13 @@ void DesktopNative::step(Engine& engine) {
         // A press on the close control closes once the finger lifts: the screen takes the whole
         // touch, so its release never reaches the game underneath as a stray tap.
         const Input& in = engine.input();
-        if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition())) closePressed_ = true;
+        if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition()))
+            closePressed_ = true;
         if (closePressed_ && !in.getMouseButton(0)) {
             closePressed_ = false;
             pressClose();
-        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds && !in.getMouseButton(0)) {
+        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds &&
+                   !in.getMouseButton(0)) {
             finishScreen(true, 0);
         }
         if (screen_ == Screen::None && !delivering_) return;  // a card closed: the engine runs again
@@ -247,8 +264,10 @@ void DesktopNative::step(Engine& engine) {
 }
 
 void DesktopNative::pressClose() {
-    if (screen_ == Screen::Video && !delivering_) finishScreen(false, 1);
-    else if (screen_ == Screen::Card && sinceShown() >= config_.cardCloseDelay) finishScreen(true, 0);
+    if (screen_ == Screen::Video && !delivering_)
+        finishScreen(false, 1);
+    else if (screen_ == Screen::Card && sinceShown() >= config_.cardCloseDelay)
+        finishScreen(true, 0);
 }
 
 void DesktopNative::finishScreen(bool success, int code) {
@@ -325,7 +344,8 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         const int left = static_cast<int>(std::ceil(std::max(0.0, total - t)));
         const ScreenRect pill{0.04f * w, closeRect(s).y, 0.42f * w, closeRect(s).height};
         out.rect(pill, hex(0x000000, 0.55f));
-        out.text(pill, left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned!", 30 * unit, white);
+        out.text(pill, left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned!", 30 * unit,
+                 white);
         const ScreenRect bar{0.08f * w, s.safeArea.y + 0.05f * h, 0.84f * w, 14 * unit};
         out.rect(bar, hex(0x33405E));
         out.rect({bar.x, bar.y, bar.width * progress, bar.height}, hex(0x5CCB5F));
@@ -340,15 +360,19 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.rect({card.x, card.y + ch * 0.78f, cw, ch * 0.22f}, hex(0xFF7A45));
         out.text({card.x, card.y + ch * 0.78f, cw, ch * 0.22f}, "Advertisement", 34 * unit, white);
         out.text({card.x, card.y + ch * 0.56f, cw, ch * 0.14f}, "Fenroot Friends", 48 * unit, hex(0x1E2A4A));
-        out.text({card.x, card.y + ch * 0.44f, cw, ch * 0.1f}, "A brand-new arena awaits!", 30 * unit, hex(0x4A5878));
+        out.text({card.x, card.y + ch * 0.44f, cw, ch * 0.1f}, "A brand-new arena awaits!", 30 * unit,
+                 hex(0x4A5878));
         const ScreenRect cta{card.x + cw * 0.2f, card.y + ch * 0.1f, cw * 0.6f, ch * 0.16f};
         out.rect(cta, hex(0x5CCB5F));
         out.text(cta, "Play now", 34 * unit, white);
         const ScreenRect close = closeRect(s);
         const double t = sinceShown();
         out.rect(close, hex(0x1E2A4A, 0.8f));
-        if (t >= config_.cardCloseDelay) out.text(close, "×", close.height * 0.7f, white);
-        else out.text(close, std::to_string(static_cast<int>(std::ceil(config_.cardCloseDelay - t))), close.height * 0.5f, white);
+        if (t >= config_.cardCloseDelay)
+            out.text(close, "×", close.height * 0.7f, white);
+        else
+            out.text(close, std::to_string(static_cast<int>(std::ceil(config_.cardCloseDelay - t))),
+                     close.height * 0.5f, white);
     }
 
     // Toasts: the newest at the bottom, over everything else, as a phone shows them.
@@ -397,6 +421,8 @@ bool DesktopNative::bannerVisible() const {
     return banner_;
 }
 
-bool DesktopNative::screenShowing() const { return screen_ != Screen::None || delivering_; }
+bool DesktopNative::screenShowing() const {
+    return screen_ != Screen::None || delivering_;
+}
 
 }  // namespace engine

@@ -43,13 +43,13 @@ class Engine;
 
 struct DesktopNativeConfig {
     AdPolicy policy{};
-    double resultDelay = 0.01;         // seconds a scripted answer takes
-    double videoSeconds = 5.0;         // the rewarded video's length
-    double interstitialCap = 60.0;     // seconds (of the engine's real time) between two cards
-    double cardCloseDelay = 1.5;       // seconds before a card's close control appears
+    double resultDelay = 0.01;      // seconds a scripted answer takes
+    double videoSeconds = 5.0;      // the rewarded video's length
+    double interstitialCap = 60.0;  // seconds (of the engine's real time) between two cards
+    double cardCloseDelay = 1.5;    // seconds before a card's close control appears
     double toastSeconds = 2.0;
-    std::filesystem::path dataDir;     // where analytics.jsonl goes; empty: the settings' data folder
-                                       // (read on the main thread), else memory only
+    std::filesystem::path dataDir;  // where analytics.jsonl goes; empty: the settings' data folder
+                                    // (read on the main thread), else memory only
 
     /// What a run of the program uses: the scripted policy `ads` when given ("succeed",
     /// "fail:CODE", "interactive"), else interactive in a window and "succeed" without one.
@@ -57,8 +57,10 @@ struct DesktopNativeConfig {
     static DesktopNativeConfig forRun(bool windowed, std::string_view ads = {});
 };
 
-class DesktopNative final : public NativeComponent, public OverlaySource, public std::enable_shared_from_this<DesktopNative> {
-public:
+class DesktopNative final : public NativeComponent,
+                            public OverlaySource,
+                            public std::enable_shared_from_this<DesktopNative> {
+  public:
     explicit DesktopNative(DesktopNativeConfig config = {});
     ~DesktopNative() override;
 
@@ -82,7 +84,7 @@ public:
 
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
 
-private:
+  private:
     enum class Screen { None, Video, Card };
     using Clock = std::chrono::steady_clock;
     struct Toast {
@@ -122,7 +124,9 @@ private:
     std::atomic<bool> delivered_{false};
     bool delivering_ = false;
     bool closePressed_ = false;
-    std::thread::id mainThread_ = std::this_thread::get_id();  // made on the main thread  // the close control is held; it acts when the finger lifts
+    std::thread::id mainThread_ =
+        std::this_thread::get_id();  // made on the main thread  // the close control is held; it acts when
+                                     // the finger lifts
 };
 
 }  // namespace engine

@@ -14,10 +14,10 @@ namespace engine {
 struct OverlayItem {
     enum class Kind { Rect, Text };
     Kind kind = Kind::Rect;
-    ScreenRect rect;      // Text: the line is centred in this rectangle
+    ScreenRect rect;  // Text: the line is centred in this rectangle
     Color color;
-    std::string text;     // UTF-8
-    float fontSize = 0;   // pixels
+    std::string text;    // UTF-8
+    float fontSize = 0;  // pixels
 };
 
 struct OverlayDrawList {
@@ -32,7 +32,7 @@ struct OverlayDrawList {
 
 /// Implemented by native components that draw (the desktop stand-in).
 class OverlaySource {
-public:
+  public:
     virtual ~OverlaySource() = default;
     /// Appends this frame's overlay for a screen of that size. Main thread.
     virtual void buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) = 0;

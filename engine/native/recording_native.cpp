@@ -29,8 +29,12 @@ std::size_t RecordingNative::pendingResults() const {
     return pending_.size();
 }
 
-bool RecordingNative::succeedNext() { return deliver(true, 0); }
-bool RecordingNative::failNext(int code) { return deliver(false, code); }
+bool RecordingNative::succeedNext() {
+    return deliver(true, 0);
+}
+bool RecordingNative::failNext(int code) {
+    return deliver(false, code);
+}
 
 bool RecordingNative::deliver(bool success, int code) {
     std::shared_ptr<NativeListener> listener;
@@ -41,8 +45,10 @@ bool RecordingNative::deliver(bool success, int code) {
         pending_.pop_front();
     }
     std::thread([listener, success, code] {
-        if (success) listener->SucceedCb();
-        else listener->FailCb(code);
+        if (success)
+            listener->SucceedCb();
+        else
+            listener->FailCb(code);
     }).join();
     return true;
 }

@@ -12,7 +12,7 @@
 namespace engine {
 
 class RecordingNative final : public NativeComponent {
-public:
+  public:
     bool handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) override;
 
     std::vector<NativeCall> calls() const;
@@ -24,7 +24,7 @@ public:
     bool succeedNext();
     bool failNext(int code);
 
-private:
+  private:
     bool deliver(bool success, int code);
     mutable std::mutex mutex_;
     std::vector<NativeCall> calls_;

@@ -39,22 +39,38 @@ void write(LogLevel level, std::string_view text) {
     }
     if (level < s.level.load()) return;
     switch (level) {
-        case LogLevel::Info: s.logger->info("{}", text); break;
-        case LogLevel::Warning: s.logger->warn("{}", text); break;
-        case LogLevel::Error: s.logger->error("{}", text); break;
-        case LogLevel::Off: break;
+        case LogLevel::Info:
+            s.logger->info("{}", text);
+            break;
+        case LogLevel::Warning:
+            s.logger->warn("{}", text);
+            break;
+        case LogLevel::Error:
+            s.logger->error("{}", text);
+            break;
+        case LogLevel::Off:
+            break;
     }
 }
 
-void setLevel(LogLevel level) { state().level = level; }
-LogLevel level() { return state().level; }
+void setLevel(LogLevel level) {
+    state().level = level;
+}
+LogLevel level() {
+    return state().level;
+}
 
 bool parseLevel(std::string_view name, LogLevel& out) {
-    if (name == "info") out = LogLevel::Info;
-    else if (name == "warning" || name == "warn") out = LogLevel::Warning;
-    else if (name == "error") out = LogLevel::Error;
-    else if (name == "off") out = LogLevel::Off;
-    else return false;
+    if (name == "info")
+        out = LogLevel::Info;
+    else if (name == "warning" || name == "warn")
+        out = LogLevel::Warning;
+    else if (name == "error")
+        out = LogLevel::Error;
+    else if (name == "off")
+        out = LogLevel::Off;
+    else
+        return false;
     return true;
 }
 

@@ -24,16 +24,22 @@ LogLevel level();
 bool parseLevel(std::string_view name, LogLevel& out);
 
 template <class... A>
-void info(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+void info(fmt::format_string<A...> f, A&&... a) {
+    write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void warn(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+void warn(fmt::format_string<A...> f, A&&... a) {
+    write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void error(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+void error(fmt::format_string<A...> f, A&&... a) {
+    write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+}
 }  // namespace log
 
 /// Records every line logged while it lives (any thread).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -45,7 +51,7 @@ public:
     bool contains(std::string_view fragment) const;
     void clear();
 
-private:
+  private:
     friend void log::write(LogLevel, std::string_view);
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;

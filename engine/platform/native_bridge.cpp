@@ -12,8 +12,9 @@ std::shared_ptr<NativeComponent> g_component;
 
 // Lets exactly one result through to the caller's listener, from whichever thread delivers it.
 class OnceListener final : public NativeListener {
-public:
-    OnceListener(std::shared_ptr<NativeListener> inner, std::string what) : inner_(std::move(inner)), what_(std::move(what)) {}
+  public:
+    OnceListener(std::shared_ptr<NativeListener> inner, std::string what)
+        : inner_(std::move(inner)), what_(std::move(what)) {}
     void SucceedCb() override {
         if (first()) inner_->SucceedCb();
     }
@@ -21,7 +22,7 @@ public:
         if (first()) inner_->FailCb(code);
     }
 
-private:
+  private:
     bool first() {
         if (!done_.exchange(true)) return true;
         log::warn("native {}: a second result for one call was dropped", what_);
@@ -33,14 +34,15 @@ private:
 };
 }  // namespace
 
-void NativeBridge::callStatic(const std::string& className, const std::string& method, std::vector<std::string> args,
-                              std::shared_ptr<NativeListener> listener) {
+void NativeBridge::callStatic(const std::string& className, const std::string& method,
+                              std::vector<std::string> args, std::shared_ptr<NativeListener> listener) {
     std::shared_ptr<NativeComponent> target = component();
     std::shared_ptr<NativeListener> guarded;
     if (listener) guarded = std::make_shared<OnceListener>(std::move(listener), className + "." + method);
     NativeCall call{className, method, std::move(args)};
     if (target && target->handle(call, guarded)) return;
-    log::warn("native {}.{}: {}", className, method, target ? "no such native method" : "no native component");
+    log::warn("native {}.{}: {}", className, method,
+              target ? "no such native method" : "no native component");
     if (guarded) guarded->FailCb(0);
 }
 

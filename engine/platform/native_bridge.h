@@ -19,7 +19,7 @@ namespace engine {
 /// The callback interface the native side sees (its method names are the native interface's).
 /// Implementations must be callable from any thread.
 class NativeListener {
-public:
+  public:
     virtual ~NativeListener() = default;
     virtual void SucceedCb() = 0;
     virtual void FailCb(int code) = 0;
@@ -33,7 +33,7 @@ struct NativeCall {
 
 /// What a platform's native component implements.
 class NativeComponent {
-public:
+  public:
     virtual ~NativeComponent() = default;
     /// Handles one static call. `listener` is null for calls that give no result; when it is set,
     /// the component calls exactly one of its methods, once, from any thread. Returns false for a
@@ -42,12 +42,13 @@ public:
 };
 
 class NativeBridge {
-public:
+  public:
     /// Calls `method` of native class `className`. With no component installed, or a call the
     /// component does not know, the call is logged as a warning and a listener hears FailCb(0)
     /// ("nothing could be loaded") at once.
     static void callStatic(const std::string& className, const std::string& method,
-                           std::vector<std::string> args = {}, std::shared_ptr<NativeListener> listener = nullptr);
+                           std::vector<std::string> args = {},
+                           std::shared_ptr<NativeListener> listener = nullptr);
 
     /// Installs the component every later call goes to (null: none). Returns the previous one.
     static std::shared_ptr<NativeComponent> install(std::shared_ptr<NativeComponent> component);
@@ -60,7 +61,7 @@ public:
 ///     engine::Engine eng(...);
 ///     engine::ScopedNativeComponent native(std::make_shared<engine::DesktopNative>(config));
 class ScopedNativeComponent {
-public:
+  public:
     explicit ScopedNativeComponent(std::shared_ptr<NativeComponent> component)
         : previous_(NativeBridge::install(component)), component_(std::move(component)) {}
     ~ScopedNativeComponent() { NativeBridge::install(std::move(previous_)); }
@@ -68,14 +69,14 @@ public:
     ScopedNativeComponent& operator=(const ScopedNativeComponent&) = delete;
     const std::shared_ptr<NativeComponent>& get() const { return component_; }
 
-private:
+  private:
     std::shared_ptr<NativeComponent> previous_;
     std::shared_ptr<NativeComponent> component_;
 };
 
 /// A native class by name, as the game holds one ("AdHandle").
 class NativeClass {
-public:
+  public:
     explicit NativeClass(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     void callStatic(const std::string& method, std::vector<std::string> args = {},
@@ -83,7 +84,7 @@ public:
         NativeBridge::callStatic(name_, method, std::move(args), std::move(listener));
     }
 
-private:
+  private:
     std::string name_;
 };
 

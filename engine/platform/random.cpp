@@ -9,7 +9,9 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::setSeed(std::uint64_t seed) {
@@ -30,7 +32,9 @@ std::uint64_t Random::nextRaw() {  // xoshiro256**
     return result;
 }
 
-std::uint32_t Random::next32() { return static_cast<std::uint32_t>(nextRaw() >> 32); }
+std::uint32_t Random::next32() {
+    return static_cast<std::uint32_t>(nextRaw() >> 32);
+}
 
 float Random::range(float min, float max) {
     // 24 random bits over [0, 2^24 - 1] / (2^24 - 1): both ends reachable.

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x5EEDF00Dull) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
@@ -19,7 +19,7 @@ public:
     float value() { return range(0.0f, 1.0f); }
     std::uint32_t next32();
 
-private:
+  private:
     std::uint64_t nextRaw();
     std::uint64_t seed_ = 0;
     std::uint64_t s_[4]{};

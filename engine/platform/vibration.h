@@ -8,7 +8,7 @@
 namespace engine {
 
 class Vibration {
-public:
+  public:
     using Motor = std::function<void(float seconds)>;
     static constexpr float kPulseSeconds = 0.15f;  // a phone's short default buzz
 
@@ -22,7 +22,7 @@ public:
     /// Backends set the motor when they attach; an empty one leaves counting only.
     void setMotor(Motor motor) { motor_ = std::move(motor); }
 
-private:
+  private:
     Motor motor_;
     int count_ = 0;
 };

@@ -34,7 +34,7 @@ void* FramePool::allocate(std::size_t size) {
             return b;
         }
         ++p.systemAllocations;
-        return ::operator new(cls * kGranule);
+        return ::operator new(cls* kGranule);
     }
     ++p.systemAllocations;
     return ::operator new(size);
@@ -53,6 +53,8 @@ void FramePool::deallocate(void* ptr, std::size_t size) noexcept {
     ::operator delete(ptr);
 }
 
-std::size_t FramePool::systemAllocations() { return pool().systemAllocations; }
+std::size_t FramePool::systemAllocations() {
+    return pool().systemAllocations;
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 class FramePool {
-public:
+  public:
     static void* allocate(std::size_t size);
     static void deallocate(void* p, std::size_t size) noexcept;
     /// Heap allocations the pool has made so far (for benchmarks and tests).

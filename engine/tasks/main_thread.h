@@ -12,7 +12,7 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     using Action = std::function<void()>;
 
     MainThreadQueue();
@@ -33,7 +33,7 @@ public:
     /// Blocks until the background worker has run everything given to it so far (tests, shutdown).
     void waitForBackground();
 
-private:
+  private:
     void workerLoop();
 
     mutable std::mutex mutex_;

@@ -15,19 +15,21 @@
 namespace engine {
 
 class Routine {
-public:
+  public:
     enum class Wait : unsigned char { None, Frame, Seconds };
 
     struct promise_type {
         Wait wait = Wait::None;
-        double remaining = 0.0;        // seconds left of a Seconds wait
+        double remaining = 0.0;            // seconds left of a Seconds wait
         unsigned long long waitFrame = 0;  // frame in which the wait began
         std::exception_ptr exception;
 
         static void* operator new(std::size_t n) { return FramePool::allocate(n); }
         static void operator delete(void* p, std::size_t n) noexcept { FramePool::deallocate(p, n); }
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -55,7 +57,7 @@ public:
     Handle release() { return std::exchange(h_, {}); }
     explicit operator bool() const { return bool(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -74,7 +76,11 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-inline NextFrame nextFrame() { return {}; }
-inline WaitSeconds seconds(double t) { return {t}; }
+inline NextFrame nextFrame() {
+    return {};
+}
+inline WaitSeconds seconds(double t) {
+    return {t};
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void NextFrame::await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::Wait::Frame; }
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = Routine::Wait::Frame;
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = Routine::Wait::Seconds;
@@ -22,7 +24,9 @@ Scheduler::Scheduler() {
     pendingFree_.reserve(256);
 }
 
-Scheduler::~Scheduler() { stopAll(); }
+Scheduler::~Scheduler() {
+    stopAll();
+}
 
 RoutineHandle Scheduler::start(Routine routine, Ref<SceneObject> owner) {
     Routine::Handle h = routine.release();

@@ -31,7 +31,7 @@ struct RoutineHandle {
 };
 
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -49,7 +49,7 @@ public:
     std::size_t count() const { return live_; }
     unsigned long long frame() const { return frame_; }
 
-private:
+  private:
     struct Slot {
         Routine::Handle h;
         std::uint32_t generation = 1;

@@ -61,9 +61,12 @@ bool readValue(const Json& v, ClipProperty p, glm::vec4& out) {
             out = glm::vec4(v.get<float>(), 0, 0, 0);
             return true;
         case ClipProperty::Active:
-            if (v.is_boolean()) out = glm::vec4(v.get<bool>() ? 1.0f : 0.0f, 0, 0, 0);
-            else if (v.is_number()) out = glm::vec4(v.get<float>() >= 0.5f ? 1.0f : 0.0f, 0, 0, 0);
-            else return false;
+            if (v.is_boolean())
+                out = glm::vec4(v.get<bool>() ? 1.0f : 0.0f, 0, 0, 0);
+            else if (v.is_number())
+                out = glm::vec4(v.get<float>() >= 0.5f ? 1.0f : 0.0f, 0, 0, 0);
+            else
+                return false;
             return true;
     }
     return false;
@@ -73,11 +76,15 @@ std::string_view expected(ClipProperty p) {
     switch (p) {
         case ClipProperty::Position:
         case ClipProperty::Rotation:
-        case ClipProperty::Scale: return "[x, y, z]";
-        case ClipProperty::Color: return "\"#RRGGBB[AA]\" or [r, g, b, a]";
+        case ClipProperty::Scale:
+            return "[x, y, z]";
+        case ClipProperty::Color:
+            return "\"#RRGGBB[AA]\" or [r, g, b, a]";
         case ClipProperty::Alpha:
-        case ClipProperty::Fill: return "a number";
-        case ClipProperty::Active: return "true or false";
+        case ClipProperty::Fill:
+            return "a number";
+        case ClipProperty::Active:
+            return "true or false";
     }
     return "";
 }
@@ -87,7 +94,8 @@ glm::vec4 ClipCurve::evaluate(float t) const {
     if (keys.empty()) return glm::vec4(0);
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    const auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey& k) { return x < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey& k) { return x < k.time; });
     const ClipKey& b = *next;
     const ClipKey& a = *(next - 1);
     if (stepped || property == ClipProperty::Active || b.time <= a.time) return a.value;
@@ -115,11 +123,15 @@ std::shared_ptr<const AnimationClip> AnimationClip::parse(std::string_view text,
         const std::string& key = it.key();
         const Json& v = it.value();
         if (key == "length") {
-            if (!v.is_number() || v.get<float>() < 0) r.fail(key, "expected a number of seconds, 0 or more");
-            else clip->length = v.get<float>(), lengthGiven = true;
+            if (!v.is_number() || v.get<float>() < 0)
+                r.fail(key, "expected a number of seconds, 0 or more");
+            else
+                clip->length = v.get<float>(), lengthGiven = true;
         } else if (key == "loop") {
-            if (!v.is_boolean()) r.fail(key, "expected true or false");
-            else clip->loop = v.get<bool>();
+            if (!v.is_boolean())
+                r.fail(key, "expected true or false");
+            else
+                clip->loop = v.get<bool>();
         } else if (key == "curves") {
             if (!v.is_array()) {
                 r.fail(key, "expected an array");
@@ -136,22 +148,31 @@ std::shared_ptr<const AnimationClip> AnimationClip::parse(std::string_view text,
                 bool haveProperty = false;
                 for (auto f = c.begin(); f != c.end(); ++f) {
                     if (f.key() == "path") {
-                        if (!f.value().is_string()) r.fail(field + ".path", "expected a node path");
-                        else curve.path = f.value().get<std::string>();
+                        if (!f.value().is_string())
+                            r.fail(field + ".path", "expected a node path");
+                        else
+                            curve.path = f.value().get<std::string>();
                     } else if (f.key() == "property") {
-                        const auto* name = f.value().is_string() ? &f.value().get_ref<const std::string&>() : nullptr;
-                        const auto found = std::find_if(kProperties.begin(), kProperties.end(),
-                                                        [&](const auto& p) { return name && p.first == *name; });
+                        const auto* name =
+                            f.value().is_string() ? &f.value().get_ref<const std::string&>() : nullptr;
+                        const auto found =
+                            std::find_if(kProperties.begin(), kProperties.end(),
+                                         [&](const auto& p) { return name && p.first == *name; });
                         if (found == kProperties.end())
                             r.fail(field + ".property",
-                                   "unknown property (known: position, rotation, scale, color, alpha, fill, active)");
-                        else curve.property = found->second, haveProperty = true;
+                                   "unknown property (known: position, rotation, scale, color, alpha, fill, "
+                                   "active)");
+                        else
+                            curve.property = found->second, haveProperty = true;
                     } else if (f.key() == "interpolation") {
                         const std::string s = f.value().is_string() ? f.value().get<std::string>() : "";
-                        if (s == "step") curve.stepped = true;
-                        else if (s != "linear") r.fail(field + ".interpolation", "expected \"linear\" or \"step\"");
+                        if (s == "step")
+                            curve.stepped = true;
+                        else if (s != "linear")
+                            r.fail(field + ".interpolation", "expected \"linear\" or \"step\"");
                     } else if (f.key() != "keys") {
-                        r.fail(field + "." + f.key(), "unknown field (known: path, property, keys, interpolation)");
+                        r.fail(field + "." + f.key(),
+                               "unknown field (known: path, property, keys, interpolation)");
                     }
                 }
                 if (!haveProperty) {
@@ -193,8 +214,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::parse(std::string_view text,
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string field = "events[" + std::to_string(i) + "]";
                 const Json& e = v[i];
-                if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
-                    !e["function"].is_string() || e.size() != 2) {
+                if (!e.is_object() || !e.contains("time") || !e["time"].is_number() ||
+                    !e.contains("function") || !e["function"].is_string() || e.size() != 2) {
                     r.fail(field, "expected {\"time\": seconds, \"function\": name}");
                     continue;
                 }
@@ -219,7 +240,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::load(const LoadRequest& requ
 }
 
 void registerWorldLoaders(Resources& store) {
-    store.registerLoader<AnimationClip>({".anim.json"}, [](const LoadRequest& r) { return AnimationClip::load(r); });
+    store.registerLoader<AnimationClip>({".anim.json"},
+                                        [](const LoadRequest& r) { return AnimationClip::load(r); });
 }
 
 }  // namespace engine

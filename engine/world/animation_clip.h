@@ -5,9 +5,9 @@
 //   { "length": 1.2, "loop": false,
 //     "curves": [
 //       { "path": "lianjiBg", "property": "active", "keys": [[0, true], [1.2, false]] },
-//       { "path": "", "property": "scale", "keys": [[0, [1, 1, 1]], [0.1, [1.3, 1.3, 1.3]], [0.2, [1, 1, 1]]] },
-//       { "path": "icon", "property": "color", "keys": [[0, "#FFFFFFFF"], [1, "#FFFFFF00"]] },
-//       { "path": "bar", "property": "fill", "keys": [[0, 0], [1, 1]], "interpolation": "step" } ],
+//       { "path": "", "property": "scale", "keys": [[0, [1, 1, 1]], [0.1, [1.3, 1.3, 1.3]], [0.2, [1, 1, 1]]]
+//       }, { "path": "icon", "property": "color", "keys": [[0, "#FFFFFFFF"], [1, "#FFFFFF00"]] }, { "path":
+//       "bar", "property": "fill", "keys": [[0, 0], [1, 1]], "interpolation": "step" } ],
 //     "events": [ { "time": 1.2, "function": "hideBlackHole" } ] }
 //
 // "path" names a node below the animated object ("" is the object itself, "a/b" its child a's
@@ -48,7 +48,7 @@ struct ClipEvent {
 };
 
 class AnimationClip {
-public:
+  public:
     std::string name;
     float length = 0;
     bool loop = false;

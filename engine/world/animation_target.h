@@ -7,14 +7,14 @@
 namespace engine {
 
 class ColorTarget {
-public:
+  public:
     virtual ~ColorTarget() = default;
     virtual Color animatedColor() const = 0;
     virtual void setAnimatedColor(const Color& color) = 0;
 };
 
 class FillTarget {
-public:
+  public:
     virtual ~FillTarget() = default;
     virtual float animatedFill() const = 0;
     virtual void setAnimatedFill(float fill) = 0;

@@ -38,9 +38,12 @@ Color colorOf(Component& c, Animator::TargetKind kind) {
 }
 
 void setColorOf(Component& c, Animator::TargetKind kind, const Color& color) {
-    if (kind == Animator::TargetKind::Color) dynamic_cast<ColorTarget&>(c).setAnimatedColor(color);
-    else if (kind == Animator::TargetKind::Graphic) static_cast<Graphic&>(c).color = color;
-    else static_cast<CanvasGroup&>(c).alpha = color.a;
+    if (kind == Animator::TargetKind::Color)
+        dynamic_cast<ColorTarget&>(c).setAnimatedColor(color);
+    else if (kind == Animator::TargetKind::Graphic)
+        static_cast<Graphic&>(c).color = color;
+    else
+        static_cast<CanvasGroup&>(c).alpha = color.a;
 }
 }  // namespace
 
@@ -61,17 +64,21 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
         return false;
     }
     if (!found->second) {
-        log::warn("Animator on {}: state \"{}\" has no clip (missing or broken asset)", object().name(), state);
+        log::warn("Animator on {}: state \"{}\" has no clip (missing or broken asset)", object().name(),
+                  state);
         return false;
     }
-    if (layers_.size() <= static_cast<std::size_t>(layerIndex)) layers_.resize(static_cast<std::size_t>(layerIndex) + 1);
+    if (layers_.size() <= static_cast<std::size_t>(layerIndex))
+        layers_.resize(static_cast<std::size_t>(layerIndex) + 1);
     Layer& layer = layers_[static_cast<std::size_t>(layerIndex)];
     if (layer.state != state) layer.state.assign(state);
     layer.clip = found->second;
     const double length = layer.clip->length;
     double t = std::isfinite(normalizedTime) ? normalizedTime * length : 0.0;
-    if (layer.clip->loop && length > 0) t = std::fmod(std::max(t, 0.0), length);
-    else t = std::clamp(t, 0.0, length);
+    if (layer.clip->loop && length > 0)
+        t = std::fmod(std::max(t, 0.0), length);
+    else
+        t = std::clamp(t, 0.0, length);
     layer.time = t;
     layer.startFrame = engine::time().frameCount;
     ++layer.run;
@@ -90,7 +97,8 @@ void Animator::bind(Layer& layer) {
         if (!node) continue;
         TargetKind kind = TargetKind::None;
         Component* target = nullptr;
-        const bool needsTarget = curve.property == ClipProperty::Color || curve.property == ClipProperty::Alpha ||
+        const bool needsTarget = curve.property == ClipProperty::Color ||
+                                 curve.property == ClipProperty::Alpha ||
                                  curve.property == ClipProperty::Fill;
         if (needsTarget && !(target = findTarget(*node, curve.property, kind))) continue;
         layer.bindings.push_back(Binding{&curve, node, target, kind});
@@ -111,10 +119,18 @@ bool Animator::apply(int index) {
         if (!node) continue;
         const glm::vec4 v = b.curve->evaluate(t);
         switch (b.curve->property) {
-            case ClipProperty::Position: node->setLocalPosition(glm::vec3(v)); break;
-            case ClipProperty::Rotation: node->setLocalEulerAngles(glm::vec3(v)); break;
-            case ClipProperty::Scale: node->setLocalScale(glm::vec3(v)); break;
-            case ClipProperty::Active: node->setActive(v.x >= 0.5f); break;
+            case ClipProperty::Position:
+                node->setLocalPosition(glm::vec3(v));
+                break;
+            case ClipProperty::Rotation:
+                node->setLocalEulerAngles(glm::vec3(v));
+                break;
+            case ClipProperty::Scale:
+                node->setLocalScale(glm::vec3(v));
+                break;
+            case ClipProperty::Active:
+                node->setActive(v.x >= 0.5f);
+                break;
             case ClipProperty::Color:
                 if (Component* c = b.target.get()) setColorOf(*c, b.kind, Color{v.x, v.y, v.z, v.w});
                 break;
@@ -123,8 +139,10 @@ bool Animator::apply(int index) {
                 break;
             case ClipProperty::Fill:
                 if (Component* c = b.target.get()) {
-                    if (b.kind == TargetKind::Fill) dynamic_cast<FillTarget&>(*c).setAnimatedFill(v.x);
-                    else static_cast<Image&>(*c).fillAmount = v.x;
+                    if (b.kind == TargetKind::Fill)
+                        dynamic_cast<FillTarget&>(*c).setAnimatedFill(v.x);
+                    else
+                        static_cast<Image&>(*c).fillAmount = v.x;
                 }
                 break;
         }
@@ -150,7 +168,8 @@ bool Animator::fire(int index, double from, double to, bool inclusive) {
             handled = true;
             c.invoke(e.function);
         }
-        if (!handled) log::warn("Animator on {}: event \"{}\" of {} has no receiver", o.name(), e.function, clip->name);
+        if (!handled)
+            log::warn("Animator on {}: event \"{}\" of {} has no receiver", o.name(), e.function, clip->name);
         if (!isActiveAndEnabled() || layers_[static_cast<std::size_t>(index)].run != run) return false;
     }
     return true;
@@ -201,7 +220,8 @@ void Animator::onEnable() {
 }
 
 std::string_view Animator::currentState(int layer) const {
-    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size() || !layers_[static_cast<std::size_t>(layer)].active)
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size() ||
+        !layers_[static_cast<std::size_t>(layer)].active)
         return {};
     return layers_[static_cast<std::size_t>(layer)].state;
 }

@@ -12,9 +12,9 @@
 // Curves are bound to their nodes and components when a state starts; a node missing then is
 // skipped for that run. Colour and alpha drive the first component of the node that is a
 // ColorTarget (mesh renderers, 3D labels) or a UI graphic (image, text); alpha falls back to a
-// canvas group; fill drives a FillTarget or a UI image. A disabled or inactive animator does nothing: play() is ignored (with a
-// warning) and nothing advances. `defaultState`, when set, is played on layer 0 each time the
-// animator becomes live.
+// canvas group; fill drives a FillTarget or a UI image. A disabled or inactive animator does nothing: play()
+// is ignored (with a warning) and nothing advances. `defaultState`, when set, is played on layer 0 each time
+// the animator becomes live.
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +30,7 @@ template <class T>
 class PropertySheet;
 
 class Animator : public Component {
-public:
+  public:
     static constexpr int kMaxLayers = 8;
 
     std::map<std::string, std::shared_ptr<const AnimationClip>> states;
@@ -51,11 +51,11 @@ public:
     std::string_view typeName() const override { return "Animator"; }
     static void describe(PropertySheet<Animator>& s);
 
-protected:
+  protected:
     void onEnable() override;
     void update() override;
 
-private:
+  private:
     struct Binding {
         const ClipCurve* curve;
         Ref<SceneObject> node;

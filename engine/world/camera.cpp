@@ -12,16 +12,28 @@ LiveList<Camera, true>& cameras() {
     return list;
 }
 
-float aspectOf(const ScreenInfo& s) { return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f; }
+float aspectOf(const ScreenInfo& s) {
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
 }  // namespace
 
-ScreenInfo currentScreen() { return Engine::hasCurrent() ? Engine::current().screen() : ScreenInfo{}; }
+ScreenInfo currentScreen() {
+    return Engine::hasCurrent() ? Engine::current().screen() : ScreenInfo{};
+}
 
-Camera::~Camera() { cameras().remove(*this); }
-void Camera::onEnable() { cameras().add(*this); }
-void Camera::onDisable() { cameras().remove(*this); }
+Camera::~Camera() {
+    cameras().remove(*this);
+}
+void Camera::onEnable() {
+    cameras().add(*this);
+}
+void Camera::onDisable() {
+    cameras().remove(*this);
+}
 
-std::span<Camera* const> Camera::allCameras() { return cameras().items(); }
+std::span<Camera* const> Camera::allCameras() {
+    return cameras().items();
+}
 
 Camera* Camera::main() {
     if (!Engine::hasCurrent()) return nullptr;
@@ -43,7 +55,9 @@ glm::mat4 Camera::cameraToWorld() const {
     return m;
 }
 
-glm::vec3 Camera::forward() const { return glm::vec3(cameraToWorld()[2]); }
+glm::vec3 Camera::forward() const {
+    return glm::vec3(cameraToWorld()[2]);
+}
 
 glm::mat4 Camera::viewMatrix() const {
     // cameraToWorld is rigid: its inverse is the transposed rotation and the negated translation.
@@ -85,12 +99,16 @@ glm::vec3 Camera::screenToWorld(float x, float y, float d, const ScreenInfo& s) 
     return glm::vec3(cameraToWorld() * glm::vec4(local, 1));
 }
 
-glm::vec3 Camera::screenToWorld(float x, float y, float d) const { return screenToWorld(x, y, d, currentScreen()); }
+glm::vec3 Camera::screenToWorld(float x, float y, float d) const {
+    return screenToWorld(x, y, d, currentScreen());
+}
 
 glm::vec2 Camera::worldToScreen(const glm::vec3& world, const ScreenInfo& s) const {
     return glm::vec2(worldToScreenMatrix(s) * glm::vec4(world, 1));
 }
 
-glm::vec2 Camera::worldToScreen(const glm::vec3& world) const { return worldToScreen(world, currentScreen()); }
+glm::vec2 Camera::worldToScreen(const glm::vec3& world) const {
+    return worldToScreen(world, currentScreen());
+}
 
 }  // namespace engine

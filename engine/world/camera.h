@@ -21,7 +21,7 @@ template <class T>
 class PropertySheet;
 
 class Camera : public Component {
-public:
+  public:
     ~Camera() override;
 
     float size = 5.0f;
@@ -58,11 +58,11 @@ public:
     std::string_view typeName() const override { return "Camera"; }
     static void describe(PropertySheet<Camera>& s);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;

@@ -31,7 +31,8 @@ CanvasPlacement placeCanvasOnScreen(const ScreenInfo& screen, const CanvasScalin
     p.scaleFactor = canvasScaleFactor(screen, scaling);
     p.size = glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) / p.scaleFactor;
     p.worldScale = p.scaleFactor;
-    p.position = glm::vec3(0.5f * static_cast<float>(screen.width), 0.5f * static_cast<float>(screen.height), 0);
+    p.position =
+        glm::vec3(0.5f * static_cast<float>(screen.width), 0.5f * static_cast<float>(screen.height), 0);
     return p;
 }
 

@@ -5,9 +5,9 @@
 //
 // The canvas is scaled to fill the camera's view whatever the camera's size: one canvas unit is
 // `scaleFactor` screen pixels (the largest factor that keeps the whole reference resolution on
-// screen) and `worldScale` world units. So zooming the UI camera changes the canvas's local scale, leaving the
-// HUD the same on screen, while 3D models whose scale cancels the canvas's (1 / local scale) keep
-// their world size and look smaller.
+// screen) and `worldScale` world units. So zooming the UI camera changes the canvas's local scale, leaving
+// the HUD the same on screen, while 3D models whose scale cancels the canvas's (1 / local scale) keep their
+// world size and look smaller.
 #include <glm/glm.hpp>
 
 #include "engine/core/backend.h"
@@ -23,11 +23,11 @@ struct CanvasScaling {
 };
 
 struct CanvasPlacement {
-    float scaleFactor = 1;           // screen pixels per canvas unit
-    glm::vec2 size{720, 1280};       // the canvas in canvas units (the screen divided by scaleFactor)
-    float worldScale = 1;            // world units per canvas unit: the canvas root's local scale
-    glm::vec3 position{0};           // world position of the canvas centre
-    glm::vec3 eulerAngles{0};        // world rotation of the canvas (the camera's)
+    float scaleFactor = 1;      // screen pixels per canvas unit
+    glm::vec2 size{720, 1280};  // the canvas in canvas units (the screen divided by scaleFactor)
+    float worldScale = 1;       // world units per canvas unit: the canvas root's local scale
+    glm::vec3 position{0};      // world position of the canvas centre
+    glm::vec3 eulerAngles{0};   // world rotation of the canvas (the camera's)
 };
 
 /// Screen pixels per canvas unit: the largest factor at which the reference resolution fits the
@@ -35,7 +35,8 @@ struct CanvasPlacement {
 float canvasScaleFactor(const ScreenInfo& screen, const CanvasScaling& scaling = {});
 
 /// The placement of a canvas in front of `camera`, filling its view.
-CanvasPlacement placeCanvas(const Camera& camera, const ScreenInfo& screen, const CanvasScaling& scaling = {});
+CanvasPlacement placeCanvas(const Camera& camera, const ScreenInfo& screen,
+                            const CanvasScaling& scaling = {});
 /// A canvas without a camera: canvas units are scaled pixels, centred on the screen, at z 0.
 CanvasPlacement placeCanvasOnScreen(const ScreenInfo& screen, const CanvasScaling& scaling = {});
 

@@ -15,15 +15,23 @@ LiveList<Collider>& colliders() {
 }
 }  // namespace
 
-Collider::~Collider() { colliders().remove(*this); }
+Collider::~Collider() {
+    colliders().remove(*this);
+}
 void Collider::onEnable() {
     ++liveCount_;
     colliders().add(*this);
 }
-void Collider::onDisable() { colliders().remove(*this); }
-std::span<Collider* const> Collider::liveColliders() { return colliders().items(); }
+void Collider::onDisable() {
+    colliders().remove(*this);
+}
+std::span<Collider* const> Collider::liveColliders() {
+    return colliders().items();
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return object().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return object().getComponentInParent<Rigidbody>();
+}
 
 WorldBox BoxCollider::worldBox() const {
     const glm::mat4& m = object().worldMatrix();
@@ -44,7 +52,9 @@ bool boxesOverlap(const WorldBox& a, const WorldBox& b) {
     const glm::vec3 d = b.center - a.center;
     // Scale the degeneracy threshold by the boxes' size so tiny and huge boxes are treated alike.
     float scale = 0;
-    for (int i = 0; i < 3; ++i) scale = std::max({scale, glm::dot(a.halfAxes[i], a.halfAxes[i]), glm::dot(b.halfAxes[i], b.halfAxes[i])});
+    for (int i = 0; i < 3; ++i)
+        scale =
+            std::max({scale, glm::dot(a.halfAxes[i], a.halfAxes[i]), glm::dot(b.halfAxes[i], b.halfAxes[i])});
     const float eps = 1e-10f * scale * scale + 1e-30f;
     auto separated = [&](const glm::vec3& axis) {
         if (glm::dot(axis, axis) <= eps) return false;  // degenerate: not an axis

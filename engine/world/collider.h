@@ -22,7 +22,7 @@ struct WorldBox {
 };
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     bool isTrigger = false;
@@ -38,11 +38,11 @@ public:
     /// Every live collider (of every scene), in no particular order.
     static std::span<Collider* const> liveColliders();
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;
@@ -51,7 +51,7 @@ private:
 
 /// A box collider: `size` edges around `center`, in the object's local space.
 class BoxCollider : public Collider {
-public:
+  public:
     glm::vec3 center{0};
     glm::vec3 size{1};
 

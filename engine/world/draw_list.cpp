@@ -21,12 +21,14 @@ struct View {
     bool visible(const glm::vec3& p, float r, float& depth) const {
         const glm::vec3 c(view * glm::vec4(p, 1));
         depth = c.z;
-        return std::abs(c.x) <= halfW + r && std::abs(c.y) <= halfH + r && c.z + r >= nearClip && c.z - r <= farClip;
+        return std::abs(c.x) <= halfW + r && std::abs(c.y) <= halfH + r && c.z + r >= nearClip &&
+               c.z - r <= farClip;
     }
 };
 
 float maxScale(const glm::mat4& m) {
-    return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    return std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
 std::uint64_t stableKey(const Component& c, std::uint32_t part) {
@@ -44,11 +46,13 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
     out.camera = &camera;
     out.screen = screen;
     out.clearColor = camera.clearColor;
-    const float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+    const float aspect =
+        screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
     out.view = camera.viewMatrix();
     out.projection = camera.projectionMatrix(aspect);
     out.worldToScreen = camera.worldToScreenMatrix(screen);
-    const View v{out.view, std::abs(camera.size) * aspect, std::abs(camera.size), camera.nearClip, camera.farClip};
+    const View v{out.view, std::abs(camera.size) * aspect, std::abs(camera.size), camera.nearClip,
+                 camera.farClip};
     const std::string& layer = camera.cullingLayer;
 
     for (MeshRenderer* r : MeshRenderer::liveRenderers()) {
@@ -114,7 +118,8 @@ void camerasInDrawOrder(const Scene& scene, std::vector<Camera*>& out) {
         if (&c->object().scene() == &scene) out.push_back(c);
     // Insertion sort: a handful of cameras, and it is stable without a buffer.
     for (std::size_t i = 1; i < out.size(); ++i)
-        for (std::size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j) std::swap(out[j - 1], out[j]);
+        for (std::size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 }  // namespace engine

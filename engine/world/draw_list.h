@@ -3,8 +3,8 @@
 //
 // buildDrawList collects the live mesh renderers, 3D labels and particles on the camera's layer,
 // drops what lies outside the view, and sorts the rest from the farthest to the nearest (equal
-// distances keep a fixed order from frame to frame). `out` keeps its storage between frames, so a steady frame
-// allocates nothing. Items point into the components (mesh, text): use the list in the frame it was
+// distances keep a fixed order from frame to frame). `out` keeps its storage between frames, so a steady
+// frame allocates nothing. Items point into the components (mesh, text): use the list in the frame it was
 // built, before anything is destroyed.
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -31,11 +31,11 @@ struct DrawItem {
     DrawKind kind = DrawKind::Mesh;
     const Mesh* mesh = nullptr;
     glm::mat4 world{1.0f};
-    Color color{};         // tint; color.a is the item's own alpha
-    float alpha = 1.0f;    // the alpha to draw with
+    Color color{};       // tint; color.a is the item's own alpha
+    float alpha = 1.0f;  // the alpha to draw with
     std::string_view text;
     float textSize = 0;
-    float depth = 0;       // distance in front of the camera
+    float depth = 0;             // distance in front of the camera
     std::uint64_t sequence = 0;  // breaks depth ties: fixed for the item's component while it lives
 };
 

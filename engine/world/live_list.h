@@ -19,7 +19,7 @@ inline constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
 /// item is replaced by the last one.
 template <class T, bool Ordered = false>
 class LiveList {
-public:
+  public:
     void add(T& item) {
         if (item.liveSlot_ != kNotLive) return;
         item.liveSlot_ = items_.size();
@@ -42,7 +42,7 @@ public:
     std::span<T* const> items() const { return items_; }
     std::size_t size() const { return items_.size(); }
 
-private:
+  private:
     std::vector<T*> items_;
 };
 

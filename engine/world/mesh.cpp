@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <mutex>
 #include <numbers>
 #include <unordered_map>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
 
@@ -86,8 +86,12 @@ void addPrimitive(Mesh& mesh, const Primitive& p) {
             profile.pop_back();
             hemisphereProfile(profile, 0, false, 3);
             break;
-        case PrimitiveShape::Cone: profile = {{0, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}; break;
-        case PrimitiveShape::Cylinder: profile = {{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}}; break;
+        case PrimitiveShape::Cone:
+            profile = {{0, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}};
+            break;
+        case PrimitiveShape::Cylinder:
+            profile = {{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}};
+            break;
         case PrimitiveShape::Capsule:
             hemisphereProfile(profile, 0.5f, true, 3);
             hemisphereProfile(profile, -0.5f, false, 3);
@@ -130,7 +134,9 @@ MeshCache& cache() {
 }
 }  // namespace
 
-std::string_view shapeName(PrimitiveShape shape) { return kShapeNames[static_cast<int>(shape)]; }
+std::string_view shapeName(PrimitiveShape shape) {
+    return kShapeNames[static_cast<int>(shape)];
+}
 
 std::optional<PrimitiveShape> parseShape(std::string_view name) {
     for (std::size_t i = 0; i < std::size(kShapeNames); ++i)

@@ -15,10 +15,18 @@ LiveList<TextLabel3D>& labels() {
 }
 }  // namespace
 
-MeshRenderer::~MeshRenderer() { renderers().remove(*this); }
-void MeshRenderer::onEnable() { renderers().add(*this); }
-void MeshRenderer::onDisable() { renderers().remove(*this); }
-std::span<MeshRenderer* const> MeshRenderer::liveRenderers() { return renderers().items(); }
+MeshRenderer::~MeshRenderer() {
+    renderers().remove(*this);
+}
+void MeshRenderer::onEnable() {
+    renderers().add(*this);
+}
+void MeshRenderer::onDisable() {
+    renderers().remove(*this);
+}
+std::span<MeshRenderer* const> MeshRenderer::liveRenderers() {
+    return renderers().items();
+}
 
 void MeshRenderer::onCreate() {
     if (!mesh && !primitives.empty()) mesh = meshFromPrimitives(primitives);
@@ -29,9 +37,17 @@ void MeshRenderer::setPrimitives(std::vector<Primitive> list) {
     mesh = primitives.empty() ? nullptr : meshFromPrimitives(primitives);
 }
 
-TextLabel3D::~TextLabel3D() { labels().remove(*this); }
-void TextLabel3D::onEnable() { labels().add(*this); }
-void TextLabel3D::onDisable() { labels().remove(*this); }
-std::span<TextLabel3D* const> TextLabel3D::liveLabels() { return labels().items(); }
+TextLabel3D::~TextLabel3D() {
+    labels().remove(*this);
+}
+void TextLabel3D::onEnable() {
+    labels().add(*this);
+}
+void TextLabel3D::onDisable() {
+    labels().remove(*this);
+}
+std::span<TextLabel3D* const> TextLabel3D::liveLabels() {
+    return labels().items();
+}
 
 }  // namespace engine

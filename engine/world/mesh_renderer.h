@@ -16,7 +16,7 @@ template <class T>
 class PropertySheet;
 
 class MeshRenderer : public Component, public ColorTarget {
-public:
+  public:
     ~MeshRenderer() override;
 
     std::shared_ptr<const Mesh> mesh;
@@ -34,12 +34,12 @@ public:
     static void describe(PropertySheet<MeshRenderer>& s);
     static std::span<MeshRenderer* const> liveRenderers();
 
-protected:
+  protected:
     void onCreate() override;
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;

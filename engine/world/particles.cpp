@@ -18,8 +18,12 @@ Color mix(const Color& a, const Color& b, float t) {
 }
 }  // namespace
 
-ParticleSystem::~ParticleSystem() { systems().remove(*this); }
-std::span<ParticleSystem* const> ParticleSystem::liveSystems() { return systems().items(); }
+ParticleSystem::~ParticleSystem() {
+    systems().remove(*this);
+}
+std::span<ParticleSystem* const> ParticleSystem::liveSystems() {
+    return systems().items();
+}
 
 void ParticleSystem::onEnable() {
     systems().add(*this);
@@ -59,7 +63,9 @@ void ParticleSystem::play() {
     }
 }
 
-void ParticleSystem::stop() { particles_.clear(); }
+void ParticleSystem::stop() {
+    particles_.clear();
+}
 
 void ParticleSystem::update() {
     if (particles_.empty()) return;

@@ -23,7 +23,7 @@ template <class T>
 class PropertySheet;
 
 class ParticleSystem : public Component {
-public:
+  public:
     ~ParticleSystem() override;
 
     int count = 20;
@@ -35,7 +35,7 @@ public:
     float endSize = 0.05f;
     Color startColor{};
     Color endColor{1, 1, 1, 0};
-    float gravity = 0.0f;          // units per second squared, along the object's -y
+    float gravity = 0.0f;  // units per second squared, along the object's -y
     bool playOnEnable = false;
 
     struct Particle {
@@ -57,12 +57,12 @@ public:
     static void describe(PropertySheet<ParticleSystem>& s);
     static std::span<ParticleSystem* const> liveSystems();
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void update() override;
 
-private:
+  private:
     float random01();
 
     template <class, bool>

@@ -14,16 +14,22 @@ bool beingDestroyed(const SceneObject& o) {
     return false;
 }
 
-bool idLess(ObjectId x, ObjectId y) { return x.index != y.index ? x.index < y.index : x.generation < y.generation; }
+bool idLess(ObjectId x, ObjectId y) {
+    return x.index != y.index ? x.index < y.index : x.generation < y.generation;
+}
 
 bool contactLess(const auto& x, const auto& y) {
     if (x.a != y.a) return idLess(x.a, y.a);
     return idLess(x.b, y.b);
 }
 
-Collider* colliderOf(ObjectId id) { return static_cast<Collider*>(ObjectTable::instance().lookup(id)); }
+Collider* colliderOf(ObjectId id) {
+    return static_cast<Collider*>(ObjectTable::instance().lookup(id));
+}
 
-bool live(const Collider* c) { return c && c->isActiveAndEnabled() && !beingDestroyed(c->object()); }
+bool live(const Collider* c) {
+    return c && c->isActiveAndEnabled() && !beingDestroyed(c->object());
+}
 }  // namespace
 
 Rigidbody* Physics::bodyOf(Proxy& p) {
@@ -51,9 +57,10 @@ void Physics::step(Scene& scene) {
         if (!std::isfinite(ext.x + ext.y + ext.z + b.center.x + b.center.y + b.center.z)) continue;
         // A box whose edges all lie along the world axes is its own bound: no exact test needed.
         bool aligned = true;
-        for (const glm::vec3& h : b.halfAxes) aligned = aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
-        proxies_.push_back(Proxy{b.center.x - ext.x, b.center.x + ext.x, b.center.y - ext.y, b.center.y + ext.y,
-                                 b.center.z - ext.z, b.center.z + ext.z, c, nullptr,
+        for (const glm::vec3& h : b.halfAxes)
+            aligned = aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
+        proxies_.push_back(Proxy{b.center.x - ext.x, b.center.x + ext.x, b.center.y - ext.y,
+                                 b.center.y + ext.y, b.center.z - ext.z, b.center.z + ext.z, c, nullptr,
                                  static_cast<std::uint32_t>(boxes_.size()), c->isTrigger, false, aligned});
         boxes_.push_back(b);
     }
@@ -90,7 +97,8 @@ void Physics::step(Scene& scene) {
     for (std::size_t i = 0; i < m; ++i) {
         const Entry& e = entries_[i];
         Proxy& p = proxies_[e.proxy];
-        for (std::size_t j = i + 1; j < m && entries_[j].strip == e.strip && entries_[j].minX <= p.maxX; ++j) {
+        for (std::size_t j = i + 1; j < m && entries_[j].strip == e.strip && entries_[j].minX <= p.maxX;
+             ++j) {
             if (!p.trigger && !entries_[j].trigger) continue;
             Proxy& q = proxies_[entries_[j].proxy];
             if (q.minY > p.maxY || q.maxY < p.minY || q.minZ > p.maxZ || q.maxZ < p.minZ) continue;
@@ -106,7 +114,8 @@ void Physics::step(Scene& scene) {
             const Collider* ca = p.collider;
             const Collider* cb = q.collider;
             if (idLess(cb->objectId(), ca->objectId())) std::swap(ca, cb);
-            contacts_.push_back(Contact{ca->objectId(), cb->objectId(), ca->liveCount(), cb->liveCount(), true});
+            contacts_.push_back(
+                Contact{ca->objectId(), cb->objectId(), ca->liveCount(), cb->liveCount(), true});
         }
     }
     std::sort(contacts_.begin(), contacts_.end(), contactLess<Contact, Contact>);
@@ -118,8 +127,8 @@ void Physics::step(Scene& scene) {
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
         const Contact c = contacts_[i];
         while (k < previous_.size() && contactLess(previous_[k], c)) ++k;
-        if (k < previous_.size() && previous_[k].a == c.a && previous_[k].b == c.b && previous_[k].liveA == c.liveA &&
-            previous_[k].liveB == c.liveB)
+        if (k < previous_.size() && previous_[k].a == c.a && previous_[k].b == c.b &&
+            previous_[k].liveA == c.liveA && previous_[k].liveB == c.liveB)
             continue;
         Collider* a = colliderOf(c.a);
         Collider* b = colliderOf(c.b);
@@ -132,8 +141,9 @@ void Physics::step(Scene& scene) {
         if (Collider* b2 = colliderOf(c.b); b2 && (a = colliderOf(c.a))) deliver(*b2, *a);
     }
     if (dropped)
-        contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return !c.delivered; }),
-                        contacts_.end());
+        contacts_.erase(
+            std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return !c.delivered; }),
+            contacts_.end());
     std::swap(contacts_, previous_);
 }
 

@@ -12,9 +12,10 @@
 // Algorithm: every live collider's world box gets an axis-aligned bound. The bounds are listed in
 // horizontal strips a few boxes tall and each strip is sorted by low x and swept (sweep and prune),
 // so only bounds that overlap on x within a strip are compared on y and z, and only those get the
-// exact box test: the cost grows about linearly with the number of colliders on a flat field. This frame's contacts, sorted by collider id, are merged with
-// last frame's to find the new ones. Contacts are kept as collider ids (slot and generation), so a
-// collider destroyed in between simply drops out and a reused slot is never mistaken for it.
+// exact box test: the cost grows about linearly with the number of colliders on a flat field. This frame's
+// contacts, sorted by collider id, are merged with last frame's to find the new ones. Contacts are kept as
+// collider ids (slot and generation), so a collider destroyed in between simply drops out and a reused slot
+// is never mistaken for it.
 //
 // Notifications run after the detection is complete: a handler may move, deactivate or destroy
 // anything. A contact whose collider stopped being live during an earlier handler of the same frame
@@ -32,7 +33,7 @@ namespace engine {
 class Scene;
 
 class Physics {
-public:
+  public:
     void step(Scene& scene);
 
     /// Contacts remembered from the last step (for tests and tools).
@@ -41,15 +42,15 @@ public:
     /// along the world axes need none).
     std::size_t exactTestsLastStep() const { return exactTests_; }
 
-private:
+  private:
     struct Proxy {
         float minX, maxX, minY, maxY, minZ, maxZ;
         Collider* collider;
-        Rigidbody* body;     // valid once bodyKnown
-        std::uint32_t box;   // index into boxes_
+        Rigidbody* body;    // valid once bodyKnown
+        std::uint32_t box;  // index into boxes_
         bool trigger;
         bool bodyKnown;
-        bool aligned;        // edges along the world axes: the bound is the box
+        bool aligned;  // edges along the world axes: the bound is the box
     };
     struct Entry {
         std::uint32_t strip;
@@ -59,7 +60,7 @@ private:
     };
     static constexpr std::uint32_t kMaxStrips = 1024;
     struct Contact {
-        ObjectId a, b;            // a < b
+        ObjectId a, b;               // a < b
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };

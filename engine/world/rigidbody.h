@@ -10,7 +10,7 @@ template <class T>
 class PropertySheet;
 
 class Rigidbody : public Component {
-public:
+  public:
     bool isKinematic = true;
     std::string_view typeName() const override { return "Rigidbody"; }
     static void describe(PropertySheet<Rigidbody>& s);

@@ -13,7 +13,7 @@ template <class T>
 class PropertySheet;
 
 class TextLabel3D : public Component, public ColorTarget {
-public:
+  public:
     ~TextLabel3D() override;
 
     std::string text;
@@ -27,11 +27,11 @@ public:
     static void describe(PropertySheet<TextLabel3D>& s);
     static std::span<TextLabel3D* const> liveLabels();
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;

@@ -15,8 +15,9 @@ namespace engine {
 
 constexpr auto enumNames(PrimitiveShape) {
     using S = PrimitiveShape;
-    return std::array{EnumName<S>{"sphere", S::Sphere}, EnumName<S>{"box", S::Box}, EnumName<S>{"cone", S::Cone},
-                      EnumName<S>{"cylinder", S::Cylinder}, EnumName<S>{"capsule", S::Capsule}};
+    return std::array{EnumName<S>{"sphere", S::Sphere}, EnumName<S>{"box", S::Box},
+                      EnumName<S>{"cone", S::Cone}, EnumName<S>{"cylinder", S::Cylinder},
+                      EnumName<S>{"capsule", S::Capsule}};
 }
 
 void Camera::describe(PropertySheet<Camera>& s) {
@@ -29,10 +30,14 @@ void Camera::describe(PropertySheet<Camera>& s) {
 }
 
 void BoxCollider::describe(PropertySheet<BoxCollider>& s) {
-    s.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("isTrigger", &Collider::isTrigger);
+    s.field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size)
+        .field("isTrigger", &Collider::isTrigger);
 }
 
-void Rigidbody::describe(PropertySheet<Rigidbody>& s) { s.field("isKinematic", &Rigidbody::isKinematic); }
+void Rigidbody::describe(PropertySheet<Rigidbody>& s) {
+    s.field("isKinematic", &Rigidbody::isKinematic);
+}
 
 void Primitive::describe(PropertySheet<Primitive>& s) {
     s.field("shape", &Primitive::shape)
@@ -66,7 +71,9 @@ void ParticleSystem::describe(PropertySheet<ParticleSystem>& s) {
 }
 
 void Animator::describe(PropertySheet<Animator>& s) {
-    s.field("states", &Animator::states).field("defaultState", &Animator::defaultState).field("speed", &Animator::speed);
+    s.field("states", &Animator::states)
+        .field("defaultState", &Animator::defaultState)
+        .field("speed", &Animator::speed);
 }
 
 void registerWorldComponents(ComponentRegistry& registry) {

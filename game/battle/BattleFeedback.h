@@ -8,7 +8,7 @@ class SceneObject;
 }
 
 class BattleFeedback {
-public:
+  public:
     /// A one-shot sound effect through the game's sound manager (which obeys "isSound").
     static void playSound(const std::string& path);
     /// One vibration, unless the stored switch "isShock" is off (only 1 means on).

@@ -14,4 +14,6 @@ std::optional<BattleField> BattleField::current() {
     return f;
 }
 
-glm::vec3 BattleField::worldPoint(glm::vec2 screen) const { return camera->screenToWorld(screen.x, screen.y, depth); }
+glm::vec3 BattleField::worldPoint(glm::vec2 screen) const {
+    return camera->screenToWorld(screen.x, screen.y, depth);
+}

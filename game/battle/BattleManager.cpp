@@ -26,7 +26,9 @@ using com::Quillmoor::data::MonsterData;
 using engine::Callback;
 
 namespace {
-MonsterData row(std::int32_t id) { return MonsterDataInfo::GetInstance()->getDataById(id); }
+MonsterData row(std::int32_t id) {
+    return MonsterDataInfo::GetInstance()->getDataById(id);
+}
 }  // namespace
 
 engine::SceneObject* BattleManager::BattleRoot() {
@@ -53,7 +55,8 @@ std::int32_t BattleManager::heroExp() const {
 void BattleManager::BattleStart(std::int32_t startMonsterId) {
     state = BattleState::START;
     battleCoroutineHandle = engine::scheduler().start(Start(startMonsterId));
-    engine::events().add(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
+    engine::events().add(GameEvents::PlayerReviveEvent,
+                         Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
     reviveSubscribed_ = true;
 }
 
@@ -78,8 +81,10 @@ void BattleManager::BattleEnd() {
 
 void BattleManager::PlayerReviveEvent() {
     while (monsterList.size() > 1) {
-        if (Monster* m = monsterList[1].get()) RecycleMonster(*m);
-        else monsterList.erase(monsterList.begin() + 1);
+        if (Monster* m = monsterList[1].get())
+            RecycleMonster(*m);
+        else
+            monsterList.erase(monsterList.begin() + 1);
     }
     GamePropManager::Instance()->RecycleAllProps();
     if (Monster* hero = heroEntity.get()) hero->Revive();
@@ -89,7 +94,8 @@ engine::Routine BattleManager::Start(std::int32_t startMonsterId) {
     {
         Monster* hero = GetMonster(startMonsterId);
         if (!hero) {
-            engine::log::error("BattleStart: the player's monster {} cannot be built; no match", startMonsterId);
+            engine::log::error("BattleStart: the player's monster {} cannot be built; no match",
+                               startMonsterId);
             co_return;
         }
         heroEntity = hero;
@@ -98,7 +104,8 @@ engine::Routine BattleManager::Start(std::int32_t startMonsterId) {
         hero->object().setName("Player");
         const std::int32_t startExp = startMonsterId == 1 ? 0 : row(startMonsterId - 1).expNeed;
         hero->EXP(startExp);
-        engine::events().broadcast(GameEvents::refreshLevelUIMsg, startMonsterId, row(startMonsterId).expNeed, startExp);
+        engine::events().broadcast(GameEvents::refreshLevelUIMsg, startMonsterId, row(startMonsterId).expNeed,
+                                   startExp);
         SetTag(*hero, "Player");
         hero->object().addComponent<Drag>();
         if (!hero->GetBlood()) hero->SetBlood(LoadBlood(*hero));
@@ -187,9 +194,15 @@ engine::Routine BattleManager::GenerateNormalWaveEnemy() {
     for (int i = 0; i < waveMonsterCnt; ++i) {
         float x = rightStartX;
         switch (type) {
-            case EnemyGenType::ONE_DIR_LEFT: x = leftStartX; break;
-            case EnemyGenType::ONE_DIR_RIGTH: x = rightStartX; break;
-            case EnemyGenType::BOTH_DIR: x = engine::random().range(0.0f, 1.0f) > 0.5f ? leftStartX : rightStartX; break;
+            case EnemyGenType::ONE_DIR_LEFT:
+                x = leftStartX;
+                break;
+            case EnemyGenType::ONE_DIR_RIGTH:
+                x = rightStartX;
+                break;
+            case EnemyGenType::BOTH_DIR:
+                x = engine::random().range(0.0f, 1.0f) > 0.5f ? leftStartX : rightStartX;
+                break;
         }
         SpawnEnemy(x, min, max, leftStartX);
         co_await engine::seconds(0.2);
@@ -201,14 +214,19 @@ std::int32_t BattleManager::GetTargetMonsterId() {
     auto& rnd = engine::random();
     const float r = rnd.range(0.0f, 1.0f);
     // draw: below, same, a little above, well above, far above
-    if (r < 0.45f) level -= rnd.range(1, 4);
+    if (r < 0.45f)
+        level -= rnd.range(1, 4);
     else if (r < 0.7f) {
-    } else if (r < 0.9f) level += rnd.range(1, 4);
-    else if (r < 0.99f) level += rnd.range(4, 8);
-    else level += rnd.range(8, 11);
+    } else if (r < 0.9f)
+        level += rnd.range(1, 4);
+    else if (r < 0.99f)
+        level += rnd.range(4, 8);
+    else
+        level += rnd.range(8, 11);
 
     const auto& rows = MonsterDataInfo::GetInstance()->getDataList();
-    std::int32_t lowest = std::numeric_limits<std::int32_t>::max(), highest = std::numeric_limits<std::int32_t>::min();
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max(),
+                 highest = std::numeric_limits<std::int32_t>::min();
     for (const auto& [id, r2] : rows) {
         lowest = std::min(lowest, r2.level);
         highest = std::max(highest, r2.level);
@@ -221,7 +239,8 @@ std::int32_t BattleManager::GetTargetMonsterId() {
     return 1;
 }
 
-engine::Routine BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue, float speed) {
+engine::Routine BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
+                                    float speed) {
     engine::SceneObject* t = target.get();
     if (!t) co_return;
     float distance = glm::length(endValue - t->localPosition());
@@ -258,8 +277,10 @@ void BattleManager::RecycleMonster(Monster& monster) {
 
 void BattleManager::RecycleAllMonster() {
     while (!monsterList.empty()) {
-        if (Monster* m = monsterList.front().get()) RecycleMonster(*m);
-        else monsterList.erase(monsterList.begin());
+        if (Monster* m = monsterList.front().get())
+            RecycleMonster(*m);
+        else
+            monsterList.erase(monsterList.begin());
     }
 }
 
@@ -277,8 +298,10 @@ void BattleManager::EatAllMonster() {
     Monster* hero = heroEntity.get();
     if (!hero) return;
     while (monsterList.size() > 1) {
-        if (Monster* enemy = monsterList[1].get()) hero->Eat(*enemy);
-        else monsterList.erase(monsterList.begin() + 1);
+        if (Monster* enemy = monsterList[1].get())
+            hero->Eat(*enemy);
+        else
+            monsterList.erase(monsterList.begin() + 1);
     }
 }
 

@@ -24,7 +24,7 @@ enum class BattleState : std::int32_t { START = 1, STOP = 2, PAUSE = 3 };
 enum class EnemyGenType : std::int32_t { BOTH_DIR = 1, ONE_DIR_LEFT = 2, ONE_DIR_RIGTH = 3 };
 
 class BattleManager : public ISingleton<BattleManager> {
-public:
+  public:
     engine::Ref<Monster> heroEntity;
     float waveDuration = 3.5f;
     float bigWaveDuration = 55.0f;
@@ -86,7 +86,7 @@ public:
     /// Experience of the player's monster (0 when there is none).
     std::int32_t heroExp() const;
 
-private:
+  private:
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
     engine::SceneObject* Attach(const std::string& effectName, Monster& monster);
     engine::SceneObject* TakeModel(const com::Quillmoor::data::MonsterData& data);

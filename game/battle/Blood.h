@@ -7,7 +7,7 @@
 #include "engine/core/scene_object.h"
 
 class Blood : public engine::Component {
-public:
+  public:
     engine::Ref<engine::SceneObject> bloodBar;
     engine::Ref<engine::SceneObject> bloodBarReduce;
     float maxHp = 100;
@@ -21,7 +21,7 @@ public:
 
     std::string_view typeName() const override { return "Blood"; }
 
-protected:
+  protected:
     void onCreate() override;
     void update() override;
 };

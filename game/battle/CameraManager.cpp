@@ -15,12 +15,15 @@ std::int32_t CameraManager::stepForLevel(std::int32_t level) {
     return 5;
 }
 
-void CameraManager::UpdateCameraRatio(std::int32_t level) { SetCameraRatio(stepForLevel(level)); }
+void CameraManager::UpdateCameraRatio(std::int32_t level) {
+    SetCameraRatio(stepForLevel(level));
+}
 
 void CameraManager::SetCameraRatio(std::int32_t ratioLv) {
     // ui size, battle size per step
     static const std::map<std::int32_t, RatioMap> steps = {
-        {1, RatioMap(130, 5)}, {2, RatioMap(150, 6)}, {3, RatioMap(180, 7)}, {4, RatioMap(210, 8)}, {5, RatioMap(270, 9)},
+        {1, RatioMap(130, 5)}, {2, RatioMap(150, 6)}, {3, RatioMap(180, 7)},
+        {4, RatioMap(210, 8)}, {5, RatioMap(270, 9)},
     };
     auto it = steps.find(ratioLv);
     if (it == steps.end()) {
@@ -37,8 +40,10 @@ engine::Routine CameraManager::Lerp() {
         const float t = std::min(engine::time().deltaTime * 10.0f, 1.0f);
         for (engine::Camera* cam : engine::Camera::allCameras()) {
             const std::string& layer = cam->object().layer();
-            if (layer == "UI") cam->size += (ratioMap.uiRato - cam->size) * t;
-            else if (layer == "Battle") cam->size += (ratioMap.battleratio - cam->size) * t;
+            if (layer == "UI")
+                cam->size += (ratioMap.uiRato - cam->size) * t;
+            else if (layer == "Battle")
+                cam->size += (ratioMap.battleratio - cam->size) * t;
         }
         co_await engine::nextFrame();
     }

@@ -9,7 +9,7 @@
 #include "game/core/ISingleton.h"
 
 class CameraManager : public ISingleton<CameraManager> {
-public:
+  public:
     /// Picks the step for `level` (1–2, 3–4, 5–7, 8–9, 10 and above) and eases towards it.
     void UpdateCameraRatio(std::int32_t level);
     /// Applies a zoom step 1–5; any other value is logged and changes nothing.
@@ -19,7 +19,7 @@ public:
     static std::int32_t stepForLevel(std::int32_t level);
     const RatioMap& targets() const { return ratioMap; }
 
-private:
+  private:
     engine::Routine Lerp();
 
     RatioMap ratioMap;

@@ -40,12 +40,14 @@ void Drag::OnDrag(PointerEventData eventData) {
     const auto field = BattleField::current();
     if (!field) return;
     targetPos = posOffset + field->worldPoint(eventData.position);
-    targetPos = {std::clamp(targetPos.x, field->min.x, field->max.x), std::clamp(targetPos.y, field->min.y, field->max.y),
-                 10.0f};
+    targetPos = {std::clamp(targetPos.x, field->min.x, field->max.x),
+                 std::clamp(targetPos.y, field->min.y, field->max.y), 10.0f};
     if (Monster* m = monster.get()) {
         if (auto* model = m->Model()) {
-            if (eventData.delta.x > 1) model->setLocalEulerAngles({0, 135, 0});
-            else if (eventData.delta.x < -1) model->setLocalEulerAngles({0, -135, 0});
+            if (eventData.delta.x > 1)
+                model->setLocalEulerAngles({0, 135, 0});
+            else if (eventData.delta.x < -1)
+                model->setLocalEulerAngles({0, -135, 0});
         }
     }
     object().setPosition(targetPos);

@@ -10,7 +10,7 @@
 class Monster;
 
 class Drag : public engine::Component {
-public:
+  public:
     glm::vec3 posOffset{0.0f};
     glm::vec3 targetPos{0.0f};
     engine::Ref<Monster> monster;
@@ -20,10 +20,10 @@ public:
 
     std::string_view typeName() const override { return "Drag"; }
 
-protected:
+  protected:
     void onStart() override;
     void onDestroy() override;
 
-private:
+  private:
     bool subscribed_ = false;
 };

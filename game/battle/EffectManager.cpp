@@ -16,8 +16,12 @@ engine::SceneObject* EffectManager::EffectRoot() {
     return effectRoot.get();
 }
 
-void EffectManager::ShowAttackEffect(Monster& monster) { Show(monster, "Attack"); }
-void EffectManager::ShowDeadEffect(Monster& monster) { Show(monster, "Death"); }
+void EffectManager::ShowAttackEffect(Monster& monster) {
+    Show(monster, "Attack");
+}
+void EffectManager::ShowDeadEffect(Monster& monster) {
+    Show(monster, "Death");
+}
 
 void EffectManager::Show(Monster& monster, const std::string& effectName) {
     engine::SceneObject* root = EffectRoot();

@@ -12,14 +12,14 @@
 class Monster;
 
 class EffectManager : public ISingleton<EffectManager> {
-public:
+  public:
     void ShowAttackEffect(Monster& monster);
     void ShowDeadEffect(Monster& monster);
 
     /// Seconds an effect stays out before it returns to the pool.
     static constexpr float recycleDelay = 5.0f;
 
-private:
+  private:
     engine::SceneObject* EffectRoot();
     void Show(Monster& monster, const std::string& effectName);
     engine::Routine DelayRecycle(engine::Ref<engine::SceneObject> obj, float delay);

@@ -5,10 +5,10 @@
 #include "engine/core/scene_object.h"
 
 class Entity : public engine::Component {
-public:
+  public:
     engine::SceneObject* Model() const { return m_Model.get(); }
     void Model(engine::SceneObject* model) { m_Model = model; }
 
-protected:
+  protected:
     engine::Ref<engine::SceneObject> m_Model;
 };

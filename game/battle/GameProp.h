@@ -5,7 +5,7 @@
 #include "game/battle/PropType.h"
 
 class GameProp : public engine::Component {
-public:
+  public:
     PropType propType = PropType::None;
     /// Which spawn of this (pooled) object is on the field: a drift routine left over from an
     /// earlier spawn sees another number and stops.

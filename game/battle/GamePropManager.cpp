@@ -89,7 +89,8 @@ engine::SceneObject* GamePropManager::GetPropModel(const GamePropStruct& gamePro
     return PoolManager::Instance()->GetObj(*prefab);
 }
 
-engine::Routine GamePropManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue, float speed) {
+engine::Routine GamePropManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
+                                      float speed) {
     engine::SceneObject* t = target.get();
     if (!t) co_return;
     const unsigned serial = [t] {

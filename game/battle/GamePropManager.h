@@ -14,7 +14,7 @@
 #include "game/core/ISingleton.h"
 
 class GamePropManager : public ISingleton<GamePropManager> {
-public:
+  public:
     GamePropManager();
 
     engine::SceneObject* GamePropRoot();
@@ -31,7 +31,7 @@ public:
     std::map<PropType, GamePropStruct> gamePropDict;
     std::vector<engine::Ref<GameProp>> propList;
 
-private:
+  private:
     engine::SceneObject* GetPropModel(const GamePropStruct& gamePropStruct);
 
     engine::Ref<engine::SceneObject> gamePropRoot;

@@ -19,7 +19,9 @@
 
 using com::Quillmoor::data::MonsterData;
 
-bool Monster::isHero() const { return BattleManager::Instance()->heroEntity.get() == this; }
+bool Monster::isHero() const {
+    return BattleManager::Instance()->heroEntity.get() == this;
+}
 
 void Monster::onStart() {
     // An animation controller on the monster's own object would fight the walk; the model's own
@@ -40,8 +42,10 @@ void Monster::SetBlood(Blood* blood) {
 void Monster::OnTriggerEnterSelf(engine::Collider& other) {
     engine::SceneObject& otherObject = other.object();
     if (auto* monster = otherObject.getComponentInParent<Monster>(); monster && monster != this) {
-        if (m_data.level < monster->m_data.level) Injure(*monster);
-        else Eat(*monster);
+        if (m_data.level < monster->m_data.level)
+            Injure(*monster);
+        else
+            Eat(*monster);
     }
     // The eat above may have recycled what we touched; the prop check looks at the collider's own
     // object, which lives on (it is pooled, not destroyed).
@@ -74,16 +78,22 @@ void Monster::Injure(Monster& monster) {
         return;
     }
     if (isInjureCD) return;
-    if (monster.m_data.level - m_data.level < 4) HP(hp - 1);
-    else HP(0);
+    if (monster.m_data.level - m_data.level < 4)
+        HP(hp - 1);
+    else
+        HP(0);
     EffectManager::Instance()->ShowAttackEffect(*this);
     engine::events().broadcast(GameEvents::OnInjure);
     BattleFeedback::vibrate();
-    if (hp > 0) startInjureCD();
-    else Dead(true);
+    if (hp > 0)
+        startInjureCD();
+    else
+        Dead(true);
 }
 
-void Monster::startInjureCD() { engine::scheduler().start(InjureCD(), engine::Ref<engine::SceneObject>(&object())); }
+void Monster::startInjureCD() {
+    engine::scheduler().start(InjureCD(), engine::Ref<engine::SceneObject>(&object()));
+}
 
 engine::Routine Monster::InjureCD() {
     // Started with the monster's object as owner, and checked after every wait besides: the blink
@@ -151,11 +161,20 @@ void Monster::Revive() {
 void Monster::GetPropEffect(PropType propType) {
     engine::log::warn("GetPropEffect:{}", engine::enumName(propType));
     switch (propType) {
-        case PropType::Potion: engine::events().broadcast(GameEvents::getPotion); break;
-        case PropType::Diamond: engine::events().broadcast(GameEvents::getSuperPower); break;
-        case PropType::BlackHole: engine::events().broadcast(GameEvents::getBlackHole); break;
-        case PropType::Poison: Dead(true); break;
-        case PropType::None: break;
+        case PropType::Potion:
+            engine::events().broadcast(GameEvents::getPotion);
+            break;
+        case PropType::Diamond:
+            engine::events().broadcast(GameEvents::getSuperPower);
+            break;
+        case PropType::BlackHole:
+            engine::events().broadcast(GameEvents::getBlackHole);
+            break;
+        case PropType::Poison:
+            Dead(true);
+            break;
+        case PropType::None:
+            break;
     }
 }
 

@@ -17,7 +17,7 @@ class Collider;
 }
 
 class Monster : public Entity {
-public:
+  public:
     std::int32_t hp = 3;
     std::int32_t MaxHp = 3;
     bool isInjureCD = false;
@@ -56,10 +56,10 @@ public:
     bool isHero() const;
     std::string_view typeName() const override { return "Monster"; }
 
-protected:
+  protected:
     void onStart() override;
 
-private:
+  private:
     engine::Ref<Blood> m_blood;
     engine::Ref<engine::TextLabel3D> m_LvTxt;
     com::Quillmoor::data::MonsterData m_data;

@@ -2,10 +2,10 @@
 // PoolManager: keeps inactive scene objects for reuse, keyed by object name, so that a model once
 // instanced is reactivated instead of built again. Pooled objects wait, inactive, under one scene
 // object named "PoolManager".
-#include <vector>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -16,7 +16,7 @@ class Template;
 }
 
 class PoolManager : public ISingleton<PoolManager> {
-public:
+  public:
     /// An active object for `prefab`: the oldest waiting object of the template's name, or a new
     /// instance named exactly like the template. Parent and placement are left to the caller.
     engine::SceneObject* GetObj(const engine::Template& prefab);
@@ -33,7 +33,7 @@ public:
     std::size_t waitingTotal() const;
     bool knows(std::string_view name) const { return dictPool.find(std::string(name)) != dictPool.end(); }
 
-private:
+  private:
     engine::SceneObject* Root();
 
     engine::Ref<engine::SceneObject> m_root;

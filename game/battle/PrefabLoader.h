@@ -9,7 +9,7 @@ class Template;
 }
 
 class PrefabLoader {
-public:
+  public:
     /// The template at `path` (no extension), or null when it is missing or broken. Logs nothing:
     /// each caller says what a missing asset means.
     static std::shared_ptr<const engine::Template> load(const std::string& path);

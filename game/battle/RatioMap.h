@@ -2,7 +2,7 @@
 // RatioMap: the orthographic sizes of one zoom step, for the UI cameras and the battle cameras.
 
 class RatioMap {
-public:
+  public:
     RatioMap() = default;
     RatioMap(float uiRato_, float battleratio_) : uiRato(uiRato_), battleratio(battleratio_) {}
 

@@ -11,7 +11,7 @@ class Engine;
 }
 
 class StartScene {
-public:
+  public:
     static constexpr const char* path = "scenes/Start";
     /// Registers the game's components (once) and builds the scene in `engine`. False (logged) when the
     /// scene asset is missing or broken; the engine then holds an empty scene.

@@ -5,7 +5,7 @@
 #include "engine/ui/pointer_event.h"
 
 class TouchBrocaster : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     unsigned pointerEvents() const override { return engine::PointerBeginDrag | engine::PointerDrag; }
     void onBeginDrag(const engine::PointerEventData& eventData) override { OnBeginDrag(eventData); }
     void onDrag(const engine::PointerEventData& eventData) override { OnDrag(eventData); }

@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 
 class TriggerDetect : public engine::Component {
-public:
+  public:
     void onTriggerEnter(engine::Collider& other) override;
     std::string_view typeName() const override { return "TriggerDetect"; }
 };

@@ -5,7 +5,7 @@
 #include "engine/core/scene_object.h"
 
 class blackHole : public engine::Component {
-public:
+  public:
     void hideBlackHole() { object().setActive(false); }
 
     std::string_view typeName() const override { return "blackHole"; }

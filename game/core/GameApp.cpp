@@ -49,7 +49,9 @@ GameApp* GameApp::GetInstance() {
     return app;
 }
 
-void GameApp::OnApplicationFocus(bool focus) { engine::time().timeScale = focus ? 1.0f : 0.0f; }
+void GameApp::OnApplicationFocus(bool focus) {
+    engine::time().timeScale = focus ? 1.0f : 0.0f;
+}
 
 void GameApp::ShutdownForTests() {
     delete app;

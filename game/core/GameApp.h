@@ -20,7 +20,7 @@ class LanguageManager;
 namespace com::Tarnwick::game {
 
 class GameApp {
-public:
+  public:
     static GameApp* GetInstance();
 
     static inline GameApp* app = nullptr;
@@ -43,7 +43,7 @@ public:
     /// torn down separately (SingletonRegistry::destroyAll).
     static void ShutdownForTests();
 
-private:
+  private:
     GameApp();
     ~GameApp();
     std::unique_ptr<GameControl> ownedControl_;

@@ -4,7 +4,7 @@
 #include <string>
 
 class GameConstant {
-public:
+  public:
     static inline const std::string PreformUrl = "Prefabs/Preform/";
     static inline const std::string GamePropUrl = "Prefabs/GameProp/";
     static inline const std::string PanelUrl = "prefabs/Panel/";

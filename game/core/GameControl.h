@@ -5,7 +5,7 @@ namespace com::Tarnwick::game {
 /// The game-control facade. Kept for its place in the root; the battle is driven through
 /// BattleManager and the panels, so every operation here is empty and nothing calls them.
 class GameControl {
-public:
+  public:
     void Init() {}
     void LoadGameConfig() {}
     void GameStart() {}
@@ -16,7 +16,7 @@ public:
     void createSkill() {}
     void createEnemy() {}
 
-private:
+  private:
     void startInstance() {}
 };
 

@@ -13,19 +13,19 @@
 #include <vector>
 
 class SingletonRegistry {
-public:
+  public:
     /// Destroys every singleton created so far, newest first. Tests and the app's shutdown only.
     static void destroyAll();
     static void record(std::function<void()> destroyer);
 
-private:
+  private:
     static std::mutex& mutex();
     static std::vector<std::function<void()>>& destroyers();
 };
 
 template <class T>
 class ISingleton {
-public:
+  public:
     static T* Instance() {
         T* p = instance.load(std::memory_order_acquire);
         if (p) return p;
@@ -43,11 +43,11 @@ public:
     }
     static bool Exists() { return instance.load() != nullptr; }
 
-protected:
+  protected:
     ISingleton() = default;
     ~ISingleton() = default;
 
-private:
+  private:
     static inline std::atomic<T*> instance{nullptr};
     static inline std::mutex syslock;  // one lock per closed type
 };

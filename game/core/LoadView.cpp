@@ -4,9 +4,9 @@
 #include "engine/platform/log.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"
+#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
-#include "game/platform/PlayerPrefsKeys.h"
 #include "game/ui/TipsManager.h"
 
 void LoadView::onCreate() {

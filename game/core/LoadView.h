@@ -5,8 +5,15 @@
 #include "engine/core/component.h"
 
 class LoadView : public engine::Component {
-public:
-    enum class LanguageTypes { Chinese = 0, English = 1, Spanish = 2, Japanese = 3, Korean = 4, Portuguese = 5 };
+  public:
+    enum class LanguageTypes {
+        Chinese = 0,
+        English = 1,
+        Spanish = 2,
+        Japanese = 3,
+        Korean = 4,
+        Portuguese = 5
+    };
 
     std::string_view typeName() const override { return "LoadView"; }
     /// No effect (a control in the scene may be bound to it).
@@ -19,7 +26,7 @@ public:
         return true;
     }
 
-protected:
+  protected:
     void onCreate() override;
     void update() override;
 };

@@ -30,13 +30,27 @@ void AndroidHandle::ShowVideoAD(std::shared_ptr<ICallBackListener> listener) {
     handle().callStatic("ShowVideoAD", {}, std::make_shared<ListenerAdapter>(std::move(listener)));
 }
 
-void AndroidHandle::ShowSplashAd() { handle().callStatic("ShowSplashAd"); }
-void AndroidHandle::ShowInterstitialAd() { handle().callStatic("ShowInterstitialAd"); }
-void AndroidHandle::ShowFullInterstitialAd() { handle().callStatic("ShowFullInterstitialAd"); }
-void AndroidHandle::ShowBannerAd() { handle().callStatic("ShowBannerAd"); }
-void AndroidHandle::HideBannerAd() { handle().callStatic("HideBannerAd"); }
-void AndroidHandle::ShowMrecAd() { handle().callStatic("ShowMrecAd"); }
-void AndroidHandle::HideMrecAd() { handle().callStatic("HideMrecAd"); }
+void AndroidHandle::ShowSplashAd() {
+    handle().callStatic("ShowSplashAd");
+}
+void AndroidHandle::ShowInterstitialAd() {
+    handle().callStatic("ShowInterstitialAd");
+}
+void AndroidHandle::ShowFullInterstitialAd() {
+    handle().callStatic("ShowFullInterstitialAd");
+}
+void AndroidHandle::ShowBannerAd() {
+    handle().callStatic("ShowBannerAd");
+}
+void AndroidHandle::HideBannerAd() {
+    handle().callStatic("HideBannerAd");
+}
+void AndroidHandle::ShowMrecAd() {
+    handle().callStatic("ShowMrecAd");
+}
+void AndroidHandle::HideMrecAd() {
+    handle().callStatic("HideMrecAd");
+}
 
 void AndroidHandle::ShowToast(const std::string& msg) {
     engine::log::info("ShowToast++++++{}", msg);

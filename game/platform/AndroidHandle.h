@@ -18,7 +18,7 @@
 
 /// Holds a request's two callbacks and invokes the one the result calls for.
 class CallBackListener : public ICallBackListener {
-public:
+  public:
     std::function<void()> succeedCb;
     std::function<void(std::int32_t)> failCb;
 
@@ -34,7 +34,7 @@ public:
 
 /// The proxy the native side sees as its ICallBackListener: logs the result and forwards it.
 class ListenerAdapter : public engine::NativeListener {
-public:
+  public:
     std::shared_ptr<ICallBackListener> listener;
 
     explicit ListenerAdapter(std::shared_ptr<ICallBackListener> l) : listener(std::move(l)) {}
@@ -43,7 +43,7 @@ public:
 };
 
 class AndroidHandle {
-public:
+  public:
     using SucceedCb = std::function<void()>;
     using FailCb = std::function<void(std::int32_t code)>;
 

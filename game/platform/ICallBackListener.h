@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class ICallBackListener {
-public:
+  public:
     virtual ~ICallBackListener() = default;
     /// The video was watched to the end: grant the reward.
     virtual void SucceedCb() = 0;

@@ -8,7 +8,9 @@ namespace {
 constexpr const char* kMusic = "audio/music/BGM3";
 constexpr const char* kClick = "audio/sound/whackClick";
 
-bool switchedOn(std::string_view key) { return engine::settings().getInt(key, 1) == 1; }
+bool switchedOn(std::string_view key) {
+    return engine::settings().getInt(key, 1) == 1;
+}
 }  // namespace
 
 engine::AudioSource* SoundManager::Audio() {
@@ -19,7 +21,9 @@ engine::AudioSource* SoundManager::Audio() {
     return audio.get();
 }
 
-void SoundManager::init() { playBackSound(kMusic); }
+void SoundManager::init() {
+    playBackSound(kMusic);
+}
 
 void SoundManager::playBackSound(const std::string& abName) {
     Get(abName, [this](std::shared_ptr<const engine::AudioClip> clip, const std::string&) {
@@ -38,9 +42,13 @@ void SoundManager::stopBackSound() {
     Audio()->stop();
 }
 
-void SoundManager::pauseBackSound() { Audio()->pause(); }
+void SoundManager::pauseBackSound() {
+    Audio()->pause();
+}
 
-void SoundManager::resumeBackSound() { Audio()->play(); }
+void SoundManager::resumeBackSound() {
+    Audio()->play();
+}
 
 void SoundManager::playSound(const std::string& abName, std::optional<glm::vec3> pos) {
     if (!switchedOn(PlayerPrefsKeys::isSound)) return;
@@ -58,6 +66,9 @@ void SoundManager::playBtnClick() {
 void SoundManager::Get(const std::string& abName, const GetBack& cb) {
     auto it = sounds.find(abName);
     if (it == sounds.end())
-        it = sounds.emplace(abName, ISingleton<ResourceManager>::Instance()->loadResource<engine::AudioClip>(abName)).first;
+        it = sounds
+                 .emplace(abName,
+                          ISingleton<ResourceManager>::Instance()->loadResource<engine::AudioClip>(abName))
+                 .first;
     cb(it->second, abName);
 }

@@ -18,7 +18,7 @@
 #include "game/core/ISingleton.h"
 
 class SoundManager : public ISingleton<SoundManager> {
-public:
+  public:
     /// Receives the clip loaded for a path (null when there is none) and the path.
     using GetBack = std::function<void(std::shared_ptr<const engine::AudioClip>, const std::string&)>;
 
@@ -42,7 +42,7 @@ public:
     std::map<std::string, std::shared_ptr<const engine::AudioClip>> sounds;
     std::string backSoundKey;
 
-private:
+  private:
     /// Looks the clip up (loading it the first time) and calls `cb` before returning.
     void Get(const std::string& abName, const GetBack& cb);
 };

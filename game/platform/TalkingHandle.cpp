@@ -5,7 +5,9 @@ const engine::NativeClass& TalkingHandle::handle() {
     return talking;
 }
 
-void TalkingHandle::OnEvent(const std::string& text) { handle().callStatic("OnEvent", {text}); }
+void TalkingHandle::OnEvent(const std::string& text) {
+    handle().callStatic("OnEvent", {text});
+}
 
 void TalkingHandle::OnEvent(const std::vector<std::string>& list) {
     std::string text = gameName;

@@ -8,7 +8,7 @@
 #include "engine/platform/native_bridge.h"
 
 class TalkingHandle {
-public:
+  public:
     static const engine::NativeClass& handle();  // the native class "TalkingHandle"
     static inline const std::string gameName = "Fenroot";
 

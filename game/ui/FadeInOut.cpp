@@ -17,7 +17,9 @@ engine::CanvasGroup* FadeInOut::group() {
     return canvasGroup.get();
 }
 
-void FadeInOut::onStart() { group(); }
+void FadeInOut::onStart() {
+    group();
+}
 
 void FadeInOut::UIShow() {
     alpha = 1;

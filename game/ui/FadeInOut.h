@@ -11,7 +11,7 @@ class PropertySheet;
 }  // namespace engine
 
 class FadeInOut : public engine::Component {
-public:
+  public:
     float fadeSpeed = 1;
     engine::Ref<engine::CanvasGroup> canvasGroup;
     float alpha = 0;  // the target
@@ -22,10 +22,10 @@ public:
     void UIShow();
     void UIHide();
 
-protected:
+  protected:
     void onStart() override;
     void update() override;
 
-private:
+  private:
     engine::CanvasGroup* group();
 };

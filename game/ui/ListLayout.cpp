@@ -18,8 +18,10 @@ void ListLayout::arrange() {
         engine::SceneObject& row = self.child(i);
         if (!row.activeSelf()) continue;
         const float y = top - spacing * static_cast<float>(place);
-        if (auto* rt = row.getComponent<engine::RectTransform>()) rt->setAnchoredPosition({0, y});
-        else row.setLocalPosition({0, y, row.localPosition().z});
+        if (auto* rt = row.getComponent<engine::RectTransform>())
+            rt->setAnchoredPosition({0, y});
+        else
+            row.setLocalPosition({0, y, row.localPosition().z});
         if (auto* group = row.getComponent<engine::CanvasGroup>())
             group->alpha = place >= firstVisible && place < firstVisible + visibleCount ? 1.0f : 0.0f;
         ++place;

@@ -12,7 +12,7 @@ class PropertySheet;
 }
 
 class ListLayout : public engine::Component {
-public:
+  public:
     /// The first child's y, relative to this node's pivot.
     float top = 0;
     float spacing = 100;
@@ -25,7 +25,7 @@ public:
     /// Places the children now.
     void arrange();
 
-protected:
+  protected:
     void onStart() override { arrange(); }
     void update() override { arrange(); }
 };

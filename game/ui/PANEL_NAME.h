@@ -32,15 +32,16 @@ enum class PANEL_HIERARCHY : std::int32_t {
 };
 
 inline constexpr std::array<std::string_view, 9> kPanelNames{
-    "MainUI",        "gameScenePanel",      "SettingPanel", "choosePanel",  "noAdPanel",
+    "MainUI",          "gameScenePanel",      "SettingPanel", "choosePanel",   "noAdPanel",
     "resurgencePanel", "superEvolutionPanel", "victoryPanel", "gameOverPanel",
 };
 
 /// The text of the value's name ("gameOverPanel"); "" for a value outside the enumeration.
 constexpr std::string_view panelNameText(PANEL_NAME name) {
     const auto i = static_cast<std::int32_t>(name);
-    return i >= 0 && i < static_cast<std::int32_t>(kPanelNames.size()) ? kPanelNames[static_cast<std::size_t>(i)]
-                                                                       : std::string_view{};
+    return i >= 0 && i < static_cast<std::int32_t>(kPanelNames.size())
+               ? kPanelNames[static_cast<std::size_t>(i)]
+               : std::string_view{};
 }
 
 constexpr std::optional<PANEL_NAME> panelNameFromText(std::string_view text) {
@@ -51,10 +52,14 @@ constexpr std::optional<PANEL_NAME> panelNameFromText(std::string_view text) {
 
 constexpr std::string_view hierarchyText(PANEL_HIERARCHY h) {
     switch (h) {
-        case PANEL_HIERARCHY::BASE: return "BASE";
-        case PANEL_HIERARCHY::UI_1: return "UI_1";
-        case PANEL_HIERARCHY::UI_2: return "UI_2";
-        case PANEL_HIERARCHY::TIP: return "TIP";
+        case PANEL_HIERARCHY::BASE:
+            return "BASE";
+        case PANEL_HIERARCHY::UI_1:
+            return "UI_1";
+        case PANEL_HIERARCHY::UI_2:
+            return "UI_2";
+        case PANEL_HIERARCHY::TIP:
+            return "TIP";
     }
     return {};
 }

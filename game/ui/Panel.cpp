@@ -5,7 +5,9 @@ void Panel::onCreate() {
     RegisterUI();
 }
 
-void Panel::GetCahsKey() { collectKeys(object()); }
+void Panel::GetCahsKey() {
+    collectKeys(object());
+}
 
 void Panel::collectKeys(engine::SceneObject& n) {
     if (!n.activeInHierarchy()) return;

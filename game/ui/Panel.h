@@ -18,7 +18,7 @@
 #include "game/ui/PanelArgs.h"
 
 class Panel : public engine::Component {
-public:
+  public:
     using PANEL_NAME = com::Tarnwick::UI::PANEL_NAME;
     using PANEL_HIERARCHY = com::Tarnwick::UI::PANEL_HIERARCHY;
 
@@ -54,7 +54,7 @@ public:
     bool hasOperation(std::string_view name) const override;
     bool invoke(std::string_view name) override;
 
-protected:
+  protected:
     /// One-time set-up of the panel's controls and listeners.
     virtual void RegisterUI() = 0;
     void onCreate() override;
@@ -74,6 +74,6 @@ protected:
     /// A node of this panel by path ("topUI/rank"); nullptr when absent.
     engine::SceneObject* node(std::string_view path) const { return object().find(path); }
 
-private:
+  private:
     void collectKeys(engine::SceneObject& node);
 };

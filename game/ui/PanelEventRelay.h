@@ -5,7 +5,7 @@
 #include "engine/core/component.h"
 
 class PanelEventRelay : public engine::Component {
-public:
+  public:
     std::string_view typeName() const override { return "PanelEventRelay"; }
     bool hasOperation(std::string_view name) const override;
     bool invoke(std::string_view name) override;

@@ -36,7 +36,8 @@ Panel* PanelManager::createPanel(PANEL_NAME name) {
         return nullptr;
     }
     GameApp::GetInstance();
-    auto tmpl = GameApp::resourceManager ? GameApp::resourceManager->loadResource<engine::Template>(path) : nullptr;
+    auto tmpl =
+        GameApp::resourceManager ? GameApp::resourceManager->loadResource<engine::Template>(path) : nullptr;
     if (!tmpl) {
         engine::log::warn("{}is miss", path);
         return nullptr;

@@ -18,7 +18,7 @@
 class Panel;
 
 class PanelManager : public ISingleton<PanelManager> {
-public:
+  public:
     using PANEL_NAME = com::Tarnwick::UI::PANEL_NAME;
     using PANEL_HIERARCHY = com::Tarnwick::UI::PANEL_HIERARCHY;
 
@@ -40,7 +40,7 @@ public:
     /// Created and active.
     bool isOpen(PANEL_NAME name) const;
 
-private:
+  private:
     friend class ISingleton<PanelManager>;
     PanelManager() = default;
 

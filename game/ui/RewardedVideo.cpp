@@ -13,13 +13,16 @@ std::atomic<std::uint64_t> g_nextRequest{1};
 
 void RewardedVideo::showFailToast(int code) {
     const char* key = nullptr;
-    if (code == 1) key = "看完完整视频才可领取奖励...";
-    else if (code == 0) key = "激励视频拉取失败...";
+    if (code == 1)
+        key = "看完完整视频才可领取奖励...";
+    else if (code == 0)
+        key = "激励视频拉取失败...";
     if (!key) return;
     AndroidHandle::ShowToast(ISingleton<LanguageManager>::Instance()->changeTxt(key));
 }
 
-void RewardedVideo::deliver(std::uint64_t id, const engine::Ref<Panel>& owner, const std::function<void()>& work) {
+void RewardedVideo::deliver(std::uint64_t id, const engine::Ref<Panel>& owner,
+                            const std::function<void()>& work) {
     // Main thread; the caller has checked that the panel (which holds this object) still exists.
     if (owner->destroyed()) return;
     if (pending_ != id || !owner->object().activeInHierarchy()) return;

@@ -14,7 +14,7 @@
 class Panel;
 
 class RewardedVideo {
-public:
+  public:
     using Success = std::function<void()>;
     using Failure = std::function<void(int code)>;
 
@@ -29,7 +29,7 @@ public:
     /// other codes show nothing.
     static void showFailToast(int code);
 
-private:
+  private:
     void deliver(std::uint64_t id, const engine::Ref<Panel>& owner, const std::function<void()>& work);
     std::uint64_t pending_ = 0;
 };

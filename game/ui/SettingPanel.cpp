@@ -1,15 +1,15 @@
 #include "game/ui/SettingPanel.h"
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"
+#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/SoundManager.h"
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
-#include "engine/core/engine.h"
-#include "game/platform/PlayerPrefsKeys.h"
 
 using com::Tarnwick::game::GameApp;
 using com::Tarnwick::UI::PANEL_NAME;
@@ -52,7 +52,9 @@ void SettingPanel::RegisterUI() {
 void SettingPanel::onStart() {
     // Only 1 is on. Any other stored value is read as off (-2), so that the next press turns the
     // switch on: a complement of, say, 0 would flip between 0 and -1 and never reach on.
-    auto read = [](std::string_view key) { return PlayerPrefsKeys::isOn(PlayerPrefsKeys::getInt(key)) ? 1 : -2; };
+    auto read = [](std::string_view key) {
+        return PlayerPrefsKeys::isOn(PlayerPrefsKeys::getInt(key)) ? 1 : -2;
+    };
     isMusic = read(PlayerPrefsKeys::isMusic);
     isSound = read(PlayerPrefsKeys::isSound);
     isShock = read(PlayerPrefsKeys::isShock);
@@ -64,7 +66,9 @@ void SettingPanel::Show(const OptionalPanelArgs&) {
     TalkingHandle::OnEvent(std::vector<std::string>{"setBtn", "进入设置界面"});
 }
 
-void SettingPanel::Hide() { engine::settings().flush(); }
+void SettingPanel::Hide() {
+    engine::settings().flush();
+}
 
 void SettingPanel::showSwitch(const engine::Ref<engine::Image>& img, std::int32_t value) {
     if (img) img->sprite = PlayerPrefsKeys::isOn(value) ? switchOn : switchOff;
@@ -73,8 +77,10 @@ void SettingPanel::showSwitch(const engine::Ref<engine::Image>& img, std::int32_
 void SettingPanel::changeState() {
     const std::int32_t language = PlayerPrefsKeys::getLanguageType();
     engine::settings().flush();
-    if (toggleContainer && language >= 0 && static_cast<std::size_t>(language) < toggleContainer->childCount()) {
-        if (auto* toggle = toggleContainer->child(static_cast<std::size_t>(language)).getComponent<engine::Toggle>()) {
+    if (toggleContainer && language >= 0 &&
+        static_cast<std::size_t>(language) < toggleContainer->childCount()) {
+        if (auto* toggle =
+                toggleContainer->child(static_cast<std::size_t>(language)).getComponent<engine::Toggle>()) {
             toggle->setIsOn(true, /*notify=*/false);  // showing the stored choice is not a choice
         }
     }
@@ -88,8 +94,10 @@ void SettingPanel::musicControl() {
     GameApp::soundManager->playBtnClick();
     isMusic = PlayerPrefsKeys::toggled(isMusic);
     showSwitch(MusicSwitch, isMusic);
-    if (PlayerPrefsKeys::isOn(isMusic)) GameApp::soundManager->resumeBackSound();
-    else GameApp::soundManager->pauseBackSound();
+    if (PlayerPrefsKeys::isOn(isMusic))
+        GameApp::soundManager->resumeBackSound();
+    else
+        GameApp::soundManager->pauseBackSound();
     PlayerPrefsKeys::setInt(PlayerPrefsKeys::isMusic, isMusic);
 }
 

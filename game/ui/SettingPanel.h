@@ -13,7 +13,7 @@ class PropertySheet;
 }  // namespace engine
 
 class SettingPanel : public Panel {
-public:
+  public:
     std::shared_ptr<const engine::Sprite> switchOn;
     std::shared_ptr<const engine::Sprite> switchOff;
     engine::Ref<engine::Image> MusicSwitch;
@@ -40,11 +40,11 @@ public:
     /// Refreshes the toggles and switch images from the settings.
     void changeState();
 
-protected:
+  protected:
     void RegisterUI() override;
     void onStart() override;
     std::span<const Operation> operations() const override;
 
-private:
+  private:
     void showSwitch(const engine::Ref<engine::Image>& img, std::int32_t value);
 };

@@ -29,14 +29,21 @@ void SingleModelUI::onCreate() {
 }
 
 void SingleModelUI::onDestroy() {
-    dropHandler(GameEvents::ChangeMiddleModel, Callback<std::int32_t>::bind(this, &SingleModelUI::ChangeMiddleModel));
+    dropHandler(GameEvents::ChangeMiddleModel,
+                Callback<std::int32_t>::bind(this, &SingleModelUI::ChangeMiddleModel));
 }
 
-void SingleModelUI::onStart() { FitScreenSize(); }
+void SingleModelUI::onStart() {
+    FitScreenSize();
+}
 
-void SingleModelUI::FitScreenSize() { ModelSlot::fitScreenSize(object(), &object()); }
+void SingleModelUI::FitScreenSize() {
+    ModelSlot::fitScreenSize(object(), &object());
+}
 
-void SingleModelUI::ChangeMiddleModel(std::int32_t monsterId) { ModelSlot::show(middleModelParent.get(), monsterId); }
+void SingleModelUI::ChangeMiddleModel(std::int32_t monsterId) {
+    ModelSlot::show(middleModelParent.get(), monsterId);
+}
 
 void TopModelUI::describe(engine::PropertySheet<TopModelUI>& s) {
     s.field("leftModelParent", &TopModelUI::leftModelParent);
@@ -50,15 +57,23 @@ void TopModelUI::onCreate() {
 }
 
 void TopModelUI::onDestroy() {
-    dropHandler(GameEvents::ChangeLeftModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeLeftModel));
-    dropHandler(GameEvents::ChangeRightModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeRightModel));
+    dropHandler(GameEvents::ChangeLeftModel,
+                Callback<std::int32_t>::bind(this, &TopModelUI::ChangeLeftModel));
+    dropHandler(GameEvents::ChangeRightModel,
+                Callback<std::int32_t>::bind(this, &TopModelUI::ChangeRightModel));
 }
 
-void TopModelUI::onStart() { FitScreenSize(); }
+void TopModelUI::onStart() {
+    FitScreenSize();
+}
 
-void TopModelUI::FitScreenSize() { ModelSlot::fitScreenSize(object(), &object()); }
+void TopModelUI::FitScreenSize() {
+    ModelSlot::fitScreenSize(object(), &object());
+}
 
-void TopModelUI::ChangeLeftModel(std::int32_t monsterId) { ModelSlot::show(leftModelParent.get(), monsterId); }
+void TopModelUI::ChangeLeftModel(std::int32_t monsterId) {
+    ModelSlot::show(leftModelParent.get(), monsterId);
+}
 
 void TopModelUI::ChangeRightModel(std::int32_t monsterId) {
     if (!RightModelParent) return;

@@ -13,7 +13,7 @@ class PropertySheet;
 }
 
 class SingleModelUI : public engine::Component {
-public:
+  public:
     engine::Ref<engine::SceneObject> middleModelParent;
 
     static void describe(engine::PropertySheet<SingleModelUI>& s);
@@ -22,14 +22,14 @@ public:
     void ChangeMiddleModel(std::int32_t monsterId);
     void FitScreenSize();
 
-protected:
+  protected:
     void onCreate() override;
     void onStart() override;
     void onDestroy() override;
 };
 
 class TopModelUI : public engine::Component {
-public:
+  public:
     engine::Ref<engine::SceneObject> leftModelParent;
     engine::Ref<engine::SceneObject> RightModelParent;
 
@@ -41,7 +41,7 @@ public:
     void ChangeRightModel(std::int32_t monsterId);
     void FitScreenSize();
 
-protected:
+  protected:
     void onCreate() override;
     void onStart() override;
     void onDestroy() override;

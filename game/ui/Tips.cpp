@@ -27,8 +27,10 @@ void Tips::update() {
     engine::SceneObject& o = object();
     const glm::vec3 p = o.localPosition();
     if (!moveStay) {
-        if (p.y < 45) o.setLocalPosition({p.x, p.y + 200.0f * std::min(dt, 1.0f), p.z});
-        else if (p.y > 45) o.setLocalPosition({p.x, 45, 0});
+        if (p.y < 45)
+            o.setLocalPosition({p.x, p.y + 200.0f * std::min(dt, 1.0f), p.z});
+        else if (p.y > 45)
+            o.setLocalPosition({p.x, 45, 0});
         return;
     }
     if (p.y != static_cast<float>(targetPosY)) {

@@ -13,7 +13,7 @@ class PropertySheet;
 }  // namespace engine
 
 class Tips : public engine::Component {
-public:
+  public:
     float timer = 1.5f;
     std::int32_t targetPosY = 45;
     bool moveStay = false;
@@ -24,6 +24,6 @@ public:
 
     void tipsSetValue(const std::string& text);
 
-protected:
+  protected:
     void update() override;
 };

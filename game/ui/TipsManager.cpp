@@ -11,12 +11,15 @@
 
 using com::Tarnwick::game::GameApp;
 
-void TipsManager::Init() { myCanvas = engine::scene().findWithTag("Canvas"); }
+void TipsManager::Init() {
+    myCanvas = engine::scene().findWithTag("Canvas");
+}
 
 void TipsManager::ShowTip(const std::string& text) {
     const std::string path = GameConstant::PreformUrl + "Tips";
     GameApp::GetInstance();
-    auto tmpl = GameApp::resourceManager ? GameApp::resourceManager->loadResource<engine::Template>(path) : nullptr;
+    auto tmpl =
+        GameApp::resourceManager ? GameApp::resourceManager->loadResource<engine::Template>(path) : nullptr;
     if (!tmpl || !myCanvas) {
         engine::log::warn("{}is miss", path);
         return;

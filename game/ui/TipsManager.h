@@ -13,7 +13,7 @@
 class Tips;
 
 class TipsManager : public ISingleton<TipsManager> {
-public:
+  public:
     std::vector<engine::Ref<Tips>> tipContainer;
     bool isActive = false;
     engine::Ref<engine::SceneObject> myCanvas;
@@ -25,7 +25,7 @@ public:
     /// The per-frame step.
     void Update();
 
-private:
+  private:
     friend class ISingleton<TipsManager>;
     TipsManager() = default;
 };

@@ -36,11 +36,17 @@ void choosePanel::Show(const OptionalPanelArgs&) {
 }
 
 // The canvas scale follows the window, so the model's counter-scale is kept up every frame.
-void choosePanel::update() { FitScreenSize(); }
+void choosePanel::update() {
+    FitScreenSize();
+}
 
-void choosePanel::FitScreenSize() { ModelSlot::fitScreenSize(object(), node("SingleModelUI")); }
+void choosePanel::FitScreenSize() {
+    ModelSlot::fitScreenSize(object(), node("SingleModelUI"));
+}
 
-void choosePanel::ChangeMiddleModel(int monsterId) { ModelSlot::show(middleModelParent.get(), monsterId); }
+void choosePanel::ChangeMiddleModel(int monsterId) {
+    ModelSlot::show(middleModelParent.get(), monsterId);
+}
 
 void choosePanel::settingBtn() {
     GameApp::GetInstance();

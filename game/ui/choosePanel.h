@@ -9,7 +9,7 @@ class PropertySheet;
 }
 
 class choosePanel : public Panel {
-public:
+  public:
     engine::Ref<engine::SceneObject> middleModelParent;
 
     static void describe(engine::PropertySheet<choosePanel>& s);
@@ -22,12 +22,12 @@ public:
     void showsuperEvolutionPanel();
     void showADSPanel();
 
-protected:
+  protected:
     void RegisterUI() override;
     void update() override;
     std::span<const Operation> operations() const override;
 
-private:
+  private:
     void ChangeMiddleModel(int monsterId);
     void FitScreenSize();
 };

@@ -12,10 +12,10 @@
 #include "game/core/GameApp.h"
 #include "game/data/RankScoreData.h"
 #include "game/localization/LanguageManager.h"
+#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/SoundManager.h"
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
-#include "game/platform/PlayerPrefsKeys.h"
 #include "game/ui/rankItem.h"
 
 using com::Tarnwick::game::GameApp;
@@ -45,7 +45,9 @@ engine::RoutineHandle gameOverPanel::startRoutine(engine::Routine r) {
     return engine::scheduler().start(std::move(r), engine::Ref<engine::SceneObject>(&object()));
 }
 
-std::string gameOverPanel::weightText() const { return weightNum ? weightNum->text : std::string(); }
+std::string gameOverPanel::weightText() const {
+    return weightNum ? weightNum->text : std::string();
+}
 
 std::string gameOverPanel::randomFlag() const {
     const int i = engine::random().range(0, static_cast<int>(flagNameArr.size()));
@@ -111,7 +113,8 @@ void gameOverPanel::InitSettlementAnim() {
     initRankItems();
     AnimEvent = startRoutine(listAnimation());
     if (rankSelfNode)
-        if (auto* item = rankSelfNode->getComponent<rankItem>()) item->setItemMsg(rankSelf, std::nullopt, weightText());
+        if (auto* item = rankSelfNode->getComponent<rankItem>())
+            item->setItemMsg(rankSelf, std::nullopt, weightText());
     if (rankSelfNode) {
         rankSelfNode->setLocalPosition(startPos);
         rankSelfNode->setLocalScale({1.1f, 1, 1});
@@ -147,8 +150,10 @@ engine::Routine gameOverPanel::listAnimation() {
         const std::int32_t old = prePoint;
         nowLastRankNum -= 1;
         prePoint -= 1;
-        if ((old == -2 && rankSelf == 2) || (old == -1 && rankSelf == 1)) prePoint = -4;
-        else if (old == 1) prePoint = -1;  // the player's own rank is never written into a row
+        if ((old == -2 && rankSelf == 2) || (old == -1 && rankSelf == 1))
+            prePoint = -4;
+        else if (old == 1)
+            prePoint = -1;  // the player's own rank is never written into a row
         if (nowLastRankNum <= 0) nowLastRankNum = 6;
         if (prePoint >= -3) {
             co_await engine::seconds(0.025);
@@ -169,7 +174,9 @@ engine::Routine gameOverPanel::listAnimation() {
 }
 
 engine::Routine gameOverPanel::rankSelfAnim() {
-    endPos = rankSelf == 1 ? glm::vec3(0, 124, 0) : rankSelf == 2 ? glm::vec3(0, 6, 0) : glm::vec3(0, -115, 0);
+    endPos = rankSelf == 1   ? glm::vec3(0, 124, 0)
+             : rankSelf == 2 ? glm::vec3(0, 6, 0)
+                             : glm::vec3(0, -115, 0);
     engine::Ref<engine::SceneObject> self = rankSelfNode;
     for (;;) {
         if (!self) co_return;

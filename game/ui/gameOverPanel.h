@@ -20,7 +20,7 @@ class PropertySheet;
 }  // namespace engine
 
 class gameOverPanel : public Panel {
-public:
+  public:
     engine::Ref<engine::SceneObject> rankList;      // six rows "rankItem1".."rankItem6"
     engine::Ref<engine::SceneObject> rankSelfNode;  // the player's own row
     engine::Ref<engine::Text> levelNum, weightNum, maxWeightNum;
@@ -31,10 +31,10 @@ public:
     std::int32_t rankSelf = 0;
     glm::vec3 startPos{0}, endPos{0};
     static constexpr std::array<std::string_view, 30> flagNameArr{
-        "China",   "Argentina", "Australian", "Austria", "Barbados", "Brazil",    "Bulgaria",   "Canada",
-        "Chile",   "Columbia",  "Cuba",       "Czech",   "England",  "France",    "Hungary",    "Iceland",
-        "Italy",   "Jamaica",   "Mexico",     "NewZealand", "Nicaragua", "Norway", "Panama",    "Portugal",
-        "Russia",  "Singapore", "Spain",      "Sweden",  "Switzerland", "USA"};
+        "China",  "Argentina", "Australian", "Austria",    "Barbados",    "Brazil", "Bulgaria", "Canada",
+        "Chile",  "Columbia",  "Cuba",       "Czech",      "England",     "France", "Hungary",  "Iceland",
+        "Italy",  "Jamaica",   "Mexico",     "NewZealand", "Nicaragua",   "Norway", "Panama",   "Portugal",
+        "Russia", "Singapore", "Spain",      "Sweden",     "Switzerland", "USA"};
 
     static void describe(engine::PropertySheet<gameOverPanel>& s);
     std::string_view typeName() const override { return "gameOverPanel"; }
@@ -51,11 +51,11 @@ public:
 
     RewardedVideo video;
 
-protected:
+  protected:
     void RegisterUI() override;
     std::span<const Operation> operations() const override;
 
-private:
+  private:
     void InitSettlementAnim();
     void initRankItems();
     void refreshmaxWeight();

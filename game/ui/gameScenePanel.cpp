@@ -14,9 +14,9 @@
 #include "game/data/MonsterData.h"
 #include "game/localization/LanguageManager.h"
 #include "game/platform/AndroidHandle.h"
+#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/SoundManager.h"
 #include "game/ui/PanelManager.h"
-#include "game/platform/PlayerPrefsKeys.h"
 
 using com::Tarnwick::game::GameApp;
 using com::Tarnwick::UI::PANEL_NAME;
@@ -55,7 +55,9 @@ void setText(const engine::Ref<engine::Text>& t, std::string text) {
 void setFill(const engine::Ref<engine::Image>& img, float fill) {
     if (img) img->fillAmount = std::clamp(std::isnan(fill) ? 0.0f : fill, 0.0f, 1.0f);
 }
-float fillOf(const engine::Ref<engine::Image>& img) { return img ? img->fillAmount : 0.0f; }
+float fillOf(const engine::Ref<engine::Image>& img) {
+    return img ? img->fillAmount : 0.0f;
+}
 
 /// "00:20", "00:09": the countdown labels of the timed props.
 std::string countdownText(std::int32_t seconds) {
@@ -92,8 +94,8 @@ void gameScenePanel::RegisterUI() {
 
     auto& bus = engine::events();
     bus.add(GameEvents::getScore, Callback<std::int32_t>::bind(this, &gameScenePanel::getScore));
-    bus.add(GameEvents::refreshLevelUIMsg,
-            Callback<std::int32_t, std::int32_t, std::int32_t>::bind(this, &gameScenePanel::refreshLevelUIMsg));
+    bus.add(GameEvents::refreshLevelUIMsg, Callback<std::int32_t, std::int32_t, std::int32_t>::bind(
+                                               this, &gameScenePanel::refreshLevelUIMsg));
     bus.add(GameEvents::playerDeathEvent, Callback<>::bind(this, &gameScenePanel::showGameFailPanel));
     bus.add(GameEvents::OnInjure, Callback<>::bind(this, &gameScenePanel::showjure));
     bus.add(GameEvents::OnMonsterInvasion, Callback<>::bind(this, &gameScenePanel::showMonsterInvasion));
@@ -185,7 +187,8 @@ void gameScenePanel::update() {
     const float dt = engine::time().deltaTime;
     slowMove(blackHoleNode.get(), blackHoleCount >= 1 ? showPos : hidePos);
     if (doubleWeightTime >= 1) {
-        if (totalDoubleWeightTime > 0) setFill(potionIconCircle, fillOf(potionIconCircle) - dt / totalDoubleWeightTime);
+        if (totalDoubleWeightTime > 0)
+            setFill(potionIconCircle, fillOf(potionIconCircle) - dt / totalDoubleWeightTime);
         slowMove(doubleWeightNode.get(), showPos);
     } else {
         setFill(potionIconCircle, 0);
@@ -249,8 +252,10 @@ void gameScenePanel::getScore(std::int32_t score) {
     if (!comboNode) return;
     comboNode->setActive(true);
     auto* bg = comboNode->find("lianjiBg");
-    if (bg && bg->activeSelf()) comboCount += 1;
-    else comboCount = 1;
+    if (bg && bg->activeSelf())
+        comboCount += 1;
+    else
+        comboCount = 1;
     weightCount += static_cast<float>(score);
     refreshScore();
     if (auto* anim = comboNode->getComponent<engine::Animator>()) anim->play("comboAnim", 0, 0.0f);
@@ -343,7 +348,9 @@ void gameScenePanel::useBlackHole() {
     BattleManager::Instance()->EatAllMonster();
 }
 
-void gameScenePanel::hideBlackHole() { setActive(blackHole, false); }
+void gameScenePanel::hideBlackHole() {
+    setActive(blackHole, false);
+}
 
 void gameScenePanel::showjure() {
     setActive(hurtNode, true);

@@ -20,7 +20,7 @@ class PropertySheet;
 }  // namespace engine
 
 class gameScenePanel : public Panel {
-public:
+  public:
     // ---- parts of the panel's UI tree (set on the asset)
     engine::Ref<engine::SceneObject> stopMask;
     engine::Ref<engine::SceneObject> comboNode;  // has the child "lianjiBg" and the state "comboAnim"
@@ -82,13 +82,13 @@ public:
 
     RewardedVideo video;
 
-protected:
+  protected:
     void RegisterUI() override;
     void update() override;
     void onDestroy() override;
     std::span<const Operation> operations() const override;
 
-private:
+  private:
     void init();
     void initProps();
     void slowMove(engine::SceneObject* node, const glm::vec3& targetPos);

@@ -15,7 +15,9 @@ std::span<const Panel::Operation> noAdPanel::operations() const {
     return ops;
 }
 
-void noAdPanel::RegisterUI() { ISingleton<LanguageManager>::Instance()->putLanguagePool(object()); }
+void noAdPanel::RegisterUI() {
+    ISingleton<LanguageManager>::Instance()->putLanguagePool(object());
+}
 
 void noAdPanel::close() {
     GameApp::GetInstance();

@@ -3,26 +3,26 @@
 #include "game/ui/Panel.h"
 
 class noAdPanel : public Panel {
-public:
+  public:
     static void describe(engine::PropertySheet<noAdPanel>& s) { describePanel(s); }
     std::string_view typeName() const override { return "noAdPanel"; }
     void Show(const OptionalPanelArgs&) override {}
     void Hide() override {}
     void close();
 
-protected:
+  protected:
     void RegisterUI() override;
     std::span<const Operation> operations() const override;
 };
 
 /// MainUI: an empty panel; nothing opens it.
 class MainUI : public Panel {
-public:
+  public:
     static void describe(engine::PropertySheet<MainUI>& s) { describePanel(s); }
     std::string_view typeName() const override { return "MainUI"; }
     void Show(const OptionalPanelArgs&) override {}
     void Hide() override {}
 
-protected:
+  protected:
     void RegisterUI() override {}
 };

@@ -36,7 +36,8 @@ void rankItem::setItemMsg(std::int32_t rankNum, const std::optional<std::string>
     if (flag) {
         if (flagName) {
             GameApp::GetInstance();
-            flag->sprite = GameApp::resourceManager->loadResource<engine::Sprite>("Texture/moreLanguageUI/flag/" + *flagName);
+            flag->sprite = GameApp::resourceManager->loadResource<engine::Sprite>(
+                "Texture/moreLanguageUI/flag/" + *flagName);
         } else {
             flag->sprite = nullptr;
         }

@@ -14,7 +14,7 @@ class PropertySheet;
 }  // namespace engine
 
 class rankItem : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Text> rank;
     engine::Ref<engine::Image> flag;
     engine::Ref<engine::Text> rankName;

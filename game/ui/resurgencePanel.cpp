@@ -39,13 +39,21 @@ const char* resurgencePanel::deathBand(std::int32_t level) {
     return "玩家在LV.17~20死亡";
 }
 
-void resurgencePanel::RegisterUI() { ISingleton<LanguageManager>::Instance()->putLanguagePool(object()); }
+void resurgencePanel::RegisterUI() {
+    ISingleton<LanguageManager>::Instance()->putLanguagePool(object());
+}
 
-void resurgencePanel::onStart() { FitScreenSize(); }
+void resurgencePanel::onStart() {
+    FitScreenSize();
+}
 
-void resurgencePanel::FitScreenSize() { ModelSlot::fitScreenSize(object(), node("SingleModelUI")); }
+void resurgencePanel::FitScreenSize() {
+    ModelSlot::fitScreenSize(object(), node("SingleModelUI"));
+}
 
-void resurgencePanel::ChangeMiddleModel(int monsterId) { ModelSlot::show(middleModelParent.get(), monsterId); }
+void resurgencePanel::ChangeMiddleModel(int monsterId) {
+    ModelSlot::show(middleModelParent.get(), monsterId);
+}
 
 void resurgencePanel::Show(const OptionalPanelArgs& args) {
     GameApp::GetInstance();
@@ -81,7 +89,8 @@ void resurgencePanel::update() {
 }
 
 void resurgencePanel::showGameOverPanel() {
-    if (!object().activeInHierarchy()) return;  // closed already (the countdown and the button both lead here)
+    if (!object().activeInHierarchy())
+        return;  // closed already (the countdown and the button both lead here)
     TalkingHandle::OnEvent(std::vector<std::string>{"noThanksBtn", "直接结算"});
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();

@@ -18,7 +18,7 @@ class PropertySheet;
 }  // namespace engine
 
 class resurgencePanel : public Panel {
-public:
+  public:
     engine::Ref<engine::SceneObject> noThanksBtn;
     engine::Ref<engine::Image> countDownNum;
     engine::Ref<engine::Image> countDownBg;
@@ -44,13 +44,13 @@ public:
 
     RewardedVideo video;
 
-protected:
+  protected:
     void RegisterUI() override;
     void onStart() override;
     void update() override;
     std::span<const Operation> operations() const override;
 
-private:
+  private:
     void ChangeMiddleModel(int monsterId);
     void FitScreenSize();
     engine::Routine countDownTime();

@@ -33,11 +33,17 @@ std::span<const Panel::Operation> superEvolutionPanel::operations() const {
     return ops;
 }
 
-void superEvolutionPanel::RegisterUI() { ISingleton<LanguageManager>::Instance()->putLanguagePool(object()); }
+void superEvolutionPanel::RegisterUI() {
+    ISingleton<LanguageManager>::Instance()->putLanguagePool(object());
+}
 
-void superEvolutionPanel::onStart() { FitScreenSize(); }
+void superEvolutionPanel::onStart() {
+    FitScreenSize();
+}
 
-void superEvolutionPanel::FitScreenSize() { ModelSlot::fitScreenSize(object(), node("SingleModelUI")); }
+void superEvolutionPanel::FitScreenSize() {
+    ModelSlot::fitScreenSize(object(), node("SingleModelUI"));
+}
 
 void superEvolutionPanel::ChangeMiddleModel(int monsterId) {
     ModelSlot::show(middleModelParent.get(), monsterId, {0, 0.2f, 0});
@@ -94,7 +100,8 @@ void superEvolutionPanel::superStart() {
             TalkingHandle::OnEvent(std::vector<std::string>{"superStartBtn", "成功超进化开始游戏"});
             starting_ = true;
             if (middleModelParent)
-                if (auto* anim = middleModelParent->getComponent<engine::Animator>()) anim->play("superEvoAnim", 0, 0.0f);
+                if (auto* anim = middleModelParent->getComponent<engine::Animator>())
+                    anim->play("superEvoAnim", 0, 0.0f);
             startLevel = engine::random().range(3, 7);
             engine::events().broadcast(GameEvents::ChangeMiddleModel, startLevel);
             delayed(0.75f, [this] {

@@ -15,7 +15,7 @@ class PropertySheet;
 }  // namespace engine
 
 class superEvolutionPanel : public Panel {
-public:
+  public:
     std::int32_t startLevel = 1;
     engine::Ref<engine::Button> normalStartBtn;
     engine::Ref<engine::Button> evolutionStartBtn;
@@ -36,12 +36,12 @@ public:
 
     RewardedVideo video;
 
-protected:
+  protected:
     void RegisterUI() override;
     void onStart() override;
     std::span<const Operation> operations() const override;
 
-private:
+  private:
     void ChangeMiddleModel(int monsterId);
     void FitScreenSize();
     void matchStart();

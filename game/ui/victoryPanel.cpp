@@ -12,7 +12,9 @@ std::span<const Panel::Operation> victoryPanel::operations() const {
     return ops;
 }
 
-void victoryPanel::RegisterUI() { ISingleton<LanguageManager>::Instance()->putLanguagePool(object()); }
+void victoryPanel::RegisterUI() {
+    ISingleton<LanguageManager>::Instance()->putLanguagePool(object());
+}
 
 void victoryPanel::Show(const OptionalPanelArgs& args) {
     endLevel = argText(args, 0);

@@ -3,7 +3,7 @@
 #include "game/ui/Panel.h"
 
 class victoryPanel : public Panel {
-public:
+  public:
     std::string endLevel;
     std::string endWeight;
 
@@ -13,7 +13,7 @@ public:
     void Hide() override {}
     void showGameOverPanel();
 
-protected:
+  protected:
     void RegisterUI() override;
     std::span<const Operation> operations() const override;
 };

@@ -157,7 +157,8 @@ TEST(BattleGrowth, ForcedLevelShowsTheModelAndKeepsTheExperience) {
     EXPECT_EQ(hero->level(), 20);
     EXPECT_EQ(hero->EXP(), exp + 1);
     // Back to the level the experience has reached.
-    BattleManager::Instance()->controlPlayerLv(BattleManager::Instance()->GetMonsterInfoByExp(hero->EXP()).level);
+    BattleManager::Instance()->controlPlayerLv(
+        BattleManager::Instance()->GetMonsterInfoByExp(hero->EXP()).level);
     EXPECT_EQ(hero->level(), 3);  // 27 + 1 is past level 2's threshold
     EXPECT_EQ(hero->Model()->name(), "Beholder");
 }

@@ -124,7 +124,8 @@ TEST(BattleProps, PropsStartOutsideTheViewAndWalkTwentyUnits) {
     for (auto& p : props->propList) {
         const glm::vec3 pos = p->object().localPosition();
         // The drift's first step has run already: at most one frame at 1 unit/s from the entry line.
-        EXPECT_TRUE(std::abs(pos.x - (field->min.x - half)) < 0.02f || std::abs(pos.x - (field->max.x + half)) < 0.02f);
+        EXPECT_TRUE(std::abs(pos.x - (field->min.x - half)) < 0.02f ||
+                    std::abs(pos.x - (field->max.x + half)) < 0.02f);
         EXPECT_FLOAT_EQ(p->object().localScale().x, 2.0f);
     }
     h.advance(19.5);
@@ -147,8 +148,9 @@ TEST(BattleZoom, LevelsPickTheirStepAndOnlyBattleAndUiCamerasEase) {
         int level;
         float battle, ui;
     };
-    for (Step s : {Step{1, 5, 130}, Step{2, 5, 130}, Step{3, 6, 150}, Step{4, 6, 150}, Step{5, 7, 180}, Step{7, 7, 180},
-                   Step{8, 8, 210}, Step{9, 8, 210}, Step{10, 9, 270}, Step{20, 9, 270}, Step{0, 5, 130}}) {
+    for (Step s : {Step{1, 5, 130}, Step{2, 5, 130}, Step{3, 6, 150}, Step{4, 6, 150}, Step{5, 7, 180},
+                   Step{7, 7, 180}, Step{8, 8, 210}, Step{9, 8, 210}, Step{10, 9, 270}, Step{20, 9, 270},
+                   Step{0, 5, 130}}) {
         zoom->UpdateCameraRatio(s.level);
         h.advance(1.0);
         EXPECT_NEAR(battleCam->size, s.battle, 1e-3f) << "level " << s.level;

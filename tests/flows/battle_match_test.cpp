@@ -53,9 +53,9 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
     h.frames(1);
     EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
     EXPECT_EQ(h.find("GameProp")->childCount(), 0u);
-    std::printf("[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu\n",
-                exp, level, deaths->size(), maxMonsters, maxProps, maxRoutines,
-                maxPooled);
+    std::printf(
+        "[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu\n",
+        exp, level, deaths->size(), maxMonsters, maxProps, maxRoutines, maxPooled);
 }
 
 // A missing model: the wave skips that monster and a level-up keeps the old model, each logged.
@@ -79,7 +79,7 @@ TEST(BattleMatch, AMissingModelIsLoggedAndSkipped) {
         hero->EXP(5);
         placeEnemy(1);
         h.frames(2);
-        EXPECT_EQ(hero->level(), 2);  // the level counts
+        EXPECT_EQ(hero->level(), 2);              // the level counts
         EXPECT_EQ(hero->Model()->name(), "Bat");  // the old model stays on
         EXPECT_EQ(hero->LvTxt()->text, "Level 2");
         placeEnemy(1);

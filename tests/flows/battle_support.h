@@ -61,7 +61,8 @@ inline GameProp* placeProp(const std::string& name) {
 
 /// Moves the player's monster far from the field, where nothing the waves send can reach it.
 inline void parkHero() {
-    if (Monster* hero = BattleManager::Instance()->heroEntity.get()) hero->object().setPosition({0, 1000, 10});
+    if (Monster* hero = BattleManager::Instance()->heroEntity.get())
+        hero->object().setPosition({0, 1000, 10});
 }
 
 }  // namespace fenroot::test

@@ -29,7 +29,7 @@ TEST_P(BattleBigWave, SixteenthTickIsABigWaveSizedByLevel) {
     int normalTicks = 0;
     engine::RoutineHandle lastNormal;
     std::set<std::pair<std::uint32_t, std::uint32_t>> seen;  // slot and generation: slots are reused
-    std::vector<int> spawnFrames;  // frames of the big wave's spawns
+    std::vector<int> spawnFrames;                            // frames of the big wave's spawns
     for (int frame = 0; frame < 60 * 62 && invasions->size() < 2; ++frame) {
         h.frames(1);
         if (battle->normalWaveCoroutineHandle != lastNormal) {
@@ -37,7 +37,8 @@ TEST_P(BattleBigWave, SixteenthTickIsABigWaveSizedByLevel) {
             if (invasions->empty()) ++normalTicks;
         }
         for (auto& m : battle->monsterList)
-            if (m && seen.insert({m->objectId().index, m->objectId().generation}).second && battle->isInBigWave)
+            if (m && seen.insert({m->objectId().index, m->objectId().generation}).second &&
+                battle->isInBigWave)
                 spawnFrames.push_back(frame);
         if (!invasions->empty() && !battle->isInBigWave) break;
     }
@@ -60,7 +61,8 @@ TEST_P(BattleBigWave, SixteenthTickIsABigWaveSizedByLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BattleBigWave,
                          ::testing::Values(BigWaveCase{1, 6, 7}, BigWaveCase{8, 6, 7}, BigWaveCase{9, 4, 5},
-                                           BigWaveCase{14, 4, 5}, BigWaveCase{15, 2, 3}, BigWaveCase{20, 2, 3}));
+                                           BigWaveCase{14, 4, 5}, BigWaveCase{15, 2, 3},
+                                           BigWaveCase{20, 2, 3}));
 
 // Enemy levels: always within the ladder, drawn around the level the experience has reached.
 TEST(BattleWaves, EnemyLevelsFollowTheDrawAroundThePlayersLevel) {
@@ -118,9 +120,12 @@ TEST(BattleWaves, NormalWavesComeFromTheSidesAndWalkAcross) {
             left += fromLeft;
             EXPECT_FLOAT_EQ(m->Model()->localEulerAngles().y, fromLeft ? 135.0f : -135.0f);
         }
-        if (left == 5) ++allLeft;
-        else if (left == 0) ++allRight;
-        else ++mixed;
+        if (left == 5)
+            ++allLeft;
+        else if (left == 0)
+            ++allRight;
+        else
+            ++mixed;
         if (w == 0) {
             // The first wave walks off: 20 units at 0.7 x its speed, then it is gone, unharmed.
             const int effectsBefore = static_cast<int>(h.find("EffectRoot")->childCount());

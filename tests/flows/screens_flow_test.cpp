@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/native/desktop_native.h"
+#include "engine/native/recording_native.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/battle/BattleManager.h"
@@ -12,8 +14,6 @@
 #include "game/core/GameEvents.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/gameScenePanel.h"
-#include "engine/native/desktop_native.h"
-#include "engine/native/recording_native.h"
 #include "harness/game_harness.h"
 #include "tests/engine/assets/asset_fixture.h"
 
@@ -23,7 +23,7 @@ namespace {
 using com::Tarnwick::UI::PANEL_NAME;
 
 class ScreensFlow : public ::testing::Test {
-protected:
+  protected:
     void boot(HarnessOptions o = {}) {
         h.reset();
         h = std::make_unique<GameHarness>(o);
@@ -53,7 +53,9 @@ protected:
         const auto events = h->analytics();
         return std::find(events.begin(), events.end(), text) != events.end();
     }
-    gameScenePanel& hud() const { return *static_cast<gameScenePanel*>(PanelManager::Instance()->panel(PANEL_NAME::gameScenePanel)); }
+    gameScenePanel& hud() const {
+        return *static_cast<gameScenePanel*>(PanelManager::Instance()->panel(PANEL_NAME::gameScenePanel));
+    }
 
     /// Home → super-evolution → normal start → HUD. The match is quiet (no waves, no props), so
     /// that only what the test sends happens to the player.
@@ -148,7 +150,9 @@ TEST_F(ScreensFlow, FailedSuperStartVideoToastsByCodeAndFreesTheButtons) {
     struct Case {
         int code;
         const char* toast;  // "" for none
-    } cases[] = {{1, "Watch the entire video to receive the reward..."}, {0, "Incentive video pull failure..."}, {2, ""}};
+    } cases[] = {{1, "Watch the entire video to receive the reward..."},
+                 {0, "Incentive video pull failure..."},
+                 {2, ""}};
     for (const auto& c : cases) {
         HarnessOptions o;
         o.ads = engine::AdPolicy{engine::AdPolicy::Kind::Fail, c.code};
@@ -297,7 +301,9 @@ TEST_F(ScreensFlow, DeathReviveAndSettlementBackHome) {
     const int expected[] = {r - 3, r - 2, r - 1, r, r + 1, r + 2, r + 3};
     for (std::size_t i = 0; i < 7; ++i) {
         auto& row = list->child(i);
-        EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/" + row.name() + "/rank"), std::to_string(expected[i])) << i;
+        EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/" + row.name() + "/rank"),
+                  std::to_string(expected[i]))
+            << i;
     }
     EXPECT_EQ(list->child(3).name(), "rankSelfNode");
     EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/rankSelfNode/rankName"), "You");
@@ -376,7 +382,8 @@ TEST_F(ScreensFlow, TripleRewardTriplesTheWeightAndGoesHome) {
     startNormalMatch();
     g().engine().events().broadcast(GameEvents::getScore, 300);
     die();
-    ASSERT_TRUE(g().press("Canvas/resurgencePanel/noThanksBtn") || (g().advance(2.1), g().press("Canvas/resurgencePanel/noThanksBtn")));
+    ASSERT_TRUE(g().press("Canvas/resurgencePanel/noThanksBtn") ||
+                (g().advance(2.1), g().press("Canvas/resurgencePanel/noThanksBtn")));
     ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
     EXPECT_EQ(g().settingString("maxWeight"), "300");
     ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));

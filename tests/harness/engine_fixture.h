@@ -11,7 +11,7 @@
 namespace fenroot::test {
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture();
     ~EngineFixture() override;
 
@@ -21,7 +21,7 @@ protected:
     void frames(int n) { engine_->runFrames(n); }
     void seconds(double s) { engine_->runSeconds(s); }
 
-private:
+  private:
     engine::HeadlessBackend* backend_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
 };

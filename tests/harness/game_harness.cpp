@@ -24,8 +24,10 @@ GameHarness::GameHarness(HarnessOptions options) : options_(options) {
     native.policy = options.ads;
     native_ = std::make_shared<engine::DesktopNative>(native);
     previousNative_ = engine::NativeBridge::install(native_);
-    if (options.loadStartScene) StartScene::Load(*engine_);
-    else engine_->sceneLoaded();
+    if (options.loadStartScene)
+        StartScene::Load(*engine_);
+    else
+        engine_->sceneLoaded();
 }
 
 GameHarness::~GameHarness() {
@@ -35,9 +37,15 @@ GameHarness::~GameHarness() {
     resetGameState();
 }
 
-void GameHarness::pointerDown(glm::vec2 at) { engine_->input().pointerDown(at.x, at.y); }
-void GameHarness::pointerMove(glm::vec2 to) { engine_->input().pointerMove(to.x, to.y); }
-void GameHarness::pointerUp(glm::vec2 at) { engine_->input().pointerUp(at.x, at.y); }
+void GameHarness::pointerDown(glm::vec2 at) {
+    engine_->input().pointerDown(at.x, at.y);
+}
+void GameHarness::pointerMove(glm::vec2 to) {
+    engine_->input().pointerMove(to.x, to.y);
+}
+void GameHarness::pointerUp(glm::vec2 at) {
+    engine_->input().pointerUp(at.x, at.y);
+}
 
 void GameHarness::drag(glm::vec2 from, glm::vec2 to, int steps) {
     if (steps < 1) steps = 1;
@@ -75,8 +83,12 @@ bool GameHarness::press(std::string_view path) {
     return true;
 }
 
-std::vector<std::string> GameHarness::analytics() const { return native_->analyticsEvents(); }
-std::vector<std::string> GameHarness::toasts() const { return native_->toasts(); }
+std::vector<std::string> GameHarness::analytics() const {
+    return native_->analyticsEvents();
+}
+std::vector<std::string> GameHarness::toasts() const {
+    return native_->toasts();
+}
 
 std::vector<std::string> GameHarness::sounds() const {
     std::vector<std::string> out;

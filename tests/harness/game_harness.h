@@ -51,7 +51,7 @@ struct HarnessOptions {
 };
 
 class GameHarness {
-public:
+  public:
     explicit GameHarness(HarnessOptions options = {});
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
@@ -83,11 +83,15 @@ public:
     engine::SceneObject* find(std::string_view path) const { return engine_->scene().findPath(path); }
     /// The text of a UI label or a 3D label at `path`; empty when there is none.
     std::string label(std::string_view path) const;
-    int settingInt(std::string_view key, int defaultValue = 0) const { return engine_->settings().getInt(key, defaultValue); }
+    int settingInt(std::string_view key, int defaultValue = 0) const {
+        return engine_->settings().getInt(key, defaultValue);
+    }
     std::string settingString(std::string_view key) const { return engine_->settings().getString(key); }
     const engine::LogCapture& log() const { return log_; }
     bool logged(std::string_view fragment) const { return log_.contains(fragment); }
-    std::size_t logCount(engine::LogLevel level, std::string_view fragment) const { return log_.count(level, fragment); }
+    std::size_t logCount(engine::LogLevel level, std::string_view fragment) const {
+        return log_.count(level, fragment);
+    }
     /// Error lines other than the start-up's report of its language (a lone digit, at error level
     /// on purpose): what a healthy run must not log.
     std::size_t unexpectedErrors() const;
@@ -111,7 +115,7 @@ public:
         return out;
     }
 
-private:
+  private:
     HarnessOptions options_;
     engine::LogCapture log_;
     engine::HeadlessBackend* backend_ = nullptr;

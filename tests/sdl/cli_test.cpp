@@ -38,7 +38,7 @@ Outcome run(const std::string& args) {
 }
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(program())) << "fenroot is built beside the tests";
         data = fs::path(::testing::TempDir()) / ("fenroot_cli_" + std::to_string(::getpid()));
@@ -51,9 +51,21 @@ protected:
 
 TEST_F(Cli, BadValuesStopWithOneLineAndCodeTwo) {
     const char* cases[] = {
-        "--windowed 12x3", "--windowed wide", "--lang 6", "--lang two", "--seconds -1", "--frames 0",
-        "--headless", "--headless --frames 3 --screenshot shot.png", "--assets /no/such/folder",
-        "--script /no/such/script.txt", "--log-level loud", "--ads maybe", "--headless --frames 2 --ads interactive", "--fullscreen --windowed 450x800", "--no-such-flag",
+        "--windowed 12x3",
+        "--windowed wide",
+        "--lang 6",
+        "--lang two",
+        "--seconds -1",
+        "--frames 0",
+        "--headless",
+        "--headless --frames 3 --screenshot shot.png",
+        "--assets /no/such/folder",
+        "--script /no/such/script.txt",
+        "--log-level loud",
+        "--ads maybe",
+        "--headless --frames 2 --ads interactive",
+        "--fullscreen --windowed 450x800",
+        "--no-such-flag",
     };
     for (const char* args : cases) {
         const Outcome r = run(args);
@@ -69,15 +81,17 @@ TEST_F(Cli, HelpAndVersionAnswerAndStop) {
     EXPECT_EQ(version.output, std::string("fenroot ") + FENROOT_VERSION + "\n");
     const Outcome help = run("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* flag : {"--windowed", "--fullscreen", "--data-dir", "--assets", "--seed", "--headless", "--seconds",
-                             "--frames", "--script", "--screenshot", "--lang", "--log-level", "--run-in-background", "--ads"})
+    for (const char* flag :
+         {"--windowed", "--fullscreen", "--data-dir", "--assets", "--seed", "--headless", "--seconds",
+          "--frames", "--script", "--screenshot", "--lang", "--log-level", "--run-in-background", "--ads"})
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
 }
 
 TEST_F(Cli, AWindowedRunWritesItsScreenshot) {
     const fs::path shot = data / "shot.png";
     fs::create_directories(data);
-    const Outcome r = run("--seconds 0.5 --log-level warning " + dataArg() + " --screenshot \"" + shot.string() + "\"");
+    const Outcome r =
+        run("--seconds 0.5 --log-level warning " + dataArg() + " --screenshot \"" + shot.string() + "\"");
     EXPECT_EQ(r.code, 0) << r.output;
     ASSERT_TRUE(fs::exists(shot));
     std::ifstream in(shot, std::ios::binary);
@@ -90,11 +104,13 @@ TEST_F(Cli, ALanguageGivenOnTheCommandLineLastsOneRun) {
     const fs::path script = data / "lang.txt";
     fs::create_directories(data);
     std::ofstream(script) << "frames 2\nprint-setting languageType\n";
-    const Outcome during = run("--headless --log-level off " + dataArg() + " --lang 4 --script \"" + script.string() + "\"");
+    const Outcome during =
+        run("--headless --log-level off " + dataArg() + " --lang 4 --script \"" + script.string() + "\"");
     EXPECT_EQ(during.code, 0) << during.output;
     EXPECT_NE(during.output.find(": 4"), std::string::npos) << during.output;
     // The next run, without --lang, is back to the stored (here: default) language.
-    const Outcome after = run("--headless --log-level off " + dataArg() + " --script \"" + script.string() + "\"");
+    const Outcome after =
+        run("--headless --log-level off " + dataArg() + " --script \"" + script.string() + "\"");
     EXPECT_EQ(after.code, 0) << after.output;
     EXPECT_EQ(after.output.find(": 4"), std::string::npos) << after.output;
 }
@@ -103,7 +119,8 @@ TEST_F(Cli, AFailingScriptFailsTheRun) {
     const fs::path script = data / "bad.txt";
     fs::create_directories(data);
     std::ofstream(script) << "frames 1\nexpect-active No/Such/Object\n";
-    const Outcome r = run("--headless --log-level off " + dataArg() + " --script \"" + script.string() + "\"");
+    const Outcome r =
+        run("--headless --log-level off " + dataArg() + " --script \"" + script.string() + "\"");
     EXPECT_EQ(r.code, 1) << r.output;
 }
 

@@ -30,16 +30,17 @@ struct RadialCase {
 TEST(RadialFill, KeepsTheSliceThatStartsAtTheOriginAndSweepsTheRightWay) {
     const RadialCase cases[] = {
         {1.0f, RadialOrigin::Bottom, true, 1.0f, {0, 0}, {1, 1}},
-        {0.25f, RadialOrigin::Top, true, 0.25f, {0.5f, 0.5f}, {1, 1}},      // 12 to 3 o'clock
-        {0.25f, RadialOrigin::Top, false, 0.25f, {0, 0.5f}, {0.5f, 1}},     // 12 to 9 o'clock
-        {0.5f, RadialOrigin::Bottom, true, 0.5f, {0, 0}, {0.5f, 1}},        // 6 o'clock through 9 to 12
-        {0.5f, RadialOrigin::Right, true, 0.5f, {0, 0}, {1, 0.5f}},         // 3 through 6 to 9
+        {0.25f, RadialOrigin::Top, true, 0.25f, {0.5f, 0.5f}, {1, 1}},   // 12 to 3 o'clock
+        {0.25f, RadialOrigin::Top, false, 0.25f, {0, 0.5f}, {0.5f, 1}},  // 12 to 9 o'clock
+        {0.5f, RadialOrigin::Bottom, true, 0.5f, {0, 0}, {0.5f, 1}},     // 6 o'clock through 9 to 12
+        {0.5f, RadialOrigin::Right, true, 0.5f, {0, 0}, {1, 0.5f}},      // 3 through 6 to 9
         {0.75f, RadialOrigin::Left, false, 0.75f, {0, 0}, {1, 1}},
-        {0.125f, RadialOrigin::Top, true, 0.125f, {0.5f, 0.5f}, {1, 1}},    // up to the corner
+        {0.125f, RadialOrigin::Top, true, 0.125f, {0.5f, 0.5f}, {1, 1}},  // up to the corner
         {0.375f, RadialOrigin::Top, true, 0.375f, {0.5f, 0}, {1, 1}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.amount << " origin " << static_cast<int>(c.origin) << " cw " << c.clockwise);
+        SCOPED_TRACE(testing::Message()
+                     << c.amount << " origin " << static_cast<int>(c.origin) << " cw " << c.clockwise);
         const FillOutline f = radialFill(c.amount, c.origin, c.clockwise);
         ASSERT_GE(f.count, 3u);
         EXPECT_NEAR(fanArea(f), c.area, 1e-4);
@@ -68,12 +69,12 @@ TEST(Utf8, ReadsCodePointsAndSurvivesDamagedText) {
     };
     const Case cases[] = {
         {"Lv 3", {'L', 'v', ' ', '3'}},
-        {"\xE6\x88\x98\xE6\x96\x97", {0x6218, 0x6597}},        // 战斗
-        {"\xED\x95\x9C", {0xD55C}},                              // 한
+        {"\xE6\x88\x98\xE6\x96\x97", {0x6218, 0x6597}},  // 战斗
+        {"\xED\x95\x9C", {0xD55C}},                      // 한
         {"a\xF0\x9F\x98\x80", {'a', 0x1F600}},
-        {"\xC3", {0xFFFD}},                                      // cut short
-        {"\x80z", {0xFFFD, 'z'}},                                // a stray continuation byte
-        {"\xE6\x88z", {0xFFFD, 0xFFFD, 'z'}},                    // broken in the middle
+        {"\xC3", {0xFFFD}},                    // cut short
+        {"\x80z", {0xFFFD, 'z'}},              // a stray continuation byte
+        {"\xE6\x88z", {0xFFFD, 0xFFFD, 'z'}},  // broken in the middle
     };
     for (const auto& c : cases) {
         std::vector<char32_t> got;

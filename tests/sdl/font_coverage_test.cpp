@@ -17,7 +17,7 @@ namespace engine::sdl {
 namespace {
 
 class FontCoverage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(fonts.load()) << "no font found: the scripts install fonts-wqy-microhei";
     }
@@ -28,7 +28,8 @@ protected:
         char32_t missing = 0;
         EXPECT_TRUE(fonts.covers(face, text, &missing))
             << where << ": U+" << std::hex << static_cast<unsigned>(missing) << " of \"" << text << "\" ("
-            << languageCodes[static_cast<std::size_t>(language)] << ") is in no face; " << fonts.facePath(face);
+            << languageCodes[static_cast<std::size_t>(language)] << ") is in no face; "
+            << fonts.facePath(face);
         ++checked;
     }
 
@@ -37,7 +38,8 @@ protected:
 };
 
 TEST_F(FontCoverage, EveryCatalogueTextAndTranslationHasItsGlyphs) {
-    const std::filesystem::path root = std::filesystem::path(FENROOT_SOURCE_ASSETS) / "texture/morelanguageUI/UI";
+    const std::filesystem::path root =
+        std::filesystem::path(FENROOT_SOURCE_ASSETS) / "texture/morelanguageUI/UI";
     int catalogues = 0;
     for (const auto& dir : std::filesystem::directory_iterator(root)) {
         const auto file = dir.path() / "catalogue.json";
@@ -51,7 +53,8 @@ TEST_F(FontCoverage, EveryCatalogueTextAndTranslationHasItsGlyphs) {
             const auto& texts = picture.at("texts");
             ASSERT_EQ(texts.size(), static_cast<std::size_t>(languageCount)) << file << " " << key;
             for (int lang = 0; lang < languageCount; ++lang)
-                expectShown(texts[static_cast<std::size_t>(lang)].get<std::string>(), lang, file.string() + " " + key);
+                expectShown(texts[static_cast<std::size_t>(lang)].get<std::string>(), lang,
+                            file.string() + " " + key);
         }
     }
     EXPECT_GT(catalogues, 0) << "no catalogue under " << root;
@@ -70,11 +73,13 @@ TEST_F(FontCoverage, TextAFaceCannotShowFallsBackToOneThatCan) {
     const int face = fonts.faceFor(mixed, 1);
     EXPECT_TRUE(fonts.covers(face, mixed));
     EXPECT_EQ(FontSet::guessLanguage(mixed, 0), 4);
-    EXPECT_EQ(FontSet::guessLanguage("\xE8\xAE\xBE\xE5\xAE\x9A", 3), 3);  // 设定 while the game is in Japanese
+    EXPECT_EQ(FontSet::guessLanguage("\xE8\xAE\xBE\xE5\xAE\x9A", 3),
+              3);  // 设定 while the game is in Japanese
     EXPECT_EQ(FontSet::guessLanguage("Ajustes", 3), 1);
     // A character no installed face has is reported, so the coverage check above can fail.
     char32_t missing = 0;
-    EXPECT_FALSE(fonts.covers(fonts.faceFor("a\xF0\x93\x80\x80", 1), "a\xF0\x93\x80\x80", &missing));  // U+13000
+    EXPECT_FALSE(
+        fonts.covers(fonts.faceFor("a\xF0\x93\x80\x80", 1), "a\xF0\x93\x80\x80", &missing));  // U+13000
     EXPECT_EQ(missing, U'\U00013000');
 }
 

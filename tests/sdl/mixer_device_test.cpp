@@ -21,13 +21,15 @@ namespace {
 std::shared_ptr<const AudioClip> tone(float seconds) {
     const int rate = 22050;
     std::vector<float> samples(static_cast<std::size_t>(seconds * rate));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(static_cast<float>(i) * 0.125f);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * std::sin(static_cast<float>(i) * 0.125f);
     return std::make_shared<const AudioClip>("audio/sound/tone", rate, std::move(samples));
 }
 
 // Plays a tone at `volume` on the disk driver and returns the loudest sample written.
 int loudestWritten(float volume, bool pauseAll) {
-    const std::string file = ::testing::TempDir() + "fenroot_mix_" + std::to_string(volume) + (pauseAll ? "_paused" : "") + ".raw";
+    const std::string file =
+        ::testing::TempDir() + "fenroot_mix_" + std::to_string(volume) + (pauseAll ? "_paused" : "") + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
@@ -68,7 +70,7 @@ int loudestWritten(float volume, bool pauseAll) {
 
 // Restores the audio driver the test target asked for.
 class MixerDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 };
 

@@ -20,11 +20,11 @@ namespace {
 
 using engine::Color;
 
-const char* const kGreetings[] = {"战斗开始", "Start the battle", "¡Empieza la batalla!", "バトル開始", "전투 시작",
-                                  "Começar a batalha"};
+const char* const kGreetings[] = {"战斗开始",   "Start the battle", "¡Empieza la batalla!",
+                                  "バトル開始", "전투 시작",        "Começar a batalha"};
 
-engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, const char* name, glm::vec2 centre,
-                            glm::vec2 size) {
+engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, const char* name,
+                            glm::vec2 centre, glm::vec2 size) {
     auto& o = scene.createObject(name, &parent);
     o.setLayer("UI");
     auto& rt = o.addComponent<engine::RectTransform>();
@@ -34,7 +34,7 @@ engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, c
 }
 
 class ScreenshotTest : public SdlFixture {
-protected:
+  protected:
     void buildScene() {
         auto& cam = scene().createObject("Main Camera");
         cam.setTag("MainCamera");
@@ -45,8 +45,8 @@ protected:
         c.cullingLayer = "Battle";
         c.clearColor = *Color::fromHex("#202830");
 
-        auto prim = [&](const char* name, engine::PrimitiveShape shape, glm::vec3 at, glm::vec3 rot, float scale,
-                        const char* hex) {
+        auto prim = [&](const char* name, engine::PrimitiveShape shape, glm::vec3 at, glm::vec3 rot,
+                        float scale, const char* hex) {
             auto& o = scene().createObject(name);
             o.setLayer("Battle");
             o.setLocalPosition(at);
@@ -74,7 +74,8 @@ protected:
         canvas.setLayer("UI");
         canvas.addComponent<engine::Canvas>();
         canvas.addComponent<engine::RectTransform>().stretch();
-        // An image 60% full, starting at 12 o'clock and turning clockwise, centred at (360, 890) from the top.
+        // An image 60% full, starting at 12 o'clock and turning clockwise, centred at (360, 890) from the
+        // top.
         auto& ring = uiNode(scene(), canvas, "Ring", {0, -250}, {300, 300});
         auto& img = ring.addComponent<engine::Image>();
         img.color = *Color::fromHex("#30C050");
@@ -85,7 +86,8 @@ protected:
         auto& panel = uiNode(scene(), canvas, "Panel", {0, -520}, {700, 230});
         panel.addComponent<engine::Image>().color = *Color::fromHex("#101018");
         for (int i = 0; i < 6; ++i) {
-            auto& line = uiNode(scene(), panel, kGreetings[i], {(i % 2) ? 175.0f : -175.0f, 75.0f - 75.0f * (i / 2)}, {340, 70});
+            auto& line = uiNode(scene(), panel, kGreetings[i],
+                                {(i % 2) ? 175.0f : -175.0f, 75.0f - 75.0f * (i / 2)}, {340, 70});
             auto& t = line.addComponent<engine::Text>();
             t.text = kGreetings[i];
             t.fontSize = 36;
@@ -94,10 +96,18 @@ protected:
     }
 };
 
-bool reddish(Rgba p) { return p.r > 90 && p.r > p.g * 2 && p.r > p.b * 2; }
-bool bluish(Rgba p) { return p.b > 90 && p.b > p.r * 2 && p.b > p.g; }
-bool yellowish(Rgba p) { return p.r > 90 && p.g > 70 && p.b < p.r / 2; }
-bool greenish(Rgba p) { return p.g > 120 && p.g > p.r * 2 && p.g > p.b * 2; }
+bool reddish(Rgba p) {
+    return p.r > 90 && p.r > p.g * 2 && p.r > p.b * 2;
+}
+bool bluish(Rgba p) {
+    return p.b > 90 && p.b > p.r * 2 && p.b > p.g;
+}
+bool yellowish(Rgba p) {
+    return p.r > 90 && p.g > 70 && p.b < p.r / 2;
+}
+bool greenish(Rgba p) {
+    return p.g > 120 && p.g > p.r * 2 && p.g > p.b * 2;
+}
 
 TEST_F(ScreenshotTest, DrawsMeshesARadialFillAndTextInEveryLanguage) {
     buildScene();
@@ -108,7 +118,9 @@ TEST_F(ScreenshotTest, DrawsMeshesARadialFillAndTextInEveryLanguage) {
     // The game's screen at the window's size: 360x640, half the design size.
     ASSERT_EQ(shot->w, 360);
     ASSERT_EQ(shot->h, 640);
-    auto at = [&](float x, float y) { return pixelAt(shot, static_cast<int>(x / 2), static_cast<int>(y / 2)); };
+    auto at = [&](float x, float y) {
+        return pixelAt(shot, static_cast<int>(x / 2), static_cast<int>(y / 2));
+    };
 
     std::set<int> colours;
     for (int y = 0; y < shot->h; y += 7)
@@ -127,11 +139,11 @@ TEST_F(ScreenshotTest, DrawsMeshesARadialFillAndTextInEveryLanguage) {
 
     // The ring: 0.6 of a turn from 12 o'clock clockwise, so the right half and a wedge just past
     // 6 o'clock are kept; the rest of the left half is empty.
-    EXPECT_TRUE(greenish(at(360 + 80, 890 - 80)));   // upper right
-    EXPECT_TRUE(greenish(at(360 + 80, 890 + 80)));   // lower right
-    EXPECT_TRUE(greenish(at(360 - 30, 890 + 120)));  // just past 6 o'clock
-    EXPECT_FALSE(greenish(at(360 - 100, 890)));      // 9 o'clock
-    EXPECT_FALSE(greenish(at(360 - 60, 890 - 100))); // upper left
+    EXPECT_TRUE(greenish(at(360 + 80, 890 - 80)));    // upper right
+    EXPECT_TRUE(greenish(at(360 + 80, 890 + 80)));    // lower right
+    EXPECT_TRUE(greenish(at(360 - 30, 890 + 120)));   // just past 6 o'clock
+    EXPECT_FALSE(greenish(at(360 - 100, 890)));       // 9 o'clock
+    EXPECT_FALSE(greenish(at(360 - 60, 890 - 100)));  // upper left
 
     // Each language's line leaves bright glyph pixels on the dark panel.
     for (int i = 0; i < 6; ++i) {

@@ -16,10 +16,10 @@
 namespace fenroot::test {
 
 class SdlFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::sdl::SdlConfig config;
-        config.windowWidth = 360;   // half the design size: the renderer scales to any window
+        config.windowWidth = 360;  // half the design size: the renderer scales to any window
         config.windowHeight = 640;
         config.fixedStep = 1.0 / 60.0;
         config.audio = false;
@@ -50,7 +50,7 @@ protected:
     }
     const std::string& lastShot() const { return lastShot_; }
 
-private:
+  private:
     engine::sdl::SdlBackend* backend_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     std::string lastShot_;

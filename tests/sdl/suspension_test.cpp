@@ -54,8 +54,8 @@ TEST(Suspension, FollowsTheWindowState) {
         auto eng = engineOn(c.runInBackground, &backend);
         ASSERT_TRUE(eng);
         for (Uint8 e : c.events) backend->handle(windowEvent(e), *eng);
-        EXPECT_EQ(backend->suspended(), c.suspended) << "case with " << c.events.size() << " events, background "
-                                                     << c.runInBackground;
+        EXPECT_EQ(backend->suspended(), c.suspended)
+            << "case with " << c.events.size() << " events, background " << c.runInBackground;
     }
 }
 

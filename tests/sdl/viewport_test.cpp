@@ -16,10 +16,10 @@ struct FitCase {
 
 TEST(Viewport, FitsThePortraitScreenInAnyOutput) {
     const FitCase cases[] = {
-        {720, 1280, 1.0f, 0, 0},           // the design size
-        {1440, 2560, 2.0f, 0, 0},          // a dense screen
+        {720, 1280, 1.0f, 0, 0},             // the design size
+        {1440, 2560, 2.0f, 0, 0},            // a dense screen
         {1920, 1080, 0.84375f, 656.25f, 0},  // landscape: bars left and right
-        {720, 2000, 1.0f, 0, 360},         // taller than 9:16: bars above and below
+        {720, 2000, 1.0f, 0, 360},           // taller than 9:16: bars above and below
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.outW << "x" << c.outH);
@@ -39,8 +39,8 @@ TEST(Viewport, FitsThePortraitScreenInAnyOutput) {
 
 TEST(Viewport, PressesInTheBarsLandOnTheNearestEdge) {
     const Viewport v = Viewport::fit(1920, 1080);
-    EXPECT_EQ(v.outputToScreen(10, 540), glm::vec2(0, 640));       // left bar
-    EXPECT_EQ(v.outputToScreen(1910, 540), glm::vec2(720, 640));   // right bar
+    EXPECT_EQ(v.outputToScreen(10, 540), glm::vec2(0, 640));      // left bar
+    EXPECT_EQ(v.outputToScreen(1910, 540), glm::vec2(720, 640));  // right bar
     const Viewport tall = Viewport::fit(720, 2000);
     EXPECT_EQ(tall.outputToScreen(360, 5), glm::vec2(360, 1280));  // top bar
     EXPECT_EQ(tall.outputToScreen(360, 1990), glm::vec2(360, 0));  // bottom bar
@@ -54,7 +54,7 @@ struct Recorded {
 };
 
 class Recorder : public PointerSink {
-public:
+  public:
     std::vector<Recorded> events;
     void pointerDown(glm::vec2 p, int id) override { events.push_back({'d', p, id}); }
     void pointerMove(glm::vec2 p, int id) override { events.push_back({'m', p, id}); }
@@ -104,16 +104,16 @@ PointerTranslator highDpi() {
 TEST(PointerTranslator, MouseAndTouchFeedOnePointerInScreenPixels) {
     PointerTranslator t = highDpi();
     Recorder r;
-    t.handle(mouseMotion(10, 20), r);                          // no button: hover only
-    t.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 180, 320), r);   // window centre
+    t.handle(mouseMotion(10, 20), r);                         // no button: hover only
+    t.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 180, 320), r);  // window centre
     t.handle(mouseMotion(180, 0), r);
     t.handle(mouseButton(SDL_MOUSEBUTTONUP, 0, 640), r);
     t.handle(finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f), r);
     t.handle(finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), r);
     t.handle(finger(SDL_FINGERUP, 7, 1.0f, 0.0f), r);
     const std::vector<Recorded> want = {
-        {'h', {20, 1240}, 0},  {'d', {360, 640}, -1}, {'m', {360, 1280}, -1}, {'u', {0, 0}, -1},
-        {'d', {180, 320}, 0},  {'m', {360, 640}, 0},  {'u', {720, 1280}, 0},
+        {'h', {20, 1240}, 0}, {'d', {360, 640}, -1}, {'m', {360, 1280}, -1}, {'u', {0, 0}, -1},
+        {'d', {180, 320}, 0}, {'m', {360, 640}, 0},  {'u', {720, 1280}, 0},
     };
     EXPECT_EQ(r.events, want);
 }
@@ -128,9 +128,9 @@ TEST(PointerTranslator, NothingArrivesTwiceAndOnlyTheOwnerMovesThePointer) {
     EXPECT_FALSE(t.pressed());
 
     t.handle(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), r);
-    t.handle(finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), r);        // a second finger: ignored
+    t.handle(finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), r);  // a second finger: ignored
     t.handle(finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f), r);
-    t.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5), r);       // the mouse while a finger holds it
+    t.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5), r);  // the mouse while a finger holds it
     t.handle(mouseMotion(6, 6), r);
     t.handle(finger(SDL_FINGERUP, 2, 0.2f, 0.2f), r);
     ASSERT_EQ(r.events.size(), 1u);
@@ -139,7 +139,7 @@ TEST(PointerTranslator, NothingArrivesTwiceAndOnlyTheOwnerMovesThePointer) {
     t.cancel(r);
     EXPECT_EQ(r.events.back(), (Recorded{'u', {360, 640}, 0}));
     EXPECT_FALSE(t.pressed());
-    t.handle(finger(SDL_FINGERUP, 1, 0.5f, 0.5f), r);          // its late release is not a second one
+    t.handle(finger(SDL_FINGERUP, 1, 0.5f, 0.5f), r);  // its late release is not a second one
     EXPECT_EQ(r.events.size(), 2u);
 }
 

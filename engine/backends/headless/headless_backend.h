@@ -12,7 +12,7 @@ struct HeadlessConfig {
 };
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(HeadlessConfig config = {}) : config_(config) {}
     void pollEvents(Engine&) override {}
     double frameDelta() override { return config_.step; }
@@ -25,7 +25,7 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 
-private:
+  private:
     HeadlessConfig config_;
     bool quit_ = false;
 };

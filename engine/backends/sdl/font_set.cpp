@@ -53,9 +53,15 @@ Match bestFace(const char* pattern, const char* lang) {
 // (so it frees its configuration). Main thread only, like FontSet.
 int g_fontconfigUsers = 0;
 
-bool isHangul(char32_t c) { return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F); }
-bool isKana(char32_t c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F); }
-bool isHan(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF); }
+bool isHangul(char32_t c) {
+    return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+bool isKana(char32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+bool isHan(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
 
 }  // namespace
 
@@ -113,7 +119,8 @@ bool FontSet::load() {
         int face = -1;
         if (m.coversLanguage && !m.path.empty()) face = openFace(m.path, m.index);
         byLanguage_[lang] = face >= 0 ? face : fallback_;
-        log::info("font for {}: {}", languageCodes[lang], faces_[static_cast<std::size_t>(byLanguage_[lang])].path);
+        log::info("font for {}: {}", languageCodes[lang],
+                  faces_[static_cast<std::size_t>(byLanguage_[lang])].path);
     }
     return true;
 }

@@ -18,7 +18,7 @@ inline constexpr int languageCount = 6;
 inline constexpr std::array<const char*, languageCount> languageCodes{"ch", "en", "es", "ja", "ko", "pt"};
 
 class FontSet {
-public:
+  public:
     FontSet() = default;
     ~FontSet();
     FontSet(const FontSet&) = delete;
@@ -46,7 +46,7 @@ public:
     const std::string& facePath(int face) const { return faces_[static_cast<std::size_t>(face)].path; }
     int fallbackFace() const { return fallback_; }
 
-private:
+  private:
     struct Face {
         std::string path;
         int index = 0;

@@ -19,7 +19,7 @@ inline SDL_Color toSdlColor(const Color& c) {
 }
 
 class GeometryBatch {
-public:
+  public:
     explicit GeometryBatch(SDL_Renderer* renderer) : renderer_(renderer) {
         vertices_.reserve(16384);
         indices_.reserve(32768);
@@ -46,8 +46,8 @@ public:
         indices_.push_back(c);
     }
     /// An axis-aligned rectangle in output pixels with its texture rectangle.
-    void quad(float x0, float y0, float x1, float y1, SDL_Color color, float u0 = 0, float v0 = 0, float u1 = 1,
-              float v1 = 1) {
+    void quad(float x0, float y0, float x1, float y1, SDL_Color color, float u0 = 0, float v0 = 0,
+              float u1 = 1, float v1 = 1) {
         const int a = vertex(x0, y0, color, u0, v0);
         const int b = vertex(x1, y0, color, u1, v0);
         const int c = vertex(x1, y1, color, u1, v1);
@@ -65,8 +65,10 @@ public:
         }
         if (!indices_.empty()) {
             const SDL_BlendMode mode = blend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-            if (texture_) SDL_SetTextureBlendMode(texture_, mode);
-            else SDL_SetRenderDrawBlendMode(renderer_, mode);
+            if (texture_)
+                SDL_SetTextureBlendMode(texture_, mode);
+            else
+                SDL_SetRenderDrawBlendMode(renderer_, mode);
             SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                                indices_.data(), static_cast<int>(indices_.size()));
             ++drawCalls_;
@@ -93,7 +95,7 @@ public:
     };
     void setCapture(Capture* capture) { capture_ = capture; }
 
-private:
+  private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     bool blend_ = true;

@@ -1,8 +1,8 @@
 #include "engine/backends/sdl/mixer_device.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "engine/platform/log.h"
@@ -10,7 +10,9 @@
 namespace engine::sdl {
 
 namespace {
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 MixerDevice::~MixerDevice() {
@@ -57,13 +59,15 @@ Mix_Chunk* MixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
     const std::vector<std::int16_t>& pcm = clip->pcm16();
     if (pcm.empty() || clip->sampleRate() <= 0) return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate(), format_, static_cast<Uint8>(channels_), frequency_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate(), format_, static_cast<Uint8>(channels_),
+                          frequency_) < 0) {
         log::warn("sound {} cannot be converted for the device: {}", clip->name(), SDL_GetError());
         return nullptr;
     }
     const int bytes = static_cast<int>(pcm.size() * sizeof(std::int16_t));
     cvt.len = bytes;
-    cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(cvt.len_mult, 1))));
+    cvt.buf = static_cast<Uint8*>(
+        SDL_malloc(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(cvt.len_mult, 1))));
     if (!cvt.buf) return nullptr;
     std::memcpy(cvt.buf, pcm.data(), static_cast<std::size_t>(bytes));
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -206,7 +210,8 @@ void MixerDevice::setLoop(VoiceId voice, bool loop) {
 
 bool MixerDevice::isActive(VoiceId voice) const {
     auto it = voices_.find(voice);
-    return it != voices_.end() && (it->second.pending || it->second.paused || allPaused_ || playing(it->second));
+    return it != voices_.end() &&
+           (it->second.pending || it->second.paused || allPaused_ || playing(it->second));
 }
 
 void MixerDevice::pauseAll() {

@@ -21,7 +21,7 @@
 namespace engine::sdl {
 
 class MixerDevice final : public AudioDevice {
-public:
+  public:
     static constexpr int kChannels = 32;
     static constexpr int kLoopChannels = 2;  // reserved for looping voices: music is never cut by effects
 
@@ -51,7 +51,7 @@ public:
     std::size_t activeVoices() const { return voices_.size(); }
     std::size_t cachedClips() const { return chunks_.size(); }
 
-private:
+  private:
     struct Chunk {
         std::weak_ptr<const AudioClip> clip;
         Mix_Chunk* chunk = nullptr;

@@ -67,7 +67,8 @@ void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2
 
 void Painter::clearScreen(const Color& clear) {
     batch_.flush();
-    const SDL_Rect screen{static_cast<int>(std::lround(viewport_.offsetX)), static_cast<int>(std::lround(viewport_.offsetY)),
+    const SDL_Rect screen{static_cast<int>(std::lround(viewport_.offsetX)),
+                          static_cast<int>(std::lround(viewport_.offsetY)),
                           static_cast<int>(std::lround(viewport_.logicalWidth * viewport_.scale)),
                           static_cast<int>(std::lround(viewport_.logicalHeight * viewport_.scale))};
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -99,8 +100,10 @@ void Painter::ground(const CameraProjection& camera, const Color& a, const Color
     }
     if (!(hi.x > lo.x) || !(hi.y > lo.y) || hi.x - lo.x > 1e6f || hi.y - lo.y > 1e6f) return;
     while ((hi.x - lo.x) * (hi.y - lo.y) / (tileSize * tileSize) > 600) tileSize *= 2;
-    const int x0 = static_cast<int>(std::floor(lo.x / tileSize)), x1 = static_cast<int>(std::ceil(hi.x / tileSize));
-    const int y0 = static_cast<int>(std::floor(lo.y / tileSize)), y1 = static_cast<int>(std::ceil(hi.y / tileSize));
+    const int x0 = static_cast<int>(std::floor(lo.x / tileSize)),
+              x1 = static_cast<int>(std::ceil(hi.x / tileSize));
+    const int y0 = static_cast<int>(std::floor(lo.y / tileSize)),
+              y1 = static_cast<int>(std::ceil(hi.y / tileSize));
     const SDL_Color ca = toSdlColor(a), cb = toSdlColor(b);
     batch_.setTexture(nullptr, ca.a < 255 || cb.a < 255);
     for (int ty = y0; ty < y1; ++ty) {
@@ -129,7 +132,8 @@ void Painter::endDepthGroup() {
     flushTriangles();
 }
 
-void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint, const CameraProjection& camera) {
+void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint,
+                   const CameraProjection& camera) {
     if (!m.position || m.vertexCount < 3 || tint.a <= 0) return;
     const glm::mat4 toScreen = camera.worldToScreen * world;
     const glm::mat3 toView = glm::mat3(camera.view * world);
@@ -143,7 +147,8 @@ void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint,
     const glm::vec4 ry(toScreen[0][1], toScreen[1][1], toScreen[2][1], toScreen[3][1]);
     const glm::vec4 rz(toScreen[0][2], toScreen[1][2], toScreen[2][2], toScreen[3][2]);
     auto project = [&](const glm::vec3& p) {
-        return glm::vec3(rx.x * p.x + rx.y * p.y + rx.z * p.z + rx.w, ry.x * p.x + ry.y * p.y + ry.z * p.z + ry.w,
+        return glm::vec3(rx.x * p.x + rx.y * p.y + rx.z * p.z + rx.w,
+                         ry.x * p.x + ry.y * p.y + ry.z * p.z + ry.w,
                          rz.x * p.x + rz.y * p.y + rz.z * p.z + rz.w);
     };
     for (std::size_t i = 0; i + 2 < m.vertexCount; i += 3) {
@@ -153,7 +158,8 @@ void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint,
         } else {
             // Counter-clockwise from outside; screen y is up like camera y, so this is the outward normal.
             n = glm::cross(toView * (m.at(m.position, i + 1) - m.at(m.position, i)),
-                           toView * (m.at(m.position, i + 2) - m.at(m.position, i))) * mirrored;
+                           toView * (m.at(m.position, i + 2) - m.at(m.position, i))) *
+                mirrored;
         }
         // The camera looks along +z: a face whose outward normal points away from it is a back face,
         // dropped before anything else is computed for it.
@@ -166,8 +172,10 @@ void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint,
         const float shade = lighting_.ambient + lighting_.diffuse * std::max(0.0f, glm::dot(n / len, light));
         const Color base = m.color ? m.at(m.color, i) * tint : tint;
         const Color lit{base.r * shade, base.g * shade, base.b * shade, base.a};
-        order_.push_back(DepthKey{(pa.z + pb.z + pc.z) * (1.0f / 3.0f), static_cast<std::uint32_t>(tris_.size())});
-        tris_.push_back(Tri{toOutput(glm::vec2(pa)), toOutput(glm::vec2(pb)), toOutput(glm::vec2(pc)), toSdlColor(lit)});
+        order_.push_back(
+            DepthKey{(pa.z + pb.z + pc.z) * (1.0f / 3.0f), static_cast<std::uint32_t>(tris_.size())});
+        tris_.push_back(
+            Tri{toOutput(glm::vec2(pa)), toOutput(glm::vec2(pb)), toOutput(glm::vec2(pc)), toSdlColor(lit)});
     }
     if (!grouping_) flushTriangles();
 }
@@ -191,7 +199,8 @@ void Painter::flushTriangles() {
     order_.clear();
 }
 
-void Painter::billboard(const glm::vec3& world, float worldSize, const Color& color, const CameraProjection& camera) {
+void Painter::billboard(const glm::vec3& world, float worldSize, const Color& color,
+                        const CameraProjection& camera) {
     if (color.a <= 0 || worldSize <= 0) return;
     flushTriangles();  // over the triangles gathered so far
     const glm::vec2 s(camera.project(world));
@@ -220,26 +229,29 @@ void Painter::image(const ImageDraw& im) {
     // A full fill is the whole picture, whatever the method.
     const FillKind fill = im.fillAmount >= 1.0f ? FillKind::None : im.fill;
     switch (fill) {
-    case FillKind::None: rectangle(0, 0, 1, 1); break;
-    case FillKind::Horizontal: {
-        const FillSpan span = linearFill(im.fillAmount, im.fillOrigin == 1);
-        rectangle(span.lo, 0, span.hi, 1);
-        break;
-    }
-    case FillKind::Vertical: {
-        const FillSpan span = linearFill(im.fillAmount, im.fillOrigin == 1);
-        rectangle(0, span.lo, 1, span.hi);
-        break;
-    }
-    case FillKind::Radial: {
-        const RadialOrigin origin = static_cast<RadialOrigin>(std::clamp(im.fillOrigin, 0, 3));
-        const FillOutline outline = radialFill(im.fillAmount, origin, im.clockwise);
-        if (outline.count < 3) return;
-        int idx[maxFillPoints];
-        for (std::size_t k = 0; k < outline.count; ++k) idx[k] = vertexAt(outline.points[k].x, outline.points[k].y);
-        for (std::size_t k = 1; k + 1 < outline.count; ++k) batch_.triangle(idx[0], idx[k], idx[k + 1]);
-        break;
-    }
+        case FillKind::None:
+            rectangle(0, 0, 1, 1);
+            break;
+        case FillKind::Horizontal: {
+            const FillSpan span = linearFill(im.fillAmount, im.fillOrigin == 1);
+            rectangle(span.lo, 0, span.hi, 1);
+            break;
+        }
+        case FillKind::Vertical: {
+            const FillSpan span = linearFill(im.fillAmount, im.fillOrigin == 1);
+            rectangle(0, span.lo, 1, span.hi);
+            break;
+        }
+        case FillKind::Radial: {
+            const RadialOrigin origin = static_cast<RadialOrigin>(std::clamp(im.fillOrigin, 0, 3));
+            const FillOutline outline = radialFill(im.fillAmount, origin, im.clockwise);
+            if (outline.count < 3) return;
+            int idx[maxFillPoints];
+            for (std::size_t k = 0; k < outline.count; ++k)
+                idx[k] = vertexAt(outline.points[k].x, outline.points[k].y);
+            for (std::size_t k = 1; k + 1 < outline.count; ++k) batch_.triangle(idx[0], idx[k], idx[k + 1]);
+            break;
+        }
     }
 }
 
@@ -257,11 +269,15 @@ void Painter::text(const TextDraw& t) {
     // The text's size in screen pixels, placed by its alignment inside the rectangle.
     const float w = static_cast<float>(img->width) / scale, h = static_cast<float>(img->height) / scale;
     float x = t.rect.x;
-    if (t.horizontal == TextAlign::Center) x += (t.rect.width - w) * 0.5f;
-    else if (t.horizontal == TextAlign::Right) x += t.rect.width - w;
+    if (t.horizontal == TextAlign::Center)
+        x += (t.rect.width - w) * 0.5f;
+    else if (t.horizontal == TextAlign::Right)
+        x += t.rect.width - w;
     float y = t.rect.y + t.rect.height - h;  // top
-    if (t.vertical == 1) y = t.rect.y + (t.rect.height - h) * 0.5f;
-    else if (t.vertical == 2) y = t.rect.y;
+    if (t.vertical == 1)
+        y = t.rect.y + (t.rect.height - h) * 0.5f;
+    else if (t.vertical == 2)
+        y = t.rect.y;
     const SDL_Color c = toSdlColor(t.color);
     batch_.setTexture(img->texture);
     const Rotator turn(t.turn);

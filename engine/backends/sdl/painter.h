@@ -38,7 +38,9 @@ struct CameraProjection {
                                          float screenHeight);
     glm::vec3 project(const glm::vec3& world) const { return glm::vec3(worldToScreen * glm::vec4(world, 1)); }
     /// Screen pixels per world unit across the view.
-    float pixelsPerUnit() const { return glm::length(glm::vec3(worldToScreen[0])) / glm::length(glm::vec3(view[0])); }
+    float pixelsPerUnit() const {
+        return glm::length(glm::vec3(worldToScreen[0])) / glm::length(glm::vec3(view[0]));
+    }
 };
 
 /// The triangles of a mesh: three consecutive vertices each, counter-clockwise seen from outside,
@@ -65,29 +67,29 @@ struct Turn {
 };
 
 struct ImageDraw {
-    ScreenRect rect;                   // screen pixels, before turning
+    ScreenRect rect;  // screen pixels, before turning
     Turn turn;
-    SDL_Texture* texture = nullptr;    // nullptr: a plain colour
-    bool opaqueTexture = false;        // every texel opaque: with an opaque colour, no blending
+    SDL_Texture* texture = nullptr;        // nullptr: a plain colour
+    bool opaqueTexture = false;            // every texel opaque: with an opaque colour, no blending
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture rectangle, v0 the top
-    Color color = Color::white();      // alpha included
+    Color color = Color::white();          // alpha included
     FillKind fill = FillKind::None;
     float fillAmount = 1;
-    int fillOrigin = 0;                // radial: 0 bottom, 1 right, 2 top, 3 left; linear: 1 the far end
+    int fillOrigin = 0;  // radial: 0 bottom, 1 right, 2 top, 3 left; linear: 1 the far end
     bool clockwise = true;
 };
 
 struct TextDraw {
     std::string_view text;
-    ScreenRect rect;         // screen pixels; the text is aligned inside it
+    ScreenRect rect;  // screen pixels; the text is aligned inside it
     Turn turn;
-    float fontSize = 24;     // screen pixels
+    float fontSize = 24;  // screen pixels
     Color color = Color::white();
     TextAlign horizontal = TextAlign::Center;
-    int vertical = 1;        // 0 top, 1 middle, 2 bottom
+    int vertical = 1;  // 0 top, 1 middle, 2 bottom
     bool wrap = false;
     bool bold = false;
-    int language = -1;       // -1: guessed from the text's script
+    int language = -1;  // -1: guessed from the text's script
 };
 
 /// The one light: a direction toward it (world space), and how much of a face's colour is ambient.
@@ -98,13 +100,14 @@ struct Lighting {
 };
 
 class Painter {
-public:
+  public:
     Painter(SDL_Renderer* renderer, FontSet& fonts);
 
     /// Starts a frame: bars black, the screen cleared to `clear`. `shake` offsets everything by
     /// that many screen pixels (the vibration stand-in). With `clear` false the picture so far is
     /// kept (a layer drawn over it).
-    void begin(const Viewport& viewport, const Color& clearColor, glm::vec2 shake = {0, 0}, bool clear = true);
+    void begin(const Viewport& viewport, const Color& clearColor, glm::vec2 shake = {0, 0},
+               bool clear = true);
     /// Clears the screen area again (a later camera with an opaque clear colour).
     void clearScreen(const Color& clear);
     /// Sends the frame's remaining triangles (does not present).
@@ -118,11 +121,13 @@ public:
     /// a mesh drawn outside a group is sorted on its own. Text and particles drawn inside a group go
     /// over the triangles gathered before them.
     void beginDepthGroup();
-    void mesh(const MeshView& mesh, const glm::mat4& world, const Color& tint, const CameraProjection& camera);
+    void mesh(const MeshView& mesh, const glm::mat4& world, const Color& tint,
+              const CameraProjection& camera);
     void endDepthGroup();
 
     /// A flat square facing the camera (a particle), `worldSize` units wide, centred on a world point.
-    void billboard(const glm::vec3& world, float worldSize, const Color& color, const CameraProjection& camera);
+    void billboard(const glm::vec3& world, float worldSize, const Color& color,
+                   const CameraProjection& camera);
     void image(const ImageDraw& image);
     void text(const TextDraw& text);
     /// A text centred on a world point (the monsters' level labels), `worldSize` units tall.
@@ -137,8 +142,10 @@ public:
     /// Han text is drawn with the Japanese face while the game runs in Japanese (3), else Chinese.
     void setCjkLanguage(int language) { cjkLanguage_ = language; }
 
-private:
-    glm::vec2 toOutput(glm::vec2 screen) const { return viewport_.screenToOutput(screen.x + shake_.x, screen.y + shake_.y); }
+  private:
+    glm::vec2 toOutput(glm::vec2 screen) const {
+        return viewport_.screenToOutput(screen.x + shake_.x, screen.y + shake_.y);
+    }
     void flushTriangles();
 
     struct Tri {
@@ -159,8 +166,8 @@ private:
     Lighting lighting_;
     int cjkLanguage_ = 0;
     bool grouping_ = false;
-    std::vector<Tri> tris_;         // scratch: triangles waiting to be sorted back to front
-    std::vector<DepthKey> order_;   // their depths, sorted
+    std::vector<Tri> tris_;        // scratch: triangles waiting to be sorted back to front
+    std::vector<DepthKey> order_;  // their depths, sorted
 };
 
 }  // namespace engine::sdl

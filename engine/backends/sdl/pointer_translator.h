@@ -14,7 +14,7 @@ namespace engine::sdl {
 
 /// Where pointer actions go; positions are the game's screen pixels (bottom-left origin, y up).
 class PointerSink {
-public:
+  public:
     virtual ~PointerSink() = default;
     virtual void pointerDown(glm::vec2 position, int pointerId) = 0;
     virtual void pointerMove(glm::vec2 position, int pointerId) = 0;
@@ -32,7 +32,7 @@ struct PointerMapping {
 };
 
 class PointerTranslator {
-public:
+  public:
     static constexpr int mouseId = -1;
 
     void setMapping(const PointerMapping& mapping) { mapping_ = mapping; }
@@ -45,7 +45,7 @@ public:
 
     bool pressed() const { return owner_ != Owner::None; }
 
-private:
+  private:
     enum class Owner { None, Mouse, Finger };
     glm::vec2 fromWindow(int x, int y) const;
     glm::vec2 fromTouch(float nx, float ny) const;

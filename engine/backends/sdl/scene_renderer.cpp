@@ -71,7 +71,9 @@ std::size_t SceneRenderer::coveringItem(const ScreenInfo& screen) {
     const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
     for (std::size_t i = 0; i < ui_.items.size(); ++i) {
         const UiDrawItem& item = ui_.items[i];
-        if (item.kind != UiDrawKind::Image || item.color.a < 1.0f || item.fillAmount < 1.0f || item.preserveAspect) continue;
+        if (item.kind != UiDrawKind::Image || item.color.a < 1.0f || item.fillAmount < 1.0f ||
+            item.preserveAspect)
+            continue;
         if (std::abs(item.rotation) > 1e-3f) continue;
         const ScreenRect& r = item.rect;
         if (r.x > 0.5f || r.y > 0.5f || r.x + r.width < w - 0.5f || r.y + r.height < h - 0.5f) continue;
@@ -94,17 +96,19 @@ void SceneRenderer::drawItem(const DrawItem& item, const CameraProjection& camer
     const float a = item.alpha * alpha;
     if (a <= 0) return;
     switch (item.kind) {
-    case DrawKind::Mesh:
-        if (item.mesh) painter_.mesh(viewOf(*item.mesh), item.world, item.color.withAlpha(a), camera);
-        break;
-    case DrawKind::Label: {
-        const float scale = glm::length(glm::vec3(item.world[1]));
-        painter_.label(item.text, glm::vec3(item.world[3]), item.textSize * scale, item.color.withAlpha(a), camera);
-        break;
-    }
-    case DrawKind::Particle:
-        painter_.billboard(glm::vec3(item.world[3]), glm::length(glm::vec3(item.world[0])), item.color.withAlpha(a), camera);
-        break;
+        case DrawKind::Mesh:
+            if (item.mesh) painter_.mesh(viewOf(*item.mesh), item.world, item.color.withAlpha(a), camera);
+            break;
+        case DrawKind::Label: {
+            const float scale = glm::length(glm::vec3(item.world[1]));
+            painter_.label(item.text, glm::vec3(item.world[3]), item.textSize * scale,
+                           item.color.withAlpha(a), camera);
+            break;
+        }
+        case DrawKind::Particle:
+            painter_.billboard(glm::vec3(item.world[3]), glm::length(glm::vec3(item.world[0])),
+                               item.color.withAlpha(a), camera);
+            break;
     }
 }
 
@@ -117,9 +121,15 @@ void SceneRenderer::drawUi(const UiDrawList& list, std::size_t first, const Scre
             openGroup_ = -1;
         }
         switch (item.kind) {
-        case UiDrawKind::Image: drawImage(item); break;
-        case UiDrawKind::Text: drawText(item); break;
-        case UiDrawKind::Model: drawModel(item, screen); break;
+            case UiDrawKind::Image:
+                drawImage(item);
+                break;
+            case UiDrawKind::Text:
+                drawText(item);
+                break;
+            case UiDrawKind::Model:
+                drawModel(item, screen);
+                break;
         }
     }
     if (openGroup_ >= 0) painter_.endDepthGroup();
@@ -135,9 +145,15 @@ void SceneRenderer::drawImage(const UiDrawItem& item) {
     d.fillOrigin = item.fillOrigin;
     d.clockwise = item.fillClockwise;
     switch (item.fillMethod) {
-    case FillMethod::Horizontal: d.fill = FillKind::Horizontal; break;
-    case FillMethod::Vertical: d.fill = FillKind::Vertical; break;
-    case FillMethod::Radial360: d.fill = FillKind::Radial; break;
+        case FillMethod::Horizontal:
+            d.fill = FillKind::Horizontal;
+            break;
+        case FillMethod::Vertical:
+            d.fill = FillKind::Vertical;
+            break;
+        case FillMethod::Radial360:
+            d.fill = FillKind::Radial;
+            break;
     }
     if (item.sprite) {
         const SpriteTextures::Picture picture = sprites_.get(*item.sprite, painter_.viewport().scale);
@@ -145,10 +161,12 @@ void SceneRenderer::drawImage(const UiDrawItem& item) {
         d.opaqueTexture = picture.opaque;
         if (item.preserveAspect && item.sprite->width > 0 && item.sprite->height > 0) {
             // The largest rectangle of the sprite's shape that fits, centred.
-            const float aspect = static_cast<float>(item.sprite->width) / static_cast<float>(item.sprite->height);
+            const float aspect =
+                static_cast<float>(item.sprite->width) / static_cast<float>(item.sprite->height);
             const float w = std::min(d.rect.width, d.rect.height * aspect);
             const float h = w / aspect;
-            d.rect = ScreenRect{d.rect.x + (d.rect.width - w) * 0.5f, d.rect.y + (d.rect.height - h) * 0.5f, w, h};
+            d.rect =
+                ScreenRect{d.rect.x + (d.rect.width - w) * 0.5f, d.rect.y + (d.rect.height - h) * 0.5f, w, h};
         }
     }
     painter_.image(d);
@@ -204,8 +222,8 @@ void SceneRenderer::drawModel(const UiDrawItem& item, const ScreenInfo& screen) 
             for (const ParticleSystem::Particle& p : s->particles()) {
                 const Color pc = s->colorAt(p);
                 painter_.billboard(glm::vec3(d.world * glm::vec4(p.position, 1)),
-                                   s->sizeAt(p) * glm::length(glm::vec3(d.world[0])), pc.withAlpha(pc.a * item.groupAlpha),
-                                   projection);
+                                   s->sizeAt(p) * glm::length(glm::vec3(d.world[0])),
+                                   pc.withAlpha(pc.a * item.groupAlpha), projection);
             }
         }
     }

@@ -30,7 +30,7 @@ struct GroundStyle {
 };
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer(Painter& painter, SpriteTextures& sprites) : painter_(painter), sprites_(sprites) {
         cameras_.reserve(8);
     }
@@ -42,7 +42,7 @@ public:
     const DrawList& worldList() const { return world_; }
     const UiDrawList& uiList() const { return ui_; }
 
-private:
+  private:
     void drawWorld(const DrawList& list, bool withGround);
     void drawItem(const DrawItem& item, const CameraProjection& camera, float alpha);
     static constexpr std::size_t noCover = static_cast<std::size_t>(-1);

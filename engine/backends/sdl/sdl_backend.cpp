@@ -22,14 +22,14 @@ double secondsBetween(Uint64 from, Uint64 to) {
 
 // Feeds the engine's one pointer.
 class InputSink : public PointerSink {
-public:
+  public:
     explicit InputSink(Input& input) : input_(input) {}
     void pointerDown(glm::vec2 p, int) override { input_.pointerDown(p.x, p.y); }
     void pointerMove(glm::vec2 p, int) override { input_.pointerMove(p.x, p.y); }
     void pointerUp(glm::vec2 p, int) override { input_.pointerUp(p.x, p.y); }
     void hover(glm::vec2 p) override { input_.pointerMove(p.x, p.y); }
 
-private:
+  private:
     Input& input_;
 };
 
@@ -78,8 +78,10 @@ bool SdlBackend::open(const SdlConfig& config) {
     // Without a display there is no GPU to gain from: the GL renderer would be a software one that
     // takes a tenth of a second to start.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool headlessDisplay = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    if (headlessDisplay && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    const bool headlessDisplay =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (headlessDisplay && !SDL_GetHint(SDL_HINT_RENDER_DRIVER))
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -169,38 +171,61 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
     InputSink sink(engine.input());
     if (pointer_.handle(e, sink)) return;
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
-        break;
-    case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
-    case SDL_APP_DIDENTERFOREGROUND: hidden_ = false; break;
-    case SDL_CONTROLLERDEVICEADDED:
-        if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
-            SDL_GameControllerClose(pad_);
-            pad_ = nullptr;
-        }
-        break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: updateMapping(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; updateMapping(); break;
-        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED: hidden_ = false; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
-        default: break;
-        }
-        break;
-    default: break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            hidden_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            hidden_ = false;
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad_);
+                pad_ = nullptr;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    updateMapping();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimized_ = false;
+                    updateMapping();
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    hidden_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    hidden_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focusLost_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focusLost_ = false;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -244,7 +269,8 @@ double SdlBackend::frameDelta() {
 
 void SdlBackend::shake(float seconds) {
     const double now = secondsBetween(created_, SDL_GetPerformanceCounter());
-    if (pad_ && SDL_GameControllerRumble(pad_, 0x6000, 0xA000, static_cast<Uint32>(seconds * 1000)) == 0) return;
+    if (pad_ && SDL_GameControllerRumble(pad_, 0x6000, 0xA000, static_cast<Uint32>(seconds * 1000)) == 0)
+        return;
     shakeLength_ = seconds;
     shakeUntil_ = now + seconds;
 }
@@ -317,7 +343,8 @@ void SdlBackend::pace() {
 
 bool SdlBackend::saveScreenshot(Engine& engine, const std::string& path) {
     drawFrame(engine);
-    const SDL_Rect area{static_cast<int>(std::lround(viewport_.offsetX)), static_cast<int>(std::lround(viewport_.offsetY)),
+    const SDL_Rect area{static_cast<int>(std::lround(viewport_.offsetX)),
+                        static_cast<int>(std::lround(viewport_.offsetY)),
                         static_cast<int>(std::lround(kScreenWidth * viewport_.scale)),
                         static_cast<int>(std::lround(kScreenHeight * viewport_.scale))};
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -333,8 +360,10 @@ bool SdlBackend::saveScreenshot(Engine& engine, const std::string& path) {
         for (int y = 0; y < shot->h; ++y)
             for (int x = 0; x < shot->w; ++x) px[y * shot->pitch + x * 4 + 3] = 255;
         ok = IMG_SavePNG(shot, path.c_str()) == 0;
-        if (!ok) log::error("screenshot: {} could not be written: {}", path, IMG_GetError());
-        else log::info("screenshot written to {}", path);
+        if (!ok)
+            log::error("screenshot: {} could not be written: {}", path, IMG_GetError());
+        else
+            log::info("screenshot written to {}", path);
     }
     SDL_FreeSurface(shot);
     SDL_RenderPresent(renderer_);

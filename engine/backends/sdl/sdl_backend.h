@@ -29,7 +29,7 @@
 namespace engine::sdl {
 
 struct SdlConfig {
-    int windowWidth = 0;        // window points; 0: fit a portrait window to the display
+    int windowWidth = 0;  // window points; 0: fit a portrait window to the display
     int windowHeight = 0;
     bool fullscreen = false;
     bool runInBackground = false;
@@ -37,12 +37,12 @@ struct SdlConfig {
     /// 0: real time between frames. Otherwise every frame is this long and frames are not paced
     /// (tests and screenshots: the same frames on every machine).
     double fixedStep = 0;
-    bool audio = true;          // open the sound device
+    bool audio = true;  // open the sound device
     const char* title = "Fenroot";
 };
 
 class SdlBackend : public Backend {
-public:
+  public:
     /// Opens the window and renderer; nullptr (with an error logged) when SDL cannot give a window.
     static std::unique_ptr<SdlBackend> create(const SdlConfig& config = {});
     ~SdlBackend() override;
@@ -85,7 +85,7 @@ public:
     /// Pointer events go here instead of the engine's input when set (tests).
     PointerTranslator& pointer() { return pointer_; }
 
-private:
+  private:
     SdlBackend() = default;
     bool open(const SdlConfig& config);
     void updateMapping();

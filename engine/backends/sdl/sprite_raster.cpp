@@ -13,7 +13,8 @@ namespace engine::sdl {
 namespace {
 
 SDL_Surface* newCanvas(int width, int height, const Color& fill) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                    SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     const SDL_Color c = toSdlColor(fill);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
@@ -49,7 +50,9 @@ bool insidePolygon(const std::vector<glm::vec2>& pts, float x, float y) {
 
 void blendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y, const Color& tint) {
     if (!dst || !src) return;
-    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_RGBA32 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_RGBA32
+                         ? src
+                         : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
     if (!s) return;
     SDL_LockSurface(dst);
     SDL_LockSurface(s);
@@ -82,18 +85,30 @@ SDL_Surface* rasterizeVector(const VectorSource& source, int width, int height) 
         // The shape's bounds in pixels, so only those pixels are sampled.
         float bx0 = 0, by0 = 0, bx1 = 1, by1 = 1;
         if (shape.kind == VectorShape::Kind::Rect) {
-            bx0 = shape.rect.x; by0 = shape.rect.y; bx1 = shape.rect.x + shape.rect.z; by1 = shape.rect.y + shape.rect.w;
+            bx0 = shape.rect.x;
+            by0 = shape.rect.y;
+            bx1 = shape.rect.x + shape.rect.z;
+            by1 = shape.rect.y + shape.rect.w;
         } else if (shape.kind == VectorShape::Kind::Disc) {
             const float rx = shape.disc.z * h / w;
-            bx0 = shape.disc.x - rx; bx1 = shape.disc.x + rx; by0 = shape.disc.y - shape.disc.z; by1 = shape.disc.y + shape.disc.z;
+            bx0 = shape.disc.x - rx;
+            bx1 = shape.disc.x + rx;
+            by0 = shape.disc.y - shape.disc.z;
+            by1 = shape.disc.y + shape.disc.z;
         } else {
-            bx0 = by0 = 1e9f; bx1 = by1 = -1e9f;
+            bx0 = by0 = 1e9f;
+            bx1 = by1 = -1e9f;
             for (const glm::vec2& p : shape.points) {
-                bx0 = std::min(bx0, p.x); by0 = std::min(by0, p.y); bx1 = std::max(bx1, p.x); by1 = std::max(by1, p.y);
+                bx0 = std::min(bx0, p.x);
+                by0 = std::min(by0, p.y);
+                bx1 = std::max(bx1, p.x);
+                by1 = std::max(by1, p.y);
             }
         }
-        const int px0 = std::max(0, static_cast<int>(std::floor(bx0 * w))), px1 = std::min(out->w, static_cast<int>(std::ceil(bx1 * w)));
-        const int py0 = std::max(0, static_cast<int>(std::floor(by0 * h))), py1 = std::min(out->h, static_cast<int>(std::ceil(by1 * h)));
+        const int px0 = std::max(0, static_cast<int>(std::floor(bx0 * w))),
+                  px1 = std::min(out->w, static_cast<int>(std::ceil(bx1 * w)));
+        const int py0 = std::max(0, static_cast<int>(std::floor(by0 * h))),
+                  py1 = std::min(out->h, static_cast<int>(std::ceil(by1 * h)));
         // Rectangles are covered exactly; a disc's pixels well inside or outside it need no
         // samples; only the rim and polygons are supersampled.
         const float rimInPixels = 0.75f;
@@ -103,26 +118,33 @@ SDL_Surface* rasterizeVector(const VectorSource& source, int width, int height) 
             for (int px = px0; px < px1; ++px) {
                 float coverage = 0;
                 if (shape.kind == VectorShape::Kind::Rect) {
-                    const float ox = std::min(static_cast<float>(px + 1), bx1 * w) - std::max(static_cast<float>(px), bx0 * w);
-                    const float oy = std::min(static_cast<float>(py + 1), by1 * h) - std::max(static_cast<float>(py), by0 * h);
+                    const float ox = std::min(static_cast<float>(px + 1), bx1 * w) -
+                                     std::max(static_cast<float>(px), bx0 * w);
+                    const float oy = std::min(static_cast<float>(py + 1), by1 * h) -
+                                     std::max(static_cast<float>(py), by0 * h);
                     coverage = std::max(ox, 0.0f) * std::max(oy, 0.0f);
                 } else {
                     if (shape.kind == VectorShape::Kind::Disc) {
                         const float dx = static_cast<float>(px) + 0.5f - shape.disc.x * w;
                         const float dy = static_cast<float>(py) + 0.5f - shape.disc.y * h;
                         const float d = std::sqrt(dx * dx + dy * dy);
-                        if (d <= discR - rimInPixels) coverage = 1;
-                        else if (d >= discR + rimInPixels) continue;
+                        if (d <= discR - rimInPixels)
+                            coverage = 1;
+                        else if (d >= discR + rimInPixels)
+                            continue;
                     }
                     if (coverage == 0) {
                         int hits = 0;
                         for (int sy = 0; sy < kSub; ++sy) {
                             for (int sx = 0; sx < kSub; ++sx) {
-                                const float fx = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) / w;
-                                const float fy = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) / h;
+                                const float fx =
+                                    (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) / w;
+                                const float fy =
+                                    (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) / h;
                                 bool in = false;
                                 if (shape.kind == VectorShape::Kind::Disc) {
-                                    // The radius is a fraction of the height: measure in pixels of the height.
+                                    // The radius is a fraction of the height: measure in pixels of the
+                                    // height.
                                     const float dx = (fx - shape.disc.x) * w / h, dy = fy - shape.disc.y;
                                     in = dx * dx + dy * dy <= shape.disc.z * shape.disc.z;
                                 } else {
@@ -169,10 +191,13 @@ SDL_Surface* rasterizeTextPicture(const TextPictureSource& source, int width, in
     // Long translations shrink to fit the picture rather than being cut.
     int px = std::max(1, static_cast<int>(std::lround(st.fontSize * scale)));
     SDL_Surface* body = render(px, 0);
-    for (int attempt = 0; body && attempt < 4 && (body->w + 2 * outline > out->w || body->h + 2 * outline > out->h); ++attempt) {
+    for (int attempt = 0;
+         body && attempt < 4 && (body->w + 2 * outline > out->w || body->h + 2 * outline > out->h);
+         ++attempt) {
         const float fit = std::min(static_cast<float>(out->w - 2 * outline) / static_cast<float>(body->w),
                                    static_cast<float>(out->h - 2 * outline) / static_cast<float>(body->h));
-        const int smaller = std::max(1, static_cast<int>(std::floor(static_cast<float>(px) * std::max(fit, 0.1f))));
+        const int smaller =
+            std::max(1, static_cast<int>(std::floor(static_cast<float>(px) * std::max(fit, 0.1f))));
         if (smaller >= px) break;
         px = smaller;
         SDL_FreeSurface(body);

@@ -12,7 +12,9 @@ namespace engine::sdl {
 
 namespace {
 // Descriptions are drawn at a few fixed scales, so resizing the window does not redraw them often.
-float rasterScale(float scale) { return std::clamp(std::round(scale * 4.0f) / 4.0f, 0.5f, 4.0f); }
+float rasterScale(float scale) {
+    return std::clamp(std::round(scale * 4.0f) / 4.0f, 0.5f, 4.0f);
+}
 }  // namespace
 
 void SpriteTextures::clear() {
@@ -42,7 +44,9 @@ SDL_Surface* SpriteTextures::make(const Sprite& sprite, float scale) {
 namespace {
 bool fullyOpaque(SDL_Surface* s) {
     if (!s->format->Amask) return true;
-    SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     bool opaque = true;
     SDL_LockSurface(rgba);
@@ -78,8 +82,10 @@ SpriteTextures::Picture SpriteTextures::get(const Sprite& sprite, float scale) {
         e.picture.opaque = fullyOpaque(s);
         e.picture.texture = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
-        if (e.picture.texture) SDL_SetTextureBlendMode(e.picture.texture, SDL_BLENDMODE_BLEND);
-        else log::warn("sprite {} could not become a texture: {}", sprite.name, SDL_GetError());
+        if (e.picture.texture)
+            SDL_SetTextureBlendMode(e.picture.texture, SDL_BLENDMODE_BLEND);
+        else
+            log::warn("sprite {} could not become a texture: {}", sprite.name, SDL_GetError());
     }
     const Picture p = e.picture;
     entries_.emplace(&sprite, std::move(e));

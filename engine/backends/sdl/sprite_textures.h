@@ -16,7 +16,7 @@
 namespace engine::sdl {
 
 class SpriteTextures {
-public:
+  public:
     SpriteTextures(SDL_Renderer* renderer, FontSet& fonts) : renderer_(renderer), fonts_(fonts) {}
     ~SpriteTextures() { clear(); }
     SpriteTextures(const SpriteTextures&) = delete;
@@ -32,7 +32,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     void setCjkLanguage(int language) { cjkLanguage_ = language; }
 
-private:
+  private:
     struct Entry {
         std::string name;
         int width = 0, height = 0;

@@ -23,12 +23,17 @@ std::uint64_t hashKey(std::string_view text, int face, int size, int wrap, TextA
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, FontSet& fonts, std::size_t maxEntries, std::size_t maxPixels)
-    : renderer_(renderer), fonts_(fonts), maxEntries_(maxEntries < 1 ? 1 : maxEntries), maxPixels_(maxPixels) {
+    : renderer_(renderer),
+      fonts_(fonts),
+      maxEntries_(maxEntries < 1 ? 1 : maxEntries),
+      maxPixels_(maxPixels) {
     entries_.resize(maxEntries_);
     index_.reserve(maxEntries_ * 2);
 }
 
-TextCache::~TextCache() { clear(); }
+TextCache::~TextCache() {
+    clear();
+}
 
 void TextCache::clear() {
     for (std::size_t i = 0; i < entries_.size(); ++i)
@@ -54,8 +59,8 @@ std::size_t TextCache::freeSlot() {
     return oldest;
 }
 
-const TextImage* TextCache::get(std::string_view text, int face, int pixelSize, int wrapWidth, TextAlign align,
-                                bool bold) {
+const TextImage* TextCache::get(std::string_view text, int face, int pixelSize, int wrapWidth,
+                                TextAlign align, bool bold) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     ++tick_;
     const std::uint64_t h = hashKey(text, face, pixelSize, wrapWidth, align, bold);
@@ -121,7 +126,8 @@ const TextImage* TextCache::get(std::string_view text, int face, int pixelSize, 
     while (pixels_ > maxPixels_) {
         std::size_t oldest = entries_.size();
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].live && i != slot && (oldest == entries_.size() || entries_[i].lastUse < entries_[oldest].lastUse))
+            if (entries_[i].live && i != slot &&
+                (oldest == entries_.size() || entries_[i].lastUse < entries_[oldest].lastUse))
                 oldest = i;
         if (oldest == entries_.size()) break;
         evict(oldest);

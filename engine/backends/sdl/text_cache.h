@@ -24,7 +24,7 @@ struct TextImage {
 };
 
 class TextCache {
-public:
+  public:
     TextCache(SDL_Renderer* renderer, FontSet& fonts, std::size_t maxEntries = 384,
               std::size_t maxPixels = std::size_t{12} << 20);
     ~TextCache();
@@ -41,7 +41,7 @@ public:
     std::size_t pixels() const { return pixels_; }
     std::size_t misses() const { return misses_; }
 
-private:
+  private:
     struct Entry {
         std::uint64_t hash = 0;
         std::string text;

@@ -43,7 +43,8 @@ TEST_F(AssetTree, EveryTemplateLoadsAndInstances) {
         scene().destroy(*instance);
         for (const LogLine& line : log.lines()) {
             // The start-up object reports its language (a lone digit) at error level on purpose.
-            if (path == startScene && line.text.size() == 1 && line.text[0] >= '0' && line.text[0] <= '5') continue;
+            if (path == startScene && line.text.size() == 1 && line.text[0] >= '0' && line.text[0] <= '5')
+                continue;
             EXPECT_NE(line.level, LogLevel::Error) << line.text;
         }
         ++checked;

@@ -16,11 +16,12 @@ using engine::AudioSource;
 
 namespace {
 std::shared_ptr<const AudioClip> clipOf(const char* name, double seconds) {
-    return std::make_shared<const AudioClip>(name, 1000, std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f));
+    return std::make_shared<const AudioClip>(
+        name, 1000, std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f));
 }
 
 class AudioTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     engine::Audio& audio() { return eng().audio(); }
     AudioSource& source(std::shared_ptr<const AudioClip> clip, bool loop = false) {
         auto* obj = &scene().createObject("speaker");
@@ -112,7 +113,8 @@ TEST_F(AudioTest, OneShotBurstKeepsToTheVoiceLimit) {
         audio().playClipAtPoint(clips.back(), {}, 1.0f);
     }
     EXPECT_EQ(audio().oneShotCount(), engine::Audio::kMaxOneShots);
-    EXPECT_EQ(static_cast<engine::HeadlessAudioDevice&>(audio().device()).activeVoices(), engine::Audio::kMaxOneShots);
+    EXPECT_EQ(static_cast<engine::HeadlessAudioDevice&>(audio().device()).activeVoices(),
+              engine::Audio::kMaxOneShots);
 }
 
 TEST_F(AudioTest, TheRecordKeepsTheNewestStartsAndCountsThemAll) {
@@ -150,11 +152,14 @@ TEST_F(AudioTest, PauseAllHoldsEverythingAndNests) {
 }
 
 TEST_F(AudioTest, ClipsLoadFromDescriptionsThroughTheStore) {
-    const auto root = std::filesystem::temp_directory_path() / ("fenroot_audio_" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("fenroot_audio_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "audio");
     auto write = [&](const char* name, const char* text) { std::ofstream(root / "audio" / name) << text; };
     write("beep.sfx.json", R"({"wave": "sine", "sustain": 0.25, "decay": 0.25, "wobble": 1})");
-    write("song.music.json", R"({"tempo": 120, "instruments": {"a": {}}, "tracks": [{"instrument": "a", "notes": "C4 D4 E4 F4"}]})");
+    write(
+        "song.music.json",
+        R"({"tempo": 120, "instruments": {"a": {}}, "tracks": [{"instrument": "a", "notes": "C4 D4 E4 F4"}]})");
     write("broken.sfx.json", R"({"wave": )");
     write("speaker.json", R"({"name": "speaker", "components": [
         {"type": "AudioSource", "clip": "audio/beep", "volume": 0.5, "loop": true, "playOnAwake": true}]})");

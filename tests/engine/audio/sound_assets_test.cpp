@@ -16,10 +16,13 @@ class SoundAssets : public fenroot::test::EngineFixture {};
 }  // namespace
 
 TEST_F(SoundAssets, LoadCleanlyWithSensibleLengthsAndLevels) {
-    struct Case { const char* path; double minSeconds, maxSeconds; } cases[] = {
-        {"audio/music/BGM3", 28.0, 34.0},         {"audio/sound/whackClick", 0.03, 0.15},
-        {"audio/sound/eat", 0.08, 0.4},            {"audio/sound/levelUp", 0.3, 1.0},
-        {"audio/sound/gameOver", 0.6, 2.0},        {"audio/sound/win", 1.0, 3.0},
+    struct Case {
+        const char* path;
+        double minSeconds, maxSeconds;
+    } cases[] = {
+        {"audio/music/BGM3", 28.0, 34.0},       {"audio/sound/whackClick", 0.03, 0.15},
+        {"audio/sound/eat", 0.08, 0.4},         {"audio/sound/levelUp", 0.3, 1.0},
+        {"audio/sound/gameOver", 0.6, 2.0},     {"audio/sound/win", 1.0, 3.0},
         {"audio/sound/billowAttack", 0.8, 2.5},
     };
     const char* wavDir = std::getenv("FENROOT_WAV_DIR");

@@ -27,15 +27,19 @@ double pitchAt(const std::vector<float>& s, int rate, double from, double to) {
 
 double rms(const std::vector<float>& s, int rate, double from, double to) {
     double sum = 0;
-    const auto a = static_cast<std::size_t>(from * rate), b = std::min(s.size(), static_cast<std::size_t>(to * rate));
+    const auto a = static_cast<std::size_t>(from * rate),
+               b = std::min(s.size(), static_cast<std::size_t>(to * rate));
     for (std::size_t i = a; i < b; ++i) sum += double(s[i]) * s[i];
     return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
 }
 }  // namespace
 
 TEST(SfxSynth, NotesNameTheirPitch) {
-    struct Case { const char* name; double hz; } cases[] = {
-        {"A4", 440.0}, {"C4", 261.626}, {"A#4", 466.164}, {"Bb4", 466.164}, {"C-1", 8.176}, {"G9", 12543.85}};
+    struct Case {
+        const char* name;
+        double hz;
+    } cases[] = {{"A4", 440.0},    {"C4", 261.626}, {"A#4", 466.164},
+                 {"Bb4", 466.164}, {"C-1", 8.176},  {"G9", 12543.85}};
     for (const auto& c : cases) {
         double f = 0;
         ASSERT_TRUE(engine::synth::parseNote(c.name, f)) << c.name;
@@ -48,7 +52,10 @@ TEST(SfxSynth, NotesNameTheirPitch) {
 }
 
 TEST(SfxSynth, BadFieldsAreReportedAndKeepDefaults) {
-    struct Case { json d; std::string fragment; } cases[] = {
+    struct Case {
+        json d;
+        std::string fragment;
+    } cases[] = {
         {{{"wave", "kazoo"}}, "sfx.wave"},
         {{{"volume", 3}}, "sfx.volume"},
         {{{"sustian", 0.1}}, "unknown key \"sustian\""},
@@ -69,9 +76,14 @@ TEST(SfxSynth, BadFieldsAreReportedAndKeepDefaults) {
 
 TEST(SfxSynth, RendersItsLengthPitchAndEnvelopeWithoutClipping) {
     std::vector<std::string> problems;
-    const auto p = engine::parseSfx(
-        json{{"wave", "sine"}, {"attack", 0.05}, {"sustain", 0.2}, {"punch", 0.8}, {"decay", 0.25}, {"startFrequency", "A4"}, {"volume", 1.0}},
-        problems);
+    const auto p = engine::parseSfx(json{{"wave", "sine"},
+                                         {"attack", 0.05},
+                                         {"sustain", 0.2},
+                                         {"punch", 0.8},
+                                         {"decay", 0.25},
+                                         {"startFrequency", "A4"},
+                                         {"volume", 1.0}},
+                                    problems);
     ASSERT_TRUE(problems.empty());
     const auto s = engine::renderSfx(p);
     EXPECT_EQ(s.size(), engine::sfxFrameCount(p));
@@ -80,13 +92,17 @@ TEST(SfxSynth, RendersItsLengthPitchAndEnvelopeWithoutClipping) {
     EXPECT_NEAR(pitchAt(s, 44100, 0.05, 0.25), 440.0, 10.0);
     EXPECT_LT(std::fabs(s.front()), 1e-3f);
     EXPECT_LT(std::fabs(s.back()), 1e-3f) << "ends without a click";
-    EXPECT_GT(rms(s, 44100, 0.06, 0.1), rms(s, 44100, 0.40, 0.45)) << "loud after the attack, fading in the decay";
+    EXPECT_GT(rms(s, 44100, 0.06, 0.1), rms(s, 44100, 0.40, 0.45))
+        << "loud after the attack, fading in the decay";
     EXPECT_EQ(s, engine::renderSfx(p)) << "the same description renders the same samples";
 }
 
 TEST(SfxSynth, PitchMovesByGlideSlideAndArpeggio) {
     // Mean pitch over the first tenth of a second and over 0.9..0.99 s of a one-second tone.
-    struct Case { json extra; double early, late; } cases[] = {
+    struct Case {
+        json extra;
+        double early, late;
+    } cases[] = {
         {{{"endFrequency", 880}}, 455, 848},  // exponential glide over the whole sound
         {{{"slide", 1.0}}, 455, 848},         // one octave per second
         {{{"arpeggio", {{"semitones", 12}, {"at", 0.5}}}}, 440, 880},
@@ -134,8 +150,9 @@ TEST(MusicScore, ShortTracksRepeatAndLoopTailsWrapToTheStart) {
     std::vector<std::string> problems;
     const json d{{"tempo", 60},
                  {"volume", 1.0},
-                 {"instruments", {{"pad", {{"wave", "sine"}, {"release", 0.5}, {"gate", 1.0}, {"sustain", 1.0}}},
-                                  {"tick", {{"wave", "sine"}, {"release", 0.0}, {"gate", 0.5}}}}},
+                 {"instruments",
+                  {{"pad", {{"wave", "sine"}, {"release", 0.5}, {"gate", 1.0}, {"sustain", 1.0}}},
+                   {"tick", {{"wave", "sine"}, {"release", 0.0}, {"gate", 0.5}}}}},
                  {"tracks", json::array({{{"instrument", "pad"}, {"step", 1}, {"notes", ". . . A4"}},
                                          {{"instrument", "tick"}, {"step", 1}, {"notes", "A5 ."}}})}};
     auto score = engine::parseMusic(d, problems);
@@ -157,13 +174,19 @@ TEST(MusicScore, EchoRepeatsANoteQuieterEachTime) {
     const json d{{"tempo", 60},
                  {"volume", 1.0},
                  {"loop", false},
-                 {"instruments", {{"blip", {{"wave", "sine"}, {"gate", 0.1}, {"release", 0.0}, {"sustain", 1.0},
-                                            {"echo", {{"delay", 0.5}, {"feedback", 0.5}, {"mix", 0.5}}}}}}},
+                 {"instruments",
+                  {{"blip",
+                    {{"wave", "sine"},
+                     {"gate", 0.1},
+                     {"release", 0.0},
+                     {"sustain", 1.0},
+                     {"echo", {{"delay", 0.5}, {"feedback", 0.5}, {"mix", 0.5}}}}}}},
                  {"tracks", json::array({{{"instrument", "blip"}, {"step", 2}, {"notes", "A4"}}})}};
     const auto score = engine::parseMusic(d, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
     const auto s = engine::renderMusic(score);
-    const double dry = rms(s, 44100, 0.02, 0.18), first = rms(s, 44100, 0.52, 0.68), second = rms(s, 44100, 1.02, 1.18);
+    const double dry = rms(s, 44100, 0.02, 0.18), first = rms(s, 44100, 0.52, 0.68),
+                 second = rms(s, 44100, 1.02, 1.18);
     EXPECT_NEAR(first / dry, 0.5, 0.02);
     EXPECT_NEAR(second / first, 0.5, 0.02);
     EXPECT_LT(rms(s, 44100, 0.25, 0.45), 1e-4) << "silence between the repeats";

@@ -31,7 +31,9 @@ struct Recorder : engine::Component {
 
 struct Marker : engine::Component {};
 
-bool near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool near(const glm::vec3& a, const glm::vec3& b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 }  // namespace
 
 TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {

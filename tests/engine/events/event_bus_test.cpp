@@ -18,7 +18,9 @@ struct Listener {
     void onScore(int v) { total += v, log.push_back("score " + std::to_string(v)); }
     void onOther(int v) { log.push_back("other " + std::to_string(v)); }
     void onPing() { log.push_back("ping"); }
-    void onLevel(int a, int b, int c) { log.push_back(std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c)); }
+    void onLevel(int a, int b, int c) {
+        log.push_back(std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
+    }
 };
 }  // namespace
 

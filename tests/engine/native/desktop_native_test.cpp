@@ -25,14 +25,16 @@ struct GameListener : engine::NativeListener {
         result = r;
         offMainThread = std::this_thread::get_id() != mainThread;
         auto* out = applied;
-        engine::mainThread().post([out, r] { if (out) out->push_back(r); });
+        engine::mainThread().post([out, r] {
+            if (out) out->push_back(r);
+        });
     }
     void SucceedCb() override { note(100); }
     void FailCb(int code) override { note(code); }
 };
 
 class DesktopNativeTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     std::shared_ptr<DesktopNative> install(DesktopNativeConfig config) {
         auto native = std::make_shared<DesktopNative>(std::move(config));
         auto previous = engine::NativeBridge::install(native);
@@ -56,12 +58,21 @@ protected:
 }  // namespace
 
 TEST(NativeAdPolicy, ParsesTheCommandLineForms) {
-    struct Case { const char* text; bool ok; AdPolicy::Kind kind; int code; } cases[] = {
-        {"interactive", true, AdPolicy::Kind::Interactive, 0}, {"succeed", true, AdPolicy::Kind::Succeed, 0},
-        {"fail:0", true, AdPolicy::Kind::Fail, 0},             {"fail:1", true, AdPolicy::Kind::Fail, 1},
-        {"fail:-3", true, AdPolicy::Kind::Fail, -3},           {"fail:", false, {}, 0},
-        {"fail:x", false, {}, 0},                              {"fail:1x", false, {}, 0},
-        {"Succeed", false, {}, 0},                             {"", false, {}, 0}};
+    struct Case {
+        const char* text;
+        bool ok;
+        AdPolicy::Kind kind;
+        int code;
+    } cases[] = {{"interactive", true, AdPolicy::Kind::Interactive, 0},
+                 {"succeed", true, AdPolicy::Kind::Succeed, 0},
+                 {"fail:0", true, AdPolicy::Kind::Fail, 0},
+                 {"fail:1", true, AdPolicy::Kind::Fail, 1},
+                 {"fail:-3", true, AdPolicy::Kind::Fail, -3},
+                 {"fail:", false, {}, 0},
+                 {"fail:x", false, {}, 0},
+                 {"fail:1x", false, {}, 0},
+                 {"Succeed", false, {}, 0},
+                 {"", false, {}, 0}};
     EXPECT_EQ(DesktopNativeConfig::forRun(true).policy.kind, AdPolicy::Kind::Interactive);
     EXPECT_EQ(DesktopNativeConfig::forRun(false).policy.kind, AdPolicy::Kind::Succeed);
     EXPECT_EQ(DesktopNativeConfig::forRun(true, "fail:1").policy.code, 1);
@@ -80,7 +91,10 @@ TEST(NativeAdPolicy, ParsesTheCommandLineForms) {
 }
 
 TEST_F(DesktopNativeTest, ScriptedVideosAnswerFromAnotherThreadBeforeTheCallReturns) {
-    struct Case { const char* policy; int expected; } cases[] = {{"succeed", 100}, {"fail:0", 0}, {"fail:1", 1}, {"fail:2", 2}};
+    struct Case {
+        const char* policy;
+        int expected;
+    } cases[] = {{"succeed", 100}, {"fail:0", 0}, {"fail:1", 1}, {"fail:2", 2}};
     for (const auto& c : cases) {
         DesktopNativeConfig config;
         ASSERT_TRUE(AdPolicy::parse(c.policy, config.policy));
@@ -96,7 +110,8 @@ TEST_F(DesktopNativeTest, ScriptedVideosAnswerFromAnotherThreadBeforeTheCallRetu
         EXPECT_TRUE(applied.empty()) << "game work waits for the main-thread pass";
         frames(1);
         EXPECT_EQ(applied, std::vector<int>{c.expected}) << c.policy;
-        EXPECT_NEAR(eng().time().unscaledTime - before, 1.0 / 60.0, 1e-9) << "one frame, whatever the thread took";
+        EXPECT_NEAR(eng().time().unscaledTime - before, 1.0 / 60.0, 1e-9)
+            << "one frame, whatever the thread took";
     }
 }
 
@@ -122,7 +137,11 @@ TEST_F(DesktopNativeTest, InteractiveVideoSuspendsTheGameUntilItsResultIsDeliver
     EXPECT_EQ(applied, std::vector<int>{100});
 
     // Closed early by its close control: a real press on it, through the input the backend feeds.
-    native = install([] { DesktopNativeConfig c; c.videoSeconds = 60; return c; }());
+    native = install([] {
+        DesktopNativeConfig c;
+        c.videoSeconds = 60;
+        return c;
+    }());
     auto closed = std::make_shared<GameListener>();
     engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, closed);
     auto second = std::make_shared<GameListener>();
@@ -132,7 +151,8 @@ TEST_F(DesktopNativeTest, InteractiveVideoSuspendsTheGameUntilItsResultIsDeliver
     EXPECT_TRUE(eng().suspended());
     engine::OverlayDrawList overlay;
     engine::buildNativeOverlay(eng().screen(), overlay);
-    const auto close = std::find_if(overlay.items.begin(), overlay.items.end(), [](const auto& i) { return i.text == "×"; });
+    const auto close =
+        std::find_if(overlay.items.begin(), overlay.items.end(), [](const auto& i) { return i.text == "×"; });
     ASSERT_NE(close, overlay.items.end());
     const float cx = close->rect.x + close->rect.width / 2, cy = close->rect.y + close->rect.height / 2;
     eng().input().pointerDown(cx, cy);
@@ -219,7 +239,8 @@ TEST_F(DesktopNativeTest, GoingWhileAVideoShowsStillAnswersItsCaller) {
 }
 
 TEST_F(DesktopNativeTest, AnalyticsEventsAreAppendedAsJsonLines) {
-    const auto dir = std::filesystem::temp_directory_path() / ("fenroot_native_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fenroot_native_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     eng().settings().setDataDir(dir);
     install(DesktopNativeConfig{});  // the settings' data folder

@@ -12,15 +12,28 @@ namespace {
 struct CountingListener : engine::NativeListener {
     std::atomic<int> succeeded{0}, failed{0}, lastCode{-1};
     std::atomic<std::thread::id> thread{};
-    void SucceedCb() override { ++succeeded; thread = std::this_thread::get_id(); }
-    void FailCb(int code) override { ++failed; lastCode = code; thread = std::this_thread::get_id(); }
+    void SucceedCb() override {
+        ++succeeded;
+        thread = std::this_thread::get_id();
+    }
+    void FailCb(int code) override {
+        ++failed;
+        lastCode = code;
+        thread = std::this_thread::get_id();
+    }
 };
 
 // Delivers both results, twice, from two threads at once.
 struct UnrulyNative : engine::NativeComponent {
     bool handle(const engine::NativeCall&, std::shared_ptr<engine::NativeListener> l) override {
-        std::thread a([l] { l->SucceedCb(); l->FailCb(1); });
-        std::thread b([l] { l->FailCb(0); l->SucceedCb(); });
+        std::thread a([l] {
+            l->SucceedCb();
+            l->FailCb(1);
+        });
+        std::thread b([l] {
+            l->FailCb(0);
+            l->SucceedCb();
+        });
         a.join();
         b.join();
         return true;

@@ -87,7 +87,12 @@ class MainThreadQueueFrame : public fenroot::test::EngineFixture {};
 TEST_F(MainThreadQueueFrame, PostsFromAnotherThreadRunInTheNextFrameBeforeUpdates) {
     std::atomic<bool> ran{false};
     unsigned long long frameSeen = 0;
-    std::thread other([&] { eng().mainThread().post([&] { ran = true; frameSeen = eng().time().frameCount; }); });
+    std::thread other([&] {
+        eng().mainThread().post([&] {
+            ran = true;
+            frameSeen = eng().time().frameCount;
+        });
+    });
     other.join();
     EXPECT_FALSE(ran.load()) << "nothing runs before a frame";
     frames(1);

@@ -101,7 +101,7 @@ TEST_F(SchedulerTest, StopEndsARoutineAndStaleOrEmptyHandlesAreNoOps) {
     EXPECT_NO_THROW(s.stop({}));
     int other = 0;
     auto h2 = s.start(countFrames(other, 100));  // may reuse the slot
-    s.stop(h);                                    // the stale handle must not stop the new routine
+    s.stop(h);                                   // the stale handle must not stop the new routine
     frames(2);
     EXPECT_EQ(other, 3);
     EXPECT_TRUE(s.running(h2));

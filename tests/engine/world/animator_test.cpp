@@ -40,7 +40,7 @@ constexpr const char* kCombo = R"({
 })";
 
 class AnimatorTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     AnimatorTest() : node(scene().createObject("comboNode")) {
         bg = &scene().createObject("lianjiBg", &node);
         icon = &scene().createObject("icon", bg).addComponent<engine::MeshRenderer>();

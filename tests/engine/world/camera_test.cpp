@@ -8,7 +8,7 @@
 
 namespace {
 class CameraTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     engine::Camera& makeCamera(glm::vec3 pos, glm::vec3 rot, float size, const char* tag = "MainCamera") {
         auto& o = scene().createObject("Camera");
         o.setTag(tag);
@@ -45,7 +45,8 @@ TEST_F(CameraTest, ScreenPointsMapToTheViewAtADepth) {
     };
     for (const Case& c : cases) {
         auto& cam = makeCamera(c.pos, c.rot, 5);
-        SCOPED_TRACE(testing::Message() << "screen " << c.screen.x << "," << c.screen.y << " rot y " << c.rot.y);
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << c.screen.x << "," << c.screen.y << " rot y " << c.rot.y);
         expectNear(cam.screenToWorld(c.screen.x, c.screen.y, 10), c.world);
         const glm::vec2 back = cam.worldToScreen(c.world);
         EXPECT_NEAR(back.x, c.screen.x, 1e-2f);
@@ -83,7 +84,8 @@ TEST(CanvasSpace, ScaleFactorKeepsTheReferenceOnScreen) {
     struct Case {
         int w, h;
         float factor;
-    } cases[] = {{720, 1280, 1}, {1440, 2560, 2}, {1080, 1920, 1.5f}, {1080, 1280, 1}, {1280, 720, 0.5625f}, {0, 1280, 1}};
+    } cases[] = {{720, 1280, 1},  {1440, 2560, 2},      {1080, 1920, 1.5f},
+                 {1080, 1280, 1}, {1280, 720, 0.5625f}, {0, 1280, 1}};
     for (const Case& c : cases) {
         const engine::ScreenInfo s{c.w, c.h, {0, 0, float(c.w), float(c.h)}};
         EXPECT_NEAR(engine::canvasScaleFactor(s), c.factor, 1e-4f) << c.w << "x" << c.h;

@@ -10,7 +10,7 @@
 
 namespace {
 class DrawListTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     DrawListTest() {
         auto& o = scene().createObject("BattleCamera");
         camera = &o.addComponent<engine::Camera>();

@@ -11,7 +11,8 @@ namespace {
 float volume(const engine::Mesh& m) {
     float v = 0;
     for (std::size_t i = 0; i < m.vertices.size(); i += 3)
-        v += glm::dot(m.vertices[i].position, glm::cross(m.vertices[i + 1].position, m.vertices[i + 2].position));
+        v += glm::dot(m.vertices[i].position,
+                      glm::cross(m.vertices[i + 1].position, m.vertices[i + 2].position));
     return v / 6.0f;
 }
 

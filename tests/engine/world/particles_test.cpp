@@ -6,7 +6,7 @@
 
 namespace {
 class ParticlesTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     engine::ParticleSystem& make() {
         auto& o = scene().createObject("Death");
         auto& ps = o.addComponent<engine::ParticleSystem>();

@@ -23,7 +23,7 @@ struct Box {
 };
 
 class PhysicsTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     engine::SceneObject& make(const char* name, glm::vec3 pos, Box b = {}, glm::vec3 size = glm::vec3(1),
                               engine::SceneObject* parent = nullptr) {
         auto& o = scene().createObject(name, parent);
@@ -69,9 +69,9 @@ TEST_F(PhysicsTest, AContactNeedsATriggerAndARigidBody) {
         Box a, b;
         bool contact;
     } cases[] = {
-        {{true, true}, {false, false}, true},   {{false, false}, {true, true}, true},
-        {{true, false}, {false, true}, true},   {{true, false}, {true, false}, false},
-        {{false, true}, {false, true}, false},  {{true, true}, {true, true}, true},
+        {{true, true}, {false, false}, true},  {{false, false}, {true, true}, true},
+        {{true, false}, {false, true}, true},  {{true, false}, {true, false}, false},
+        {{false, true}, {false, true}, false}, {{true, true}, {true, true}, true},
     };
     for (const Case& c : cases) {
         auto& a = make("a", {0, 0, 0}, c.a);
@@ -120,10 +120,8 @@ TEST_F(PhysicsTest, WorldBoxesIncludeRotationAndScale) {
         glm::vec3 boxPosition;
         bool contact;
     } cases[] = {
-        {{0, 0, 0}, {1, 1, 1}, {1.2f, 1.2f, 0}, false},
-        {{0, 0, 45}, {1, 1, 1}, {1.2f, 1.2f, 0}, true},
-        {{0, 0, 45}, {1, 1, 1}, {1.2f, -1.2f, 0}, false},
-        {{0, 0, 0}, {1, 1, 1}, {2.6f, 0, 0}, false},
+        {{0, 0, 0}, {1, 1, 1}, {1.2f, 1.2f, 0}, false},   {{0, 0, 45}, {1, 1, 1}, {1.2f, 1.2f, 0}, true},
+        {{0, 0, 45}, {1, 1, 1}, {1.2f, -1.2f, 0}, false}, {{0, 0, 0}, {1, 1, 1}, {2.6f, 0, 0}, false},
         {{0, 0, 0}, {2, 1, 1}, {2.6f, 0, 0}, true},   // the parent's scale stretches the bar
         {{0, 90, 0}, {1, 1, 1}, {0, 0, 1.8f}, true},  // turned about y, the bar lies along z
         {{0, 90, 0}, {1, 1, 1}, {1.8f, 0, 0}, false},
@@ -136,8 +134,8 @@ TEST_F(PhysicsTest, WorldBoxesIncludeRotationAndScale) {
         auto& box = make("box", c.boxPosition, {}, glm::vec3(0.2f));
         frames(1);
         EXPECT_EQ(enters(box), c.contact ? 1u : 0u)
-            << "rotation z " << c.barRotation.z << " y " << c.barRotation.y << " box " << c.boxPosition.x << ","
-            << c.boxPosition.y << "," << c.boxPosition.z;
+            << "rotation z " << c.barRotation.z << " y " << c.barRotation.y << " box " << c.boxPosition.x
+            << "," << c.boxPosition.y << "," << c.boxPosition.z;
         scene().destroy(root);
         scene().destroy(box);
         frames(1);
@@ -216,7 +214,8 @@ TEST_F(PhysicsTest, BroadPhaseFindsExactlyThePairsABruteForceFinds) {
         for (std::size_t j = 0; j < objects.size(); ++j) {
             if (i == j) continue;
             auto* b = objects[j]->getComponent<engine::BoxCollider>();
-            const bool rule = (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
+            const bool rule =
+                (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
             if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox())) ++expected;
         }
         expectedPairs += expected;

@@ -55,8 +55,8 @@ TEST_F(WorldComponentsTest, TemplatesBuildTheWorldComponentsAndShareMeshes) {
 TEST_F(WorldComponentsTest, AnUnknownShapeIsALoadErrorNamingTheField) {
     engine::LogCapture log;
     auto broken = engine::Template::parse(
-        R"({"name": "X", "components": [{"type": "MeshRenderer", "primitives": [{"shape": "pyramid"}]}]})", "X.json",
-        &eng().resources());
+        R"({"name": "X", "components": [{"type": "MeshRenderer", "primitives": [{"shape": "pyramid"}]}]})",
+        "X.json", &eng().resources());
     EXPECT_FALSE(broken);
     EXPECT_TRUE(log.contains("X.json"));
     EXPECT_TRUE(log.contains("pyramid"));

@@ -9,7 +9,8 @@ namespace fenroot::test {
 namespace {
 
 std::shared_ptr<const engine::Template> makeTemplate(const std::string& name) {
-    return engine::Template::parse(R"({"name": ")" + name + R"(", "children": [{"name": "part"}]})", name + ".json", nullptr);
+    return engine::Template::parse(R"({"name": ")" + name + R"(", "children": [{"name": "part"}]})",
+                                   name + ".json", nullptr);
 }
 
 TEST(PoolManager, ReusesByNameAndNeverHoldsAnObjectTwice) {

@@ -31,18 +31,19 @@ struct ProbePanel : Panel {
                            (object().activeSelf() ? " (active)" : ""));
     }
 
-protected:
+  protected:
     void RegisterUI() override { g_trail->push_back("register"); }
 };
 
 std::string panelAsset(const char* name, const char* hierarchy) {
     return std::string(R"({"name": ")") + name + R"(", "layer": "UI", "components": [
         {"type": "RectTransform", "anchorMin": [0.2, 0.2], "anchorMax": [0.4, 0.4], "offsetMin": [5, 5], "offsetMax": [9, 9]},
-        {"type": "ProbePanel", "PanelName": ")" + name + R"(", "_hierarchy": ")" + hierarchy + R"("}]})";
+        {"type": "ProbePanel", "PanelName": ")" +
+           name + R"(", "_hierarchy": ")" + hierarchy + R"("}]})";
 }
 
 class PanelManagerTest : public fenroot::test::EngineFixture {
-protected:
+  protected:
     PanelManagerTest() {
         g_trail = &trail;
         engine::ComponentRegistry::global().add<ProbePanel>("ProbePanel");
@@ -127,13 +128,16 @@ TEST_F(PanelManagerTest, ClosingWithNoStackedPanelLeftRestoresGameTime) {
 }
 
 TEST_F(PanelManagerTest, CallbacksRunAroundShowAndHide) {
-    auto note = [this](const char* what) { return engine::Callback<>([this, what] { trail.push_back(what); }); };
+    auto note = [this](const char* what) {
+        return engine::Callback<>([this, what] { trail.push_back(what); });
+    };
     pm->showUI(PANEL_NAME::victoryPanel, note("start"), note("close"), PanelArgs{std::int32_t{3}, 12.0f});
     pm->hideUI(PANEL_NAME::victoryPanel);
     pm->showUI(PANEL_NAME::victoryPanel);  // no close callback this time: the old one is gone
     pm->hideUI(PANEL_NAME::victoryPanel);
-    EXPECT_EQ(trail, (std::vector<std::string>{"register", "show victoryPanel args", "start", "close",
-                                               "hide victoryPanel", "show victoryPanel", "hide victoryPanel"}));
+    EXPECT_EQ(trail,
+              (std::vector<std::string>{"register", "show victoryPanel args", "start", "close",
+                                        "hide victoryPanel", "show victoryPanel", "hide victoryPanel"}));
 }
 
 TEST_F(PanelManagerTest, BadRequestsAreLoggedAndChangeNothing) {
@@ -147,8 +151,8 @@ TEST_F(PanelManagerTest, BadRequestsAreLoggedAndChangeNothing) {
     EXPECT_EQ(log.count(engine::LogLevel::Warning, "already closed"), 1u);
 
     const auto before = canvas().childCount();
-    pm->showUI(PANEL_NAME::gameOverPanel);  // damaged asset
-    pm->showUI(PANEL_NAME::SettingPanel);   // no panel component
+    pm->showUI(PANEL_NAME::gameOverPanel);        // damaged asset
+    pm->showUI(PANEL_NAME::SettingPanel);         // no panel component
     pm->showUI(PANEL_NAME::superEvolutionPanel);  // no asset at all
     frames(1);
     EXPECT_EQ(canvas().childCount(), before);

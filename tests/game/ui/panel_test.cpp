@@ -1,11 +1,11 @@
 // The panel base: key collection, operations by name, and the text forms panels show.
 #include <gtest/gtest.h>
 
-#include "harness/engine_fixture.h"
+#include "engine/ui/canvas_group.h"
 #include "game/ui/FadeInOut.h"
 #include "game/ui/Panel.h"
 #include "game/ui/PanelArgs.h"
-#include "engine/ui/canvas_group.h"
+#include "harness/engine_fixture.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct ProbePanel : Panel {
     void Hide() override {}
     void close() { ++closes; }
 
-protected:
+  protected:
     void RegisterUI() override {}
     std::span<const Operation> operations() const override {
         static const Operation ops[] = {{"close", &call<ProbePanel, &ProbePanel::close>}};
@@ -71,7 +71,8 @@ TEST(PanelText, ArgumentsReadAsTextAndIntegers) {
     struct Case {
         const char* text;
         std::int32_t value;
-    } cases[] = {{"15", 15}, {"-3", -3}, {"+8", 8}, {"", -99}, {"12kg", -99}, {"99999999999", -99}, {"1.5", -99}};
+    } cases[] = {{"15", 15},    {"-3", -3},           {"+8", 8},   {"", -99},
+                 {"12kg", -99}, {"99999999999", -99}, {"1.5", -99}};
     for (const auto& c : cases) EXPECT_EQ(parseInt32(c.text, -99), c.value) << c.text;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "app/alloc_counter.h"
+#include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 
 namespace fenroot::app {
@@ -65,11 +65,11 @@ BenchReport runBench(engine::Engine& engine, std::uint64_t seed, double seconds)
     const Clock::time_point began = Clock::now();
     while (engine.time().unscaledTime < end) {
         const long long thought = bot.thinkingNanos();
-        const std::size_t allocs = allocations();
+        const std::size_t allocs = fenroot::bench::allocations();
         const Clock::time_point t0 = Clock::now();
         const bool more = engine.frame();
         const Clock::time_point t1 = Clock::now();
-        const std::size_t made = allocations() - allocs;
+        const std::size_t made = fenroot::bench::allocations() - allocs;
         const double botUs = botRef ? static_cast<double>(bot.thinkingNanos() - thought) / 1000.0 : 0.0;
         if (r.frames == 0)
             r.firstFrameMs = std::chrono::duration<double, std::milli>(t1 - g_programStart).count();

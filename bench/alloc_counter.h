@@ -1,6 +1,7 @@
 #pragma once
-// Counts heap allocations of the whole benchmark program (operator new is replaced in
-// alloc_counter.cpp). A benchmark reads the count before and after its loop.
+// Counts the heap allocations of a whole program (operator new is replaced in alloc_counter.cpp):
+// the benchmarks read it before and after their loops, and the game's --bench report per frame.
+// Counting costs one relaxed atomic add per allocation.
 #include <cstddef>
 
 namespace fenroot::bench {

@@ -58,17 +58,30 @@ double peakMegabytes() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void reportFrames(benchmark::State& state, std::size_t frames, std::size_t allocations,
-                  std::size_t quietFrames) {
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["x realtime"] =
-        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
-    state.counters["allocs/frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["frames w/o alloc %"] =
-        frames ? 100.0 * static_cast<double>(quietFrames) / static_cast<double>(frames) : 0;
-    state.counters["peak MB"] = peakMegabytes();
-}
+// Frames measured one by one: how many ran, how many allocations they made, how many made none.
+struct FrameTally {
+    std::size_t frames = 0, allocations = 0, quiet = 0;
+
+    void run(engine::Engine& eng) {
+        const std::size_t before = fenroot::bench::allocations();
+        eng.frame();
+        const std::size_t used = fenroot::bench::allocations() - before;
+        allocations += used;
+        quiet += used == 0;
+        ++frames;
+    }
+
+    void report(benchmark::State& state) const {
+        state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.counters["x realtime"] =
+            benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+        state.counters["allocs/frame"] =
+            frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+        state.counters["frames w/o alloc %"] =
+            frames ? 100.0 * static_cast<double>(quiet) / static_cast<double>(frames) : 0;
+        state.counters["peak MB"] = peakMegabytes();
+    }
+};
 
 // A normal field: waves every 3.5 s walking across, props drifting, the big waves excluded.
 void BM_BattleNormalField(benchmark::State& state) {
@@ -78,16 +91,11 @@ void BM_BattleNormalField(benchmark::State& state) {
     g.parkHero();
     g.battle().bigWaveDuration = 1e9f;
     g.eng->runSeconds(40);  // fill the field and the pool
-    std::size_t frames = 0, allocs = 0, quiet = 0;
+    FrameTally tally;
     for (auto _ : state) {
-        const std::size_t before = fenroot::bench::allocations();
-        g.eng->frame();
-        const std::size_t used = fenroot::bench::allocations() - before;
-        allocs += used;
-        quiet += used == 0;
-        ++frames;
+        tally.run(*g.eng);
     }
-    reportFrames(state, frames, allocs, quiet);
+    tally.report(state);
     state.counters["monsters"] = static_cast<double>(g.battle().monsterList.size());
 }
 BENCHMARK(BM_BattleNormalField);
@@ -99,7 +107,7 @@ void BM_BattleBigWave(benchmark::State& state) {
     g.eng->runFrames(1);
     g.parkHero();
     g.eng->runSeconds(40);
-    std::size_t frames = 0, allocs = 0, quiet = 0;
+    FrameTally tally;
     for (auto _ : state) {
         state.PauseTiming();
         // Arm the next tick as a big wave and run up to it.
@@ -107,15 +115,10 @@ void BM_BattleBigWave(benchmark::State& state) {
         while (!g.battle().isInBigWave) g.eng->frame();
         state.ResumeTiming();
         while (g.battle().isInBigWave) {
-            const std::size_t before = fenroot::bench::allocations();
-            g.eng->frame();
-            const std::size_t used = fenroot::bench::allocations() - before;
-            allocs += used;
-            quiet += used == 0;
-            ++frames;
+            tally.run(*g.eng);
         }
     }
-    reportFrames(state, frames, allocs, quiet);
+    tally.report(state);
 }
 BENCHMARK(BM_BattleBigWave)->Unit(benchmark::kMillisecond);
 
@@ -169,16 +172,11 @@ void BM_Battle500Enemies(benchmark::State& state) {
         engine::scheduler().start(battle.Move(&m->object(), {x > 0 ? -1e5f : 1e5f, y, 10}, 0.01f));
     }
     g.eng->runFrames(10);
-    std::size_t frames = 0, allocs = 0, quiet = 0;
+    FrameTally tally;
     for (auto _ : state) {
-        const std::size_t before = fenroot::bench::allocations();
-        g.eng->frame();
-        const std::size_t used = fenroot::bench::allocations() - before;
-        allocs += used;
-        quiet += used == 0;
-        ++frames;
+        tally.run(*g.eng);
     }
-    reportFrames(state, frames, allocs, quiet);
+    tally.report(state);
     state.counters["monsters"] = static_cast<double>(battle.monsterList.size());
 }
 BENCHMARK(BM_Battle500Enemies);

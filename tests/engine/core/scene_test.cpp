@@ -97,6 +97,43 @@ TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
     EXPECT_EQ(out, (std::vector<std::string>{"new:start", "new:update", "new:late"}));
 }
 
+// The passes stop visiting a component whose type has no update of its own; that must not cost it
+// its onStart when it first becomes live later (a pooled object), nor shift the others' order.
+TEST_F(SceneTest, ComponentsWithoutUpdateStillStartWhenTheyFirstBecomeLive) {
+    std::vector<std::string> out;
+    struct StartOnly : engine::Component {
+        std::vector<std::string>* out = nullptr;
+        void onStart() override { out->push_back("plain:start"); }
+    };
+    struct LateOnly : engine::Component {
+        std::vector<std::string>* out = nullptr;
+        void lateUpdate() override { out->push_back("lateonly:late"); }
+    };
+    auto& first = scene().createObject("first");
+    auto& a = first.addComponent<Recorder>();
+    a.id = "a";
+    a.out = &out;
+    first.addComponent<StartOnly>().out = &out;
+    auto& pooled = scene().createObject("pooled");
+    pooled.setActive(false);
+    pooled.addComponent<StartOnly>().out = &out;
+    pooled.addComponent<LateOnly>().out = &out;
+    auto& b = scene().createObject("last").addComponent<Recorder>();
+    b.id = "b";
+    b.out = &out;
+    out.clear();
+    frames(3);
+    EXPECT_EQ(out, (std::vector<std::string>{"a:start", "a:update", "plain:start", "b:start", "b:update",
+                                             "a:late", "b:late", "a:update", "b:update", "a:late", "b:late",
+                                             "a:update", "b:update", "a:late", "b:late"}));
+    out.clear();
+    pooled.setActive(true);
+    frames(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"a:update", "plain:start", "b:update", "a:late", "lateonly:late",
+                                             "b:late", "a:update", "b:update", "a:late", "lateonly:late",
+                                             "b:late"}));
+}
+
 TEST_F(SceneTest, LookupsByTagPathAndComponent) {
     auto& canvas = scene().createObject("Canvas");
     canvas.setTag("Canvas");

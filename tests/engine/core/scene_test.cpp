@@ -246,3 +246,22 @@ TEST_F(SceneTest, WorldMatricesFollowChangesMadeAfterTheyWereRead) {
     b.setLocalEulerAngles({90, 0, 0});  // the same value again changes nothing
     EXPECT_EQ(c.worldMatrix(), expected);
 }
+
+// Matrices are brought up to date when read: an object moved under a parent whose matrix was
+// computed as often as its old parent's must still follow the new one.
+TEST_F(SceneTest, ReparentedObjectsFollowTheirNewParentWhenRead) {
+    auto& p1 = scene().createObject("p1");
+    auto& p2 = scene().createObject("p2");
+    p1.setLocalPosition({1, 0, 0});
+    p2.setLocalPosition({0, 5, 0});
+    auto& c = scene().createObject("c", &p1);
+    EXPECT_TRUE(near(c.position(), {1, 0, 0}));
+    EXPECT_TRUE(near(p2.position(), {0, 5, 0}));
+    c.setParent(&p2, false);
+    EXPECT_TRUE(near(c.position(), {0, 5, 0}));
+    c.setParent(nullptr, false);
+    EXPECT_TRUE(near(c.position(), {0, 0, 0}));
+    c.setParent(&p1, true);
+    EXPECT_TRUE(near(c.localPosition(), {-1, 0, 0}));
+    EXPECT_TRUE(near(c.position(), {0, 0, 0}));
+}

@@ -45,8 +45,10 @@ class Component : public Object {
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The default update and lateUpdate only note that the type has none, so the scene stops
+    // calling them. An override must not call these.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -62,6 +64,8 @@ class Component : public Object {
     bool started_ = false;
     bool liveNotified_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyPending_ = false;
+    bool noUpdate_ = false;      // update is the default one: nothing to call every frame
+    bool noLateUpdate_ = false;  // the same for lateUpdate
 };
 
 }  // namespace engine

@@ -76,13 +76,20 @@ SceneObject* Scene::findPath(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+// Drops the entries set to nullptr, keeping the order of the rest.
+void compact(std::vector<Component*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+}  // namespace
+
 // A created component that is active and enabled has had onEnable and not yet onDisable
 // (liveNotified_): that flag on the component itself turns the pooled, inactive ones away without
 // reading their objects.
 void Scene::updatePass() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (!c || !c->liveNotified_) continue;
         if (!c->started_) {
             c->started_ = true;
@@ -90,16 +97,38 @@ void Scene::updatePass() {
             if (!c->liveNotified_) continue;
         }
         c->update();
+        if (c->noUpdate_) {
+            updaters_[i] = nullptr;
+            updatersDirty_ = true;
+        }
+    }
+    if (updatersDirty_) {
+        compact(updaters_);
+        updatersDirty_ = false;
     }
 }
 
 void Scene::lateUpdatePass() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+    const std::size_t count = lateUpdaters_.size();
+    bool dropped = false;
+    for (std::size_t i = 0; i < count && i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
         if (!c || !c->liveNotified_ || !c->started_) continue;
         c->lateUpdate();
+        if (c->noLateUpdate_) {
+            lateUpdaters_[i] = nullptr;
+            dropped = true;
+        }
     }
+    if (dropped) compact(lateUpdaters_);
+}
+
+void Scene::forget(Component* c) {
+    for (auto* list : {&updaters_, &lateUpdaters_}) {
+        auto it = std::find(list->begin(), list->end(), c);
+        if (it != list->end()) *it = nullptr;
+    }
+    updatersDirty_ = true;
 }
 
 void Scene::collectDestroy(SceneObject& o, bool callbacks) {
@@ -114,10 +143,8 @@ void Scene::collectDestroy(SceneObject& o, bool callbacks) {
             c->onDestroy();
         }
         c->destroyPending_ = true;
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
+        forget(c.get());
     }
-    componentsDirty_ = true;
 }
 
 void Scene::destroyNow(SceneObject& object) {
@@ -126,36 +153,38 @@ void Scene::destroyNow(SceneObject& object) {
 }
 
 void Scene::flushDestroyed() {
-    // onDestroy may queue more destruction: keep going until the queues are empty.
+    // onDestroy may queue more destruction: keep going until the queues are empty. Each round works
+    // on its own copy of a queue, swapped with a scratch list, so both keep their capacity and a
+    // steady stream of destruction allocates nothing.
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-        auto components = std::move(destroyComponentQueue_);
-        destroyComponentQueue_.clear();
-        for (auto& ref : components) {
+        flushingComponents_.clear();
+        flushingComponents_.swap(destroyComponentQueue_);
+        for (auto& ref : flushingComponents_) {
             Component* c = ref.get();
             if (!c) continue;
             if (c->created_) c->onDestroy();
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
+            forget(c);
             auto& list = c->owner_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                        list.end());
-            componentsDirty_ = true;
         }
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& ref : objects)
+        flushingObjects_.clear();
+        flushingObjects_.swap(destroyQueue_);
+        for (auto& ref : flushingObjects_)
             if (SceneObject* o = ref.get()) destroyNow(*o);
     }
-    if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        componentsDirty_ = false;
+    if (updatersDirty_) {
+        compact(updaters_);
+        compact(lateUpdaters_);
+        updatersDirty_ = false;
     }
 }
 
 void Scene::clear() {
     clearing_ = true;
     while (!roots_.empty()) destroyNow(*roots_.back());
-    components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     destroyQueue_.clear();
     destroyComponentQueue_.clear();
     clearing_ = false;

@@ -48,15 +48,25 @@ class Scene {
 
   private:
     friend class SceneObject;
-    void registerComponent(Component* c) { components_.push_back(c); }
+    void registerComponent(Component* c) {
+        updaters_.push_back(c);
+        lateUpdaters_.push_back(c);
+    }
+    void forget(Component* c);
     void destroyNow(SceneObject& object);
     void collectDestroy(SceneObject& object, bool callbacks);
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Component*> components_;  // live components in creation order
+    // The components the update passes visit, in creation order: those that have not started yet or
+    // may have an update (lateUpdate) of their own. A component whose type turns out to have none
+    // leaves the list after its first call, so a crowd of plain components costs the passes nothing.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    bool updatersDirty_ = false;  // entries were set to nullptr: compact at the end of the pass
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
-    bool componentsDirty_ = false;
+    std::vector<Ref<SceneObject>> flushingObjects_;  // the round being flushed (scratch)
+    std::vector<Ref<Component>> flushingComponents_;
     bool clearing_ = false;
 };
 

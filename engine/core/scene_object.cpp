@@ -126,7 +126,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         rotationDirty_ = true;
         localScale_ = s;
     }
-    markWorldDirty();
+    localChanged_ = true;  // another parent, or none: what world_ was built on is gone
     refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
 
@@ -147,31 +147,22 @@ SceneObject* SceneObject::find(std::string_view path) const {
     return const_cast<SceneObject*>(node);
 }
 
-// A world matrix is only ever computed after its parent's (worldMatrix asks the parent first), and
-// marking an object dirty marks its whole subtree: so below a dirty object everything is dirty
-// already, and the walk can stop there.
-void SceneObject::markWorldDirty() {
-    if (worldDirty_) return;
-    worldDirty_ = true;
-    for (auto& ch : children_) ch->markWorldDirty();
-}
-
 // Setting the value an object already has (an animation holding a pose) changes no matrix.
 void SceneObject::setLocalPosition(const glm::vec3& p) {
     if (p == localPosition_) return;
     localPosition_ = p;
-    markWorldDirty();
+    localChanged_ = true;
 }
 void SceneObject::setLocalEulerAngles(const glm::vec3& d) {
     if (d == localEuler_) return;
     localEuler_ = d;
     rotationDirty_ = true;
-    markWorldDirty();
+    localChanged_ = true;
 }
 void SceneObject::setLocalScale(const glm::vec3& s) {
     if (s == localScale_) return;
     localScale_ = s;
-    markWorldDirty();
+    localChanged_ = true;
 }
 
 glm::mat4 SceneObject::localMatrix() const {
@@ -179,26 +170,37 @@ glm::mat4 SceneObject::localMatrix() const {
     // together column by column, which gives the same numbers as multiplying the three matrices as
     // long as the values are finite; other values take the full product, as before.
     if (rotationDirty_) {
-        rotation_ = eulerToMatrix(localEuler_);
+        rotation_ = glm::mat3(eulerToMatrix(localEuler_));
         rotationDirty_ = false;
     }
     const glm::vec3& p = localPosition_;
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), p) * rotation_;
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), p) * glm::mat4(rotation_);
         return glm::scale(m, localScale_);
     }
     glm::mat4 m;
-    m[0] = rotation_[0] * localScale_.x;
-    m[1] = rotation_[1] * localScale_.y;
-    m[2] = rotation_[2] * localScale_.z;
+    m[0] = glm::vec4(rotation_[0] * localScale_.x, 0.0f);
+    m[1] = glm::vec4(rotation_[1] * localScale_.y, 0.0f);
+    m[2] = glm::vec4(rotation_[2] * localScale_.z, 0.0f);
     m[3] = glm::vec4(p, 1.0f);
     return m;
 }
 
+// The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
+// or the parent's matrix is not the one it was built on.
 const glm::mat4& SceneObject::worldMatrix() const {
-    if (worldDirty_) {
-        world_ = parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
-        worldDirty_ = false;
+    if (parent_) {
+        const glm::mat4& up = parent_->worldMatrix();
+        if (localChanged_ || parentVersionSeen_ != parent_->worldVersion_) {
+            world_ = up * localMatrix();
+            parentVersionSeen_ = parent_->worldVersion_;
+            localChanged_ = false;
+            ++worldVersion_;
+        }
+    } else if (localChanged_) {
+        world_ = localMatrix();
+        localChanged_ = false;
+        ++worldVersion_;
     }
     return world_;
 }

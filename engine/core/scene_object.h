@@ -7,6 +7,7 @@
 // Destruction is deferred: destroy() marks the object and the scene frees it at the end of the frame;
 // until then it stays in the tree (inactive lookups still see it), afterwards every Ref to it or its
 // components reads as empty.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -127,29 +128,37 @@ class SceneObject : public Object {
     friend class Component;
     SceneObject(Scene& scene, std::string name);
 
-    void markWorldDirty();
     void refreshActive(bool parentActive);
     void notifyLive(Component& c);
     std::unique_ptr<SceneObject> detach();
 
-    Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    std::string layer_ = "Default";
+    // Transform state first, together: the per-frame passes read little else of an object.
+    //
+    // World matrices are worked out when asked for, not pushed down the tree when something
+    // moves: a change marks only the object changed (localChanged_), and every object remembers
+    // which computation of its parent's matrix its own was built on (parentVersionSeen_ against
+    // the parent's worldVersion_). Moving a monster thus touches the monster alone, however many
+    // parts hang under it, and a part nobody looks at this frame costs nothing.
+    SceneObject* parent_ = nullptr;
+    mutable std::uint32_t worldVersion_ = 0;       // bumped whenever world_ is recomputed
+    mutable std::uint32_t parentVersionSeen_ = 0;  // the parent's worldVersion_ world_ was built on
+    mutable bool localChanged_ = true;             // the local values or the parent changed since
+    mutable bool rotationDirty_ = true;            // rotation_ no longer matches localEuler_
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
-    SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-
     glm::vec3 localPosition_{0.0f};
     glm::vec3 localEuler_{0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
-    mutable glm::mat4 rotation_{1.0f};  // eulerToMatrix(localEuler_) once rotationDirty_ is clear
-    mutable bool worldDirty_ = true;
-    mutable bool rotationDirty_ = true;
+    mutable glm::mat3 rotation_{1.0f};  // eulerToMatrix(localEuler_) once rotationDirty_ is clear
+
+    Scene* scene_;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::string layer_ = "Default";
 };
 
 /// Rotation matrix of Euler angles in degrees, applied about z, then x, then y.

@@ -97,6 +97,43 @@ TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
     EXPECT_EQ(out, (std::vector<std::string>{"new:start", "new:update", "new:late"}));
 }
 
+// The passes stop visiting a component whose type has no update of its own; that must not cost it
+// its onStart when it first becomes live later (a pooled object), nor shift the others' order.
+TEST_F(SceneTest, ComponentsWithoutUpdateStillStartWhenTheyFirstBecomeLive) {
+    std::vector<std::string> out;
+    struct StartOnly : engine::Component {
+        std::vector<std::string>* out = nullptr;
+        void onStart() override { out->push_back("plain:start"); }
+    };
+    struct LateOnly : engine::Component {
+        std::vector<std::string>* out = nullptr;
+        void lateUpdate() override { out->push_back("lateonly:late"); }
+    };
+    auto& first = scene().createObject("first");
+    auto& a = first.addComponent<Recorder>();
+    a.id = "a";
+    a.out = &out;
+    first.addComponent<StartOnly>().out = &out;
+    auto& pooled = scene().createObject("pooled");
+    pooled.setActive(false);
+    pooled.addComponent<StartOnly>().out = &out;
+    pooled.addComponent<LateOnly>().out = &out;
+    auto& b = scene().createObject("last").addComponent<Recorder>();
+    b.id = "b";
+    b.out = &out;
+    out.clear();
+    frames(3);
+    EXPECT_EQ(out, (std::vector<std::string>{"a:start", "a:update", "plain:start", "b:start", "b:update",
+                                             "a:late", "b:late", "a:update", "b:update", "a:late", "b:late",
+                                             "a:update", "b:update", "a:late", "b:late"}));
+    out.clear();
+    pooled.setActive(true);
+    frames(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"a:update", "plain:start", "b:update", "a:late", "lateonly:late",
+                                             "b:late", "a:update", "b:update", "a:late", "lateonly:late",
+                                             "b:late"}));
+}
+
 TEST_F(SceneTest, LookupsByTagPathAndComponent) {
     auto& canvas = scene().createObject("Canvas");
     canvas.setTag("Canvas");
@@ -208,4 +245,23 @@ TEST_F(SceneTest, WorldMatricesFollowChangesMadeAfterTheyWereRead) {
     const glm::mat4 expected = c.worldMatrix();
     b.setLocalEulerAngles({90, 0, 0});  // the same value again changes nothing
     EXPECT_EQ(c.worldMatrix(), expected);
+}
+
+// Matrices are brought up to date when read: an object moved under a parent whose matrix was
+// computed as often as its old parent's must still follow the new one.
+TEST_F(SceneTest, ReparentedObjectsFollowTheirNewParentWhenRead) {
+    auto& p1 = scene().createObject("p1");
+    auto& p2 = scene().createObject("p2");
+    p1.setLocalPosition({1, 0, 0});
+    p2.setLocalPosition({0, 5, 0});
+    auto& c = scene().createObject("c", &p1);
+    EXPECT_TRUE(near(c.position(), {1, 0, 0}));
+    EXPECT_TRUE(near(p2.position(), {0, 5, 0}));
+    c.setParent(&p2, false);
+    EXPECT_TRUE(near(c.position(), {0, 5, 0}));
+    c.setParent(nullptr, false);
+    EXPECT_TRUE(near(c.position(), {0, 0, 0}));
+    c.setParent(&p1, true);
+    EXPECT_TRUE(near(c.localPosition(), {-1, 0, 0}));
+    EXPECT_TRUE(near(c.position(), {0, 0, 0}));
 }

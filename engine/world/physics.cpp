@@ -1,6 +1,7 @@
 #include "engine/world/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -30,6 +31,20 @@ Collider* colliderOf(ObjectId id) {
 bool live(const Collider* c) {
     return c && c->isActiveAndEnabled() && !beingDestroyed(c->object());
 }
+
+// Floats as unsigned numbers in the same order (finite values; -0 is taken as +0).
+std::uint32_t orderedBits(float f) {
+    const auto bits = std::bit_cast<std::uint32_t>(f + 0.0f);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+std::uint64_t stripKey(std::uint32_t strip, float x) {
+    return static_cast<std::uint64_t>(strip) << 32 | orderedBits(x);
+}
+
+bool boundsOverlap(const auto& p, const auto& q) {
+    return p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY && p.minZ <= q.maxZ &&
+           q.minZ <= p.maxZ;
+}
 }  // namespace
 
 Rigidbody* Physics::bodyOf(Proxy& p) {
@@ -41,16 +56,18 @@ Rigidbody* Physics::bodyOf(Proxy& p) {
 }
 
 void Physics::step(Scene& scene) {
+    bounds_.clear();
     proxies_.clear();
     boxes_.clear();
+    triggers_.clear();
     contacts_.clear();
-    entries_.clear();
     exactTests_ = 0;
 
     // With nothing queued for destruction no object can be on its way out: skip the ancestor walks.
     const bool anyDestroyPending = scene.destroyQueued();
     for (Collider* c : Collider::liveColliders()) {
-        if (&c->object().scene() != &scene || (anyDestroyPending && beingDestroyed(c->object()))) continue;
+        const SceneObject& o = c->object();
+        if (&o.scene() != &scene || (anyDestroyPending && beingDestroyed(o))) continue;
         const WorldBox b = c->worldBox();
         glm::vec3 ext(0);
         for (const glm::vec3& h : b.halfAxes) ext += glm::abs(h);
@@ -59,65 +76,17 @@ void Physics::step(Scene& scene) {
         bool aligned = true;
         for (const glm::vec3& h : b.halfAxes)
             aligned = aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
-        proxies_.push_back(Proxy{b.center.x - ext.x, b.center.x + ext.x, b.center.y - ext.y,
-                                 b.center.y + ext.y, b.center.z - ext.z, b.center.z + ext.z, c, nullptr,
-                                 static_cast<std::uint32_t>(boxes_.size()), c->isTrigger, false, aligned});
+        if (c->isTrigger) triggers_.push_back(static_cast<std::uint32_t>(proxies_.size()));
+        bounds_.push_back(Bound{b.center.x - ext.x, b.center.x + ext.x, b.center.y - ext.y,
+                                b.center.y + ext.y, b.center.z - ext.z, b.center.z + ext.z});
+        proxies_.push_back(Proxy{c, &o, nullptr, c->isTrigger, false, aligned});
         boxes_.push_back(b);
     }
 
-    // Broad phase. The field is cut into horizontal strips a few boxes tall; every bound is listed
-    // in each strip it crosses, and each strip is swept along x. A pair is looked at only in the
-    // strip that holds the higher of the two bottoms (both bounds are listed there), so it is
-    // found once. Strips keep the sweep near linear on a wide field where a single x sweep would
-    // compare every box with a whole column of others.
-    const std::size_t n = proxies_.size();
-    float lo = 0, hi = 0, heights = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Proxy& p = proxies_[i];
-        lo = i == 0 ? p.minY : std::min(lo, p.minY);
-        hi = i == 0 ? p.maxY : std::max(hi, p.maxY);
-        heights += p.maxY - p.minY;
-    }
-    const float stripHeight =
-        std::max({n ? 4.0f * heights / static_cast<float>(n) : 1.0f, (hi - lo) / kMaxStrips, 1e-6f});
-    auto stripOf = [&](float y) {
-        const float s = std::floor((y - lo) / stripHeight);
-        return static_cast<std::uint32_t>(std::clamp(s, 0.0f, static_cast<float>(kMaxStrips - 1)));
-    };
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Proxy& p = proxies_[i];
-        for (std::uint32_t s = stripOf(p.minY), last = stripOf(p.maxY); s <= last; ++s)
-            entries_.push_back(Entry{s, p.minX, i, p.trigger});
-    }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
-        return x.strip != y.strip ? x.strip < y.strip : x.minX < y.minX;
-    });
-
-    const std::size_t m = entries_.size();
-    for (std::size_t i = 0; i < m; ++i) {
-        const Entry& e = entries_[i];
-        Proxy& p = proxies_[e.proxy];
-        for (std::size_t j = i + 1; j < m && entries_[j].strip == e.strip && entries_[j].minX <= p.maxX;
-             ++j) {
-            if (!p.trigger && !entries_[j].trigger) continue;
-            Proxy& q = proxies_[entries_[j].proxy];
-            if (q.minY > p.maxY || q.maxY < p.minY || q.minZ > p.maxZ || q.maxZ < p.minZ) continue;
-            if (stripOf(std::max(p.minY, q.minY)) != e.strip) continue;
-            if (&p.collider->object() == &q.collider->object()) continue;
-            Rigidbody* bp = bodyOf(p);
-            Rigidbody* bq = bodyOf(q);
-            if ((!bp && !bq) || bp == bq) continue;
-            if (!(p.aligned && q.aligned)) {
-                ++exactTests_;
-                if (!boxesOverlap(boxes_[p.box], boxes_[q.box])) continue;
-            }
-            const Collider* ca = p.collider;
-            const Collider* cb = q.collider;
-            if (idLess(cb->objectId(), ca->objectId())) std::swap(ca, cb);
-            contacts_.push_back(
-                Contact{ca->objectId(), cb->objectId(), ca->liveCount(), cb->liveCount(), true});
-        }
-    }
+    if (triggers_.size() <= kFewTriggers)
+        sweepFewTriggers();
+    else
+        sweepStrips();
     std::sort(contacts_.begin(), contacts_.end(), contactLess<Contact, Contact>);
 
     // Deliver the contacts that were not there last step. Handlers may change anything but these
@@ -145,6 +114,80 @@ void Physics::step(Scene& scene) {
             std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return !c.delivered; }),
             contacts_.end());
     std::swap(contacts_, previous_);
+}
+
+void Physics::sweepFewTriggers() {
+    // Each trigger against every other bound; a pair of triggers is taken from its first member.
+    const std::size_t n = bounds_.size();
+    for (const std::uint32_t t : triggers_) {
+        const Bound bt = bounds_[t];
+        for (std::uint32_t s = 0; s < n; ++s) {
+            if (!boundsOverlap(bt, bounds_[s]) || s == t || (s < t && proxies_[s].trigger)) continue;
+            consider(t, s);
+        }
+    }
+}
+
+void Physics::sweepStrips() {
+    // The field is cut into horizontal strips a few boxes tall; every bound is listed in each strip
+    // it crosses, and each strip is swept along x. A pair is looked at only in the strip that holds
+    // the higher of the two bottoms (both bounds are listed there), so it is found once. Strips keep
+    // the sweep near linear on a wide field where a single x sweep would compare every box with a
+    // whole column of others.
+    entries_.clear();
+    const std::size_t n = bounds_.size();
+    float lo = 0, hi = 0, heights = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Bound& p = bounds_[i];
+        lo = i == 0 ? p.minY : std::min(lo, p.minY);
+        hi = i == 0 ? p.maxY : std::max(hi, p.maxY);
+        heights += p.maxY - p.minY;
+    }
+    const float stripHeight =
+        std::max({n ? 4.0f * heights / static_cast<float>(n) : 1.0f, (hi - lo) / kMaxStrips, 1e-6f});
+    auto stripOf = [&](float y) {
+        const float s = std::floor((y - lo) / stripHeight);
+        return static_cast<std::uint32_t>(std::clamp(s, 0.0f, static_cast<float>(kMaxStrips - 1)));
+    };
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Bound& p = bounds_[i];
+        for (std::uint32_t s = stripOf(p.minY), last = stripOf(p.maxY); s <= last; ++s)
+            entries_.push_back(Entry{stripKey(s, p.minX), stripKey(s, p.maxX), i, proxies_[i].trigger});
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+
+    // Within a strip the entries after this one whose low x is at most its high x: their keys are at
+    // most its limit.
+    const std::size_t m = entries_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const Entry& e = entries_[i];
+        const std::uint32_t strip = static_cast<std::uint32_t>(e.key >> 32);
+        for (std::size_t j = i + 1; j < m && entries_[j].key <= e.limit; ++j) {
+            if (!e.trigger && !entries_[j].trigger) continue;
+            const Bound& p = bounds_[e.proxy];
+            const Bound& q = bounds_[entries_[j].proxy];
+            if (q.minY > p.maxY || q.maxY < p.minY || q.minZ > p.maxZ || q.maxZ < p.minZ) continue;
+            if (stripOf(std::max(p.minY, q.minY)) != strip) continue;
+            consider(e.proxy, entries_[j].proxy);
+        }
+    }
+}
+
+void Physics::consider(std::uint32_t i, std::uint32_t j) {
+    Proxy& p = proxies_[i];
+    Proxy& q = proxies_[j];
+    if (p.object == q.object) return;
+    Rigidbody* bp = bodyOf(p);
+    Rigidbody* bq = bodyOf(q);
+    if ((!bp && !bq) || bp == bq) return;
+    if (!(p.aligned && q.aligned)) {
+        ++exactTests_;
+        if (!boxesOverlap(boxes_[i], boxes_[j])) return;
+    }
+    const Collider* ca = p.collider;
+    const Collider* cb = q.collider;
+    if (idLess(cb->objectId(), ca->objectId())) std::swap(ca, cb);
+    contacts_.push_back(Contact{ca->objectId(), cb->objectId(), ca->liveCount(), cb->liveCount(), true});
 }
 
 void Physics::deliver(Collider& to, Collider& other) {

@@ -9,13 +9,16 @@
 // the other collider; while it lasts nothing more is sent; once the boxes part, or either collider
 // stops being live (even if it is live again by the next pass), a later touch is a new contact.
 //
-// Algorithm: every live collider's world box gets an axis-aligned bound. The bounds are listed in
-// horizontal strips a few boxes tall and each strip is sorted by low x and swept (sweep and prune),
-// so only bounds that overlap on x within a strip are compared on y and z, and only those get the
-// exact box test: the cost grows about linearly with the number of colliders on a flat field. This frame's
-// contacts, sorted by collider id, are merged with last frame's to find the new ones. Contacts are kept as
-// collider ids (slot and generation), so a collider destroyed in between simply drops out and a reused slot
-// is never mistaken for it.
+// Algorithm: every live collider's world box gets an axis-aligned bound. Only pairs with a trigger
+// can make a contact, so when the triggers are few (the player and a few props among a crowd of
+// solid monsters) each trigger's bound is tested against every other bound directly: no listing, no
+// sorting. Otherwise the bounds are listed in horizontal strips a few boxes tall and each strip is
+// sorted by low x and swept (sweep and prune), so only bounds that overlap on x within a strip are
+// compared on y and z. Either way only bounds that overlap get the exact box test, and the cost grows
+// about linearly with the number of colliders on a flat field. This frame's contacts, sorted by
+// collider id, are merged with last frame's to find the new ones. Contacts are kept as collider ids
+// (slot and generation), so a collider destroyed in between simply drops out and a reused slot is
+// never mistaken for it.
 //
 // Notifications run after the detection is complete: a handler may move, deactivate or destroy
 // anything. A contact whose collider stopped being live during an earlier handler of the same frame
@@ -42,33 +45,46 @@ class Physics {
     /// along the world axes need none).
     std::size_t exactTestsLastStep() const { return exactTests_; }
 
+    /// Triggers up to this many are each tested against every other collider; more are swept.
+    static constexpr std::size_t kFewTriggers = 16;
+
   private:
-    struct Proxy {
+    static constexpr std::uint32_t kMaxStrips = 1024;
+
+    struct Bound {
         float minX, maxX, minY, maxY, minZ, maxZ;
+    };
+    // What the pair tests need beyond the bound; kept apart so the bound loops stay compact.
+    struct Proxy {
         Collider* collider;
-        Rigidbody* body;    // valid once bodyKnown
-        std::uint32_t box;  // index into boxes_
+        const SceneObject* object;
+        Rigidbody* body;  // valid once bodyKnown
         bool trigger;
         bool bodyKnown;
         bool aligned;  // edges along the world axes: the bound is the box
     };
     struct Entry {
-        std::uint32_t strip;
-        float minX;
+        std::uint64_t key;    // strip, then low x, as one sortable number
+        std::uint64_t limit;  // strip, then high x
         std::uint32_t proxy;
         bool trigger;  // the proxy's, kept here so the sweep skips pairs of solids without reading both
     };
-    static constexpr std::uint32_t kMaxStrips = 1024;
     struct Contact {
         ObjectId a, b;               // a < b
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
     Rigidbody* bodyOf(Proxy& p);
+    /// The rules and the exact test for a pair whose bounds overlap; records the contact.
+    void consider(std::uint32_t i, std::uint32_t j);
+    void sweepFewTriggers();
+    void sweepStrips();
     void deliver(Collider& to, Collider& other);
 
-    std::vector<Proxy> proxies_;
+    std::vector<Bound> bounds_;
+    std::vector<Proxy> proxies_;  // parallel to bounds_ and boxes_
     std::vector<WorldBox> boxes_;
+    std::vector<std::uint32_t> triggers_;  // proxies that are triggers, in proxy order
     std::vector<Entry> entries_;
     std::vector<Contact> contacts_;  // scratch: this step's, sorted
     std::vector<Contact> previous_;  // the contacts that held at the end of the last step

@@ -195,34 +195,45 @@ TEST(BoxOverlap, FlatAndTouchingBoxes) {
 }
 
 TEST_F(PhysicsTest, BroadPhaseFindsExactlyThePairsABruteForceFinds) {
-    // Boxes of mixed sizes and turns over a wide field (many strips, boxes crossing strip edges).
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> pos(-30, 30), size(0.2f, 3), turn(0, 360), coin(0, 1);
-    std::vector<engine::SceneObject*> objects;
-    for (int i = 0; i < 300; ++i) {
-        const bool tall = coin(rng) < 0.05f;
-        auto& o = make("box", {pos(rng), pos(rng), coin(rng) * 2}, {coin(rng) < 0.7f, coin(rng) < 0.7f},
-                       {size(rng), tall ? 40.0f : size(rng), size(rng)});
-        o.setLocalEulerAngles({0, turn(rng), turn(rng)});
-        objects.push_back(&o);
-    }
-    frames(1);
-    std::size_t expectedPairs = 0;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        std::size_t expected = 0;
-        auto* a = objects[i]->getComponent<engine::BoxCollider>();
-        for (std::size_t j = 0; j < objects.size(); ++j) {
-            if (i == j) continue;
-            auto* b = objects[j]->getComponent<engine::BoxCollider>();
-            const bool rule =
-                (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
-            if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox())) ++expected;
+    // Boxes of mixed sizes and turns over a wide field (many strips, boxes crossing strip edges). The
+    // trigger counts cover a lone trigger, the most triggers still tested one by one, one more (swept
+    // in strips) and a field that is mostly triggers.
+    constexpr std::size_t few = engine::Physics::kFewTriggers;
+    for (const std::size_t triggers : {std::size_t{1}, few, few + 1, std::size_t{200}}) {
+        SCOPED_TRACE(testing::Message() << triggers << " triggers");
+        std::mt19937 rng(static_cast<unsigned>(7 + triggers));
+        std::uniform_real_distribution<float> pos(-30, 30), size(0.2f, 3), turn(0, 360), coin(0, 1);
+        std::vector<engine::SceneObject*> objects;
+        for (std::size_t i = 0; i < 300; ++i) {
+            const bool trigger = i < triggers;
+            const bool tall = coin(rng) < 0.05f;
+            // Lone triggers are large, as a grown player among small monsters is.
+            const float grow = trigger && triggers <= few ? 6.0f : 1.0f;
+            auto& o = make("box", {pos(rng), pos(rng), coin(rng) * 2}, {trigger, coin(rng) < 0.7f},
+                           glm::vec3(size(rng), tall ? 40.0f : size(rng), size(rng)) * grow);
+            o.setLocalEulerAngles({0, turn(rng), turn(rng)});
+            objects.push_back(&o);
         }
-        expectedPairs += expected;
-        EXPECT_EQ(enters(*objects[i]), expected) << "box " << i;
+        frames(1);
+        std::size_t expectedPairs = 0;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            std::size_t expected = 0;
+            auto* a = objects[i]->getComponent<engine::BoxCollider>();
+            for (std::size_t j = 0; j < objects.size(); ++j) {
+                if (i == j) continue;
+                auto* b = objects[j]->getComponent<engine::BoxCollider>();
+                const bool rule =
+                    (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
+                if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox())) ++expected;
+            }
+            expectedPairs += expected;
+            EXPECT_EQ(enters(*objects[i]), expected) << "box " << i;
+        }
+        EXPECT_EQ(eng().physics().contactCount() * 2, expectedPairs);
+        EXPECT_GT(expectedPairs, 2u);
+        for (engine::SceneObject* o : objects) scene().destroy(*o);
+        frames(1);
     }
-    EXPECT_EQ(eng().physics().contactCount() * 2, expectedPairs);
-    EXPECT_GT(expectedPairs, 0u);
 }
 
 namespace {

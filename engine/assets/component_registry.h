@@ -321,8 +321,9 @@ struct PropertyCodec<std::shared_ptr<const A>> {
     }
 };
 
-template <class T>
-struct PropertyCodec<std::vector<T>> {
+// Lists with any allocator (the pooled ones of engine/core/block_pool.h too) read the same way.
+template <class T, class A>
+struct PropertyCodec<std::vector<T, A>> {
     using Stored = std::vector<CodecStored<T>>;
     static bool decode(const Json& v, Stored& out, DecodeContext& ctx) {
         if (!detail::expectKind(v, v.is_array(), "an array", ctx)) return false;
@@ -339,7 +340,7 @@ struct PropertyCodec<std::vector<T>> {
         }
         return ok;
     }
-    static void apply(const Stored& stored, std::vector<T>& field, InstanceContext& ctx) {
+    static void apply(const Stored& stored, std::vector<T, A>& field, InstanceContext& ctx) {
         field.clear();
         field.resize(stored.size());
         for (std::size_t i = 0; i < stored.size(); ++i) codecApply<T>(stored[i], field[i], ctx);

@@ -1,6 +1,7 @@
 #include "engine/assets/template.h"
 
-#include <deque>
+#include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -191,24 +192,32 @@ bool nodeHasComponent(const TemplateNode& node, DecodeContext::ComponentCheck ch
 struct Pending {
     Component* target;
     const PreparedProperty* property;
-    InstanceContext* ctx;
+    std::size_t ctx;  // index into Builder::contexts (which may grow while building)
+};
+
+// The working lists of one instancing. They are kept between instancings (one set per nesting
+// depth: a component's onCreate may instance another template), so instancing a template again
+// allocates nothing for them.
+struct Scratch {
+    std::vector<InstanceContext> contexts;
+    std::vector<Pending> pending;
 };
 
 struct Builder {
     Scene& scene;
-    std::deque<InstanceContext> contexts;
-    std::vector<Pending> pending;
+    std::vector<InstanceContext>& contexts;
+    std::vector<Pending>& pending;
 
-    SceneObject* build(const TemplateNode& n, SceneObject* parent, InstanceContext* ctx) {
+    SceneObject* build(const TemplateNode& n, SceneObject* parent, std::size_t ctx) {
         SceneObject* obj;
         if (n.nested) {
-            InstanceContext* inner = &contexts.emplace_back(nullptr, &n.nested->file());
-            obj = build(n.nested->root(), parent, inner);
+            contexts.emplace_back(nullptr, &n.nested->file());
+            obj = build(n.nested->root(), parent, contexts.size() - 1);
             if (!n.name.empty()) obj->setName(n.name);
         } else {
             obj = &scene.createObject(n.name, parent);
         }
-        if (!ctx->root()) ctx->setRoot(obj);
+        if (!contexts[ctx].root()) contexts[ctx].setRoot(obj);
         if (n.tag) obj->setTag(*n.tag);
         if (n.layer) obj->setLayer(*n.layer);
         if (n.position) obj->setLocalPosition(*n.position);
@@ -273,10 +282,24 @@ std::shared_ptr<const Template> Template::load(const LoadRequest& request) {
 }
 
 SceneObject* instantiate(const Template& prefab, Scene& scene, SceneObject* parent) {
-    Builder b{scene, {}, {}};
-    InstanceContext* ctx = &b.contexts.emplace_back(nullptr, &prefab.file());
-    SceneObject* root = b.build(prefab.root(), parent, ctx);
-    for (const Pending& p : b.pending) p.property->apply(*p.target, *p.ctx);
+    static std::vector<std::unique_ptr<Scratch>> scratches;
+    static std::size_t depth = 0;
+    if (scratches.size() <= depth) scratches.push_back(std::make_unique<Scratch>());
+    Scratch& work = *scratches[depth];
+    work.contexts.clear();
+    work.pending.clear();
+    SceneObject* root = nullptr;
+    {
+        struct Nesting {
+            std::size_t& depth;
+            ~Nesting() { --depth; }
+        } nesting{++depth};
+        Builder b{scene, work.contexts, work.pending};
+        work.contexts.emplace_back(nullptr, &prefab.file());
+        root = b.build(prefab.root(), parent, 0);
+        for (const Pending& p : work.pending) p.property->apply(*p.target, work.contexts[p.ctx]);
+    }
+    // The lists are free again: what onCreate instances may use them.
     root->createTree();
     return root;
 }

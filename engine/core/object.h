@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/block_pool.h"
+
 namespace engine {
 
 class Object;
@@ -43,8 +45,9 @@ class ObjectTable {
     std::size_t live_ = 0;
 };
 
-/// Base of everything a Ref can point at. Not copyable: identity is the slot.
-class Object {
+/// Base of everything a Ref can point at. Not copyable: identity is the slot. Objects are made and
+/// freed all the time (monsters, effects, panels), so their memory comes from the block pool.
+class Object : public PooledAllocation {
   public:
     Object() : id_(ObjectTable::instance().acquire(this)) {}
     virtual ~Object() { ObjectTable::instance().release(id_); }

@@ -56,7 +56,7 @@ class Scene {
     void destroyNow(SceneObject& object);
     void collectDestroy(SceneObject& object, bool callbacks);
 
-    std::vector<std::unique_ptr<SceneObject>> roots_;
+    ChildList roots_;
     // The components the update passes visit, in creation order: those that have not started yet or
     // may have an update (lateUpdate) of their own. A component whose type turns out to have none
     // leaves the list after its first call, so a crowd of plain components costs the passes nothing.

@@ -14,12 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace engine {
 
 class Scene;
+class SceneObject;
+
+/// The children of an object, or the roots of a scene, in order. Owned; the list's memory is pooled.
+using ChildList = std::vector<std::unique_ptr<SceneObject>, PoolAllocator<std::unique_ptr<SceneObject>>>;
 
 class SceneObject : public Object {
   public:
@@ -154,8 +159,8 @@ class SceneObject : public Object {
     mutable glm::mat3 rotation_{1.0f};  // eulerToMatrix(localEuler_) once rotationDirty_ is clear
 
     Scene* scene_;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ChildList children_;
+    std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>> components_;
     std::string name_;
     std::string tag_ = "Untagged";
     std::string layer_ = "Default";

@@ -33,7 +33,7 @@ void MeshRenderer::onCreate() {
 }
 
 void MeshRenderer::setPrimitives(std::vector<Primitive> list) {
-    primitives = std::move(list);
+    primitives.assign(list.begin(), list.end());
     mesh = primitives.empty() ? nullptr : meshFromPrimitives(primitives);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 #include "engine/world/animation_target.h"
 #include "engine/world/live_list.h"
@@ -21,8 +22,9 @@ class MeshRenderer : public Component, public ColorTarget {
 
     std::shared_ptr<const Mesh> mesh;
     Color color{};
-    /// The description the mesh is built from when no mesh is set.
-    std::vector<Primitive> primitives;
+    /// The description the mesh is built from when no mesh is set. Its memory is pooled: every
+    /// shadow and effect instanced during a match copies one.
+    std::vector<Primitive, PoolAllocator<Primitive>> primitives;
 
     /// Sets the description and the (shared) mesh built from it.
     void setPrimitives(std::vector<Primitive> list);

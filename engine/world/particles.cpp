@@ -52,6 +52,7 @@ void ParticleSystem::play() {
     if (n == 0 || life <= 0) return;
     const float cone = glm::radians(std::clamp(spread, 0.0f, 180.0f));
     const float cosMax = std::cos(cone);
+    particles_.reserve(particles_.size() + static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         // A direction uniform over the spherical cap around +y.
         const float cosT = 1.0f - random01() * (1.0f - cosMax);

@@ -9,6 +9,11 @@ class SceneObject;
 
 class BattleFeedback {
   public:
+    // The battle's sounds, made once so that playing one builds no string.
+    static inline const std::string eatSound = "audio/sound/eat";
+    static inline const std::string levelUpSound = "audio/sound/levelUp";
+    static inline const std::string billowAttackSound = "audio/sound/billowAttack";
+
     /// A one-shot sound effect through the game's sound manager (which obeys "isSound").
     static void playSound(const std::string& path);
     /// One vibration, unless the stored switch "isShock" is off (only 1 means on).

@@ -306,7 +306,7 @@ void BattleManager::EatAllMonster() {
 }
 
 void BattleManager::BillowAttack() {
-    BattleFeedback::playSound("audio/sound/billowAttack");
+    BattleFeedback::playSound(BattleFeedback::billowAttackSound);
     engine::events().broadcast(GameEvents::playBillowAttack);
 }
 
@@ -316,10 +316,9 @@ void BattleManager::BillowAttack() {
 // The model of a ladder row, from the pool or freshly made; a missing model is reported and
 // nothing is taken.
 engine::SceneObject* BattleManager::TakeModel(const MonsterData& data) {
-    const std::string path = GameConstant::RoleUrl + data.loadRes;
-    auto prefab = PrefabLoader::load(path);
+    auto prefab = PrefabLoader::load(GameConstant::RoleUrl, data.loadRes);
     if (!prefab) {
-        engine::log::warn("{}is miss", path);
+        engine::log::warn("{}{}is miss", GameConstant::RoleUrl, data.loadRes);
         return nullptr;
     }
     return PoolManager::Instance()->GetObj(*prefab);
@@ -365,10 +364,9 @@ void BattleManager::AddTriggerComponent(engine::SceneObject& parent) {
 }
 
 engine::SceneObject* BattleManager::Attach(const std::string& effectName, Monster& monster) {
-    const std::string path = GameConstant::EffectUrl + effectName;
-    auto prefab = PrefabLoader::load(path);
+    auto prefab = PrefabLoader::load(GameConstant::EffectUrl, effectName);
     if (!prefab) {
-        engine::log::warn("{}is miss", path);
+        engine::log::warn("{}{}is miss", GameConstant::EffectUrl, effectName);
         return nullptr;
     }
     engine::SceneObject* obj = PoolManager::Instance()->GetObj(*prefab);

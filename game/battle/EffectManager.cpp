@@ -26,10 +26,9 @@ void EffectManager::ShowDeadEffect(Monster& monster) {
 void EffectManager::Show(Monster& monster, const std::string& effectName) {
     engine::SceneObject* root = EffectRoot();
     if (!root) return;
-    const std::string path = GameConstant::EffectUrl + effectName;
-    auto prefab = PrefabLoader::load(path);
+    auto prefab = PrefabLoader::load(GameConstant::EffectUrl, effectName);
     if (!prefab) {
-        engine::log::warn("{}is miss", path);
+        engine::log::warn("{}{}is miss", GameConstant::EffectUrl, effectName);
         return;
     }
     engine::SceneObject* obj = PoolManager::Instance()->GetObj(*prefab);

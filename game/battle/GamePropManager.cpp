@@ -80,10 +80,9 @@ void GamePropManager::GenerateAProp(PropType propType) {
 }
 
 engine::SceneObject* GamePropManager::GetPropModel(const GamePropStruct& gamePropStruct) {
-    const std::string path = GameConstant::GamePropUrl + gamePropStruct.propUrl;
-    auto prefab = PrefabLoader::load(path);
+    auto prefab = PrefabLoader::load(GameConstant::GamePropUrl, gamePropStruct.propUrl);
     if (!prefab) {
-        engine::log::warn("{}is miss", path);
+        engine::log::warn("{}{}is miss", GameConstant::GamePropUrl, gamePropStruct.propUrl);
         return nullptr;
     }
     return PoolManager::Instance()->GetObj(*prefab);

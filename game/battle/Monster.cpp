@@ -56,7 +56,7 @@ void Monster::OnTriggerEnterSelf(engine::Collider& other) {
 }
 
 void Monster::Eat(Monster& monster) {
-    BattleFeedback::playSound("audio/sound/eat");
+    BattleFeedback::playSound(BattleFeedback::eatSound);
     const std::int32_t m = engine::settings().getInt(PlayerPrefsKeys::isDoubleWeight, 1);
     expBouns = m;
     const std::int32_t gained = m * monster.m_data.expEat;
@@ -109,7 +109,7 @@ engine::Routine Monster::InjureCD() {
 }
 
 void Monster::LvUp(const MonsterData& data) {
-    BattleFeedback::playSound("audio/sound/levelUp");
+    BattleFeedback::playSound(BattleFeedback::levelUpSound);
     BattleManager& battle = *BattleManager::Instance();
     // A level whose model cannot be loaded (logged by GetMonsterModel) still counts: the old model
     // stays on as it is and everything else moves to the new level.

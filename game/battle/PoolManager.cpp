@@ -25,6 +25,11 @@ engine::SceneObject* PoolManager::GetObj(const engine::Template& prefab) {
     if (!obj) {
         obj = engine::instantiate(prefab, nullptr);
         obj->setName(name);
+        // Every instance made may come back at once. Making room for all of them now, in the frame
+        // that pays for a new instance anyway, keeps the frames that only return one from growing
+        // the list.
+        const std::size_t made = ++made_[name];
+        if (list.capacity() < made) list.reserve(std::max(made, 2 * list.capacity()));
     }
     obj->setActive(true);
     return obj;
@@ -48,6 +53,7 @@ void PoolManager::Clear(std::string_view name) {
     for (auto& ref : it->second)
         if (auto* o = ref.get()) o->scene().destroy(*o);
     it->second.clear();
+    made_.erase(it->first);
 }
 
 void PoolManager::Clear() {
@@ -55,6 +61,7 @@ void PoolManager::Clear() {
         for (auto& ref : list)
             if (auto* o = ref.get()) o->scene().destroy(*o);
     dictPool.clear();
+    made_.clear();
 }
 
 std::size_t PoolManager::waiting(std::string_view name) const {

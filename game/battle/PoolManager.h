@@ -38,4 +38,5 @@ class PoolManager : public ISingleton<PoolManager> {
 
     engine::Ref<engine::SceneObject> m_root;
     std::unordered_map<std::string, std::vector<engine::Ref<engine::SceneObject>>> dictPool;
+    std::unordered_map<std::string, std::size_t> made_;  // instances made per name (an upper bound)
 };

@@ -6,3 +6,10 @@
 std::shared_ptr<const engine::Template> PrefabLoader::load(const std::string& path) {
     return ResourceManager::Instance()->loadResource<engine::Template>(path);
 }
+
+std::shared_ptr<const engine::Template> PrefabLoader::load(std::string_view prefix, std::string_view name) {
+    static std::string path;
+    path.assign(prefix);
+    path.append(name);
+    return load(path);
+}

@@ -52,9 +52,12 @@ void SoundManager::resumeBackSound() {
 
 void SoundManager::playSound(const std::string& abName, std::optional<glm::vec3> pos) {
     if (!switchedOn(PlayerPrefsKeys::isSound)) return;
-    Get(abName, [this, pos](std::shared_ptr<const engine::AudioClip> clip, const std::string&) {
+    // Get answers before it returns, so the callback may look at `pos` where it is; a capture this
+    // small fits inside the callback object, and a sound played costs no allocation.
+    const std::optional<glm::vec3>* where = &pos;
+    Get(abName, [this, where](std::shared_ptr<const engine::AudioClip> clip, const std::string&) {
         if (!clip) return;
-        const glm::vec3 at = pos ? *pos : Audio()->object().position();
+        const glm::vec3 at = *where ? **where : Audio()->object().position();
         engine::audio().playClipAtPoint(std::move(clip), at, 1.0f);
     });
 }

@@ -1,0 +1,92 @@
+#include "engine/core/block_pool.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::block_pool {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooling = false;
+#else
+constexpr bool kPooling = true;
+#endif
+#else
+constexpr bool kPooling = true;
+#endif
+
+constexpr std::size_t kGranule = 16;  // every block is a multiple of this, so aligned like malloc
+constexpr std::size_t kLargest = 1024;
+constexpr std::size_t kClasses = kLargest / kGranule;
+constexpr std::size_t kChunkBytes = 32 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Pool {
+    std::array<FreeBlock*, kClasses> free{};
+    // The chunk being carved, per class: blocks of one size sit together.
+    std::array<std::byte*, kClasses> carve{};
+    std::array<std::byte*, kClasses> carveEnd{};
+    std::vector<std::unique_ptr<std::byte[]>> chunks;
+    std::size_t reserved = 0;
+};
+
+// Never destroyed: objects of static lifetime may give their memory back during exit.
+Pool& pool() {
+    static Pool* p = new Pool;
+    return *p;
+}
+
+std::size_t classOf(std::size_t bytes) {
+    return (bytes + kGranule - 1) / kGranule - 1;
+}
+
+}  // namespace
+
+void* allocate(std::size_t bytes) {
+    if (!kPooling || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
+    Pool& p = pool();
+    const std::size_t c = classOf(bytes);
+    if (FreeBlock* b = p.free[c]) {
+        p.free[c] = b->next;
+        return b;
+    }
+    const std::size_t size = (c + 1) * kGranule;
+    if (static_cast<std::size_t>(p.carveEnd[c] - p.carve[c]) < size) {
+        const std::size_t chunk = std::max(kChunkBytes, size);
+        p.chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(chunk));
+        p.carve[c] = p.chunks.back().get();
+        p.carveEnd[c] = p.carve[c] + chunk;
+        p.reserved += chunk;
+    }
+    void* block = p.carve[c];
+    p.carve[c] += size;
+    return block;
+}
+
+void deallocate(void* ptr, std::size_t bytes) noexcept {
+    if (!ptr) return;
+    if (!kPooling || bytes == 0 || bytes > kLargest) {
+        ::operator delete(ptr);
+        return;
+    }
+    Pool& p = pool();
+    const std::size_t c = classOf(bytes);
+    auto* b = static_cast<FreeBlock*>(ptr);
+    b->next = p.free[c];
+    p.free[c] = b;
+}
+
+std::size_t reservedBytes() {
+    return pool().reserved;
+}
+
+}  // namespace engine::block_pool

@@ -1,0 +1,57 @@
+#pragma once
+// BlockPool: recycled memory for the engine's small objects that come and go all match long (scene
+// objects, components, their child and component lists). A freed block waits in a free list for
+// the next object of its size class, so a field that keeps spawning and removing monsters settles
+// at no heap allocation at all. Blocks are carved from larger chunks, which also keeps objects made
+// together close in memory. Main thread only, like the object table (engine/core/object.h).
+//
+// Under AddressSanitizer every block comes straight from the heap instead, so a use after free is
+// still caught where it happens.
+#include <cstddef>
+#include <limits>
+#include <new>
+
+namespace engine {
+
+namespace block_pool {
+/// Memory for `bytes` (any size; beyond the largest class it is plain heap memory), aligned for
+/// any ordinary type. Throws std::bad_alloc like operator new.
+void* allocate(std::size_t bytes);
+/// Gives back memory from allocate(bytes), with the same `bytes`.
+void deallocate(void* p, std::size_t bytes) noexcept;
+/// Chunk memory taken from the heap so far (for reports and tests).
+std::size_t reservedBytes();
+}  // namespace block_pool
+
+/// Base that makes `new T` / `delete` of T and its subclasses use the block pool. The size the
+/// pool needs comes with the sized delete, which C++ passes for the most derived type when the
+/// destructor is virtual.
+struct PooledAllocation {
+    static void* operator new(std::size_t bytes) { return block_pool::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { block_pool::deallocate(p, bytes); }
+    // Over-aligned types are rare here; they take the ordinary aligned heap forms.
+    static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
+        ::operator delete(p, bytes, a);
+    }
+};
+
+/// A standard allocator over the block pool, for the small lists objects own.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() noexcept = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(block_pool::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { block_pool::deallocate(p, n * sizeof(T)); }
+    template <class U>
+    friend bool operator==(const PoolAllocator&, const PoolAllocator<U>&) noexcept {
+        return true;
+    }
+};
+
+}  // namespace engine

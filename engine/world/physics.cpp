@@ -75,8 +75,10 @@ void Physics::step(Scene& scene) {
         const SceneObject& o = c->object();
         if (anyDestroyPending && beingDestroyed(o)) continue;
         const WorldBox b = c->worldBox();
+        // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
         glm::vec3 ext(0);
-        for (const glm::vec3& h : b.halfAxes) ext += glm::abs(h);
+        for (const glm::vec3& h : b.halfAxes)
+            ext += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
         if (!std::isfinite(ext.x + ext.y + ext.z + b.center.x + b.center.y + b.center.z)) continue;
         // A box whose edges all lie along the world axes is its own bound: no exact test needed.
         bool aligned = true;

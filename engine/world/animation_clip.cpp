@@ -91,13 +91,27 @@ std::string_view expected(ClipProperty p) {
 }  // namespace
 
 glm::vec4 ClipCurve::evaluate(float t) const {
+    std::uint32_t hint = 0;
+    return evaluate(t, hint);
+}
+
+glm::vec4 ClipCurve::evaluate(float t, std::uint32_t& hint) const {
     if (keys.empty()) return glm::vec4(0);
-    if (t <= keys.front().time) return keys.front().value;
+    if (!(t > keys.front().time)) return keys.front().value;  // a time that is not a number too
     if (t >= keys.back().time) return keys.back().value;
-    const auto next =
-        std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey& k) { return x < k.time; });
-    const ClipKey& b = *next;
-    const ClipKey& a = *(next - 1);
+    // Here keys.front().time < t < keys.back().time: find the last key at or before t.
+    std::size_t i = hint;
+    if (i + 1 >= keys.size() || keys[i].time > t) {
+        // Time went back (a loop wrapped, the state restarted): search from the top.
+        const auto next = std::upper_bound(keys.begin(), keys.end(), t,
+                                           [](float x, const ClipKey& k) { return x < k.time; });
+        i = static_cast<std::size_t>(next - keys.begin()) - 1;
+    } else {
+        while (keys[i + 1].time <= t) ++i;
+    }
+    hint = static_cast<std::uint32_t>(i);
+    const ClipKey& a = keys[i];
+    const ClipKey& b = keys[i + 1];
     if (stepped || property == ClipProperty::Active || b.time <= a.time) return a.value;
     const float f = (t - a.time) / (b.time - a.time);
     return a.value + (b.value - a.value) * f;

@@ -16,6 +16,7 @@
 // 1/0, always stepped). Keys are [time, value] in increasing time; between keys values are
 // interpolated linearly ("interpolation": "step" holds each key until the next). Before the first
 // key the first value holds, after the last the last. "length" defaults to the last key or event.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -40,6 +41,10 @@ struct ClipCurve {
     std::vector<ClipKey> keys;
 
     glm::vec4 evaluate(float time) const;
+    /// The same, starting the key search at `hint` (the index of the key at or before the time last
+    /// asked for, 0 at first) and leaving it there for the next call: a clip that plays forward finds
+    /// its keys without searching.
+    glm::vec4 evaluate(float time, std::uint32_t& hint) const;
 };
 
 struct ClipEvent {

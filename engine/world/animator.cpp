@@ -69,7 +69,7 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
         return false;
     }
     if (layers_.size() <= static_cast<std::size_t>(layerIndex))
-        layers_.resize(static_cast<std::size_t>(layerIndex) + 1);
+        layers_.grow(static_cast<std::size_t>(layerIndex) + 1);
     Layer& layer = layers_[static_cast<std::size_t>(layerIndex)];
     if (layer.state != state) layer.state.assign(state);
     layer.clip = found->second;
@@ -92,6 +92,7 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
 
 void Animator::bind(Layer& layer) {
     layer.bindings.clear();
+    layer.quiet = true;
     for (const ClipCurve& curve : layer.clip->curves) {
         SceneObject* node = curve.path.empty() ? &object() : object().find(curve.path);
         if (!node) continue;
@@ -101,51 +102,77 @@ void Animator::bind(Layer& layer) {
                                  curve.property == ClipProperty::Alpha ||
                                  curve.property == ClipProperty::Fill;
         if (needsTarget && !(target = findTarget(*node, curve.property, kind))) continue;
-        layer.bindings.push_back(Binding{&curve, node, target, kind});
+        // Switching a node on or off runs its callbacks, and colour and fill targets are set through
+        // their own code; transforms and UI fields are plain writes.
+        if (curve.property == ClipProperty::Active || kind == TargetKind::Color || kind == TargetKind::Fill)
+            layer.quiet = false;
+        const bool sameNode = !layer.bindings.empty() && layer.bindings.back().node.id() == node->objectId();
+        layer.bindings.push_back(Binding{&curve, node, target, kind, 0, sameNode});
     }
 }
 
+namespace {
+void setValue(SceneObject& node, const ClipCurve& curve, Component* target, Animator::TargetKind kind,
+              const glm::vec4& v) {
+    switch (curve.property) {
+        case ClipProperty::Position:
+            node.setLocalPosition(glm::vec3(v));
+            break;
+        case ClipProperty::Rotation:
+            node.setLocalEulerAngles(glm::vec3(v));
+            break;
+        case ClipProperty::Scale:
+            node.setLocalScale(glm::vec3(v));
+            break;
+        case ClipProperty::Active:
+            node.setActive(v.x >= 0.5f);
+            break;
+        case ClipProperty::Color:
+            if (target) setColorOf(*target, kind, Color{v.x, v.y, v.z, v.w});
+            break;
+        case ClipProperty::Alpha:
+            if (target) setColorOf(*target, kind, colorOf(*target, kind).withAlpha(v.x));
+            break;
+        case ClipProperty::Fill:
+            if (target) {
+                if (kind == Animator::TargetKind::Fill)
+                    dynamic_cast<FillTarget&>(*target).setAnimatedFill(v.x);
+                else
+                    static_cast<Image&>(*target).fillAmount = v.x;
+            }
+            break;
+    }
+}
+}  // namespace
+
 bool Animator::apply(int index) {
+    Layer& layer = layers_[static_cast<std::size_t>(index)];
+    const float t = static_cast<float>(layer.time);
+    if (layer.quiet) {
+        // Nothing here can call out, so the bindings stay put and a node looked up once serves the
+        // bindings after it that drive it too.
+        SceneObject* node = nullptr;
+        for (std::size_t i = 0; i < layer.bindings.size(); ++i) {
+            Binding& b = layer.bindings[i];
+            if (!b.sameNode) node = b.node.get();
+            if (!node) continue;
+            const glm::vec4 v = b.curve->evaluate(t, b.key);
+            setValue(*node, *b.curve, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind, v);
+        }
+        return true;
+    }
     // Setting a pose can run callbacks (a child switched on runs its onEnable), and one of them may
     // play a state here again: walk by index, copy each binding, keep the clip alive, and stop once
     // the layer was restarted.
-    const Layer& layer = layers_[static_cast<std::size_t>(index)];
     const unsigned run = layer.run;
-    const float t = static_cast<float>(layer.time);
     const std::shared_ptr<const AnimationClip> clip = layer.clip;
     for (std::size_t i = 0; i < layers_[static_cast<std::size_t>(index)].bindings.size(); ++i) {
-        const Binding b = layers_[static_cast<std::size_t>(index)].bindings[i];
+        Binding& live = layers_[static_cast<std::size_t>(index)].bindings[i];
+        const Binding b = live;
         SceneObject* node = b.node.get();
         if (!node) continue;
-        const glm::vec4 v = b.curve->evaluate(t);
-        switch (b.curve->property) {
-            case ClipProperty::Position:
-                node->setLocalPosition(glm::vec3(v));
-                break;
-            case ClipProperty::Rotation:
-                node->setLocalEulerAngles(glm::vec3(v));
-                break;
-            case ClipProperty::Scale:
-                node->setLocalScale(glm::vec3(v));
-                break;
-            case ClipProperty::Active:
-                node->setActive(v.x >= 0.5f);
-                break;
-            case ClipProperty::Color:
-                if (Component* c = b.target.get()) setColorOf(*c, b.kind, Color{v.x, v.y, v.z, v.w});
-                break;
-            case ClipProperty::Alpha:
-                if (Component* c = b.target.get()) setColorOf(*c, b.kind, colorOf(*c, b.kind).withAlpha(v.x));
-                break;
-            case ClipProperty::Fill:
-                if (Component* c = b.target.get()) {
-                    if (b.kind == TargetKind::Fill)
-                        dynamic_cast<FillTarget&>(*c).setAnimatedFill(v.x);
-                    else
-                        static_cast<Image&>(*c).fillAmount = v.x;
-                }
-                break;
-        }
+        const glm::vec4 v = b.curve->evaluate(t, live.key);
+        setValue(*node, *b.curve, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind, v);
         if (layers_[static_cast<std::size_t>(index)].run != run) return false;
     }
     return true;
@@ -175,8 +202,9 @@ bool Animator::fire(int index, double from, double to, bool inclusive) {
     return true;
 }
 
-void Animator::advance(int index, double dt) {
+bool Animator::advance(int index, double dt) {
     Layer* layer = &layers_[static_cast<std::size_t>(index)];
+    const bool quiet = layer->quiet && layer->clip->events.empty();
     const double length = layer->clip->length;
     const double from = layer->time;
     const bool inclusive = layer->fromStart;
@@ -189,29 +217,30 @@ void Animator::advance(int index, double dt) {
         }
         layer->time = to;
         if (apply(index)) fire(index, from, to, inclusive);
-        return;
+        return quiet;
     }
     // Looping: pose at the wrapped time, then events up to the end and from the top again.
-    double wrapped = std::fmod(to, length);
+    const double wrapped = to >= 0 && to < length ? to : std::fmod(to, length);
     layer->time = wrapped;
-    if (!apply(index)) return;
+    if (!apply(index)) return false;
     if (to < length) {
         fire(index, from, to, inclusive);
-        return;
+        return quiet;
     }
-    if (!fire(index, from, length, inclusive)) return;
+    if (!fire(index, from, length, inclusive)) return false;
     // A very long step covers whole loops; their events fire once per step, not once per loop.
-    if (!fire(index, 0.0, to - length >= length ? length : wrapped, true)) return;
+    fire(index, 0.0, to - length >= length ? length : wrapped, true);
+    return quiet;
 }
 
 void Animator::update() {
-    const auto frame = engine::time().frameCount;
-    const double dt = static_cast<double>(engine::time().deltaTime) * (speed > 0 ? speed : 0.0f);
+    const Time& now = engine::time();
+    const auto frame = now.frameCount;
+    const double dt = static_cast<double>(now.deltaTime) * (speed > 0 ? speed : 0.0f);
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         Layer& layer = layers_[i];
         if (!layer.active || layer.finished || layer.startFrame == frame) continue;
-        advance(static_cast<int>(i), dt);
-        if (!isActiveAndEnabled()) return;
+        if (!advance(static_cast<int>(i), dt) && !isActiveAndEnabled()) return;
     }
 }
 

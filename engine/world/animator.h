@@ -15,6 +15,9 @@
 // canvas group; fill drives a FillTarget or a UI image. A disabled or inactive animator does nothing: play()
 // is ignored (with a warning) and nothing advances. `defaultState`, when set, is played on layer 0 each time
 // the animator becomes live.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,13 +60,46 @@ class Animator : public Component {
 
   private:
     struct Binding {
-        const ClipCurve* curve;
+        const ClipCurve* curve = nullptr;
         Ref<SceneObject> node;
         Ref<Component> target;  // the colour or fill target, for those properties
-        TargetKind kind;
+        TargetKind kind = TargetKind::None;
+        std::uint32_t key = 0;  // where the curve's key search starts next time
+        bool sameNode = false;  // drives the node of the binding before it
+    };
+    // A short list kept in place, so that a frame's pose is read without a trip to the heap; longer
+    // clips spill the rest.
+    template <class T, std::size_t N>
+    class InlineList {
+      public:
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        void clear() {
+            size_ = 0;
+            more_.clear();
+        }
+        void push_back(const T& item) {
+            if (size_ < N)
+                first_[size_] = item;
+            else
+                more_.push_back(item);
+            ++size_;
+        }
+        /// Grows to n items (never shrinks).
+        void grow(std::size_t n) {
+            if (n > N && more_.size() < n - N) more_.resize(n - N);
+            size_ = std::max(size_, n);
+        }
+        T& operator[](std::size_t i) { return i < N ? first_[i] : more_[i - N]; }
+        const T& operator[](std::size_t i) const { return i < N ? first_[i] : more_[i - N]; }
+        T& back() { return (*this)[size_ - 1]; }
+
+      private:
+        std::array<T, N> first_{};
+        std::vector<T> more_;
+        std::size_t size_ = 0;
     };
     struct Layer {
-        std::string state;
         std::shared_ptr<const AnimationClip> clip;
         double time = 0;
         unsigned long long startFrame = 0;
@@ -71,17 +107,20 @@ class Animator : public Component {
         bool active = false;
         bool finished = false;
         bool fromStart = false;  // the next advance includes events at the start point itself
-        std::vector<Binding> bindings;
+        bool quiet = false;      // setting the pose runs no callback (transforms and plain fields only)
+        InlineList<Binding, 4> bindings;
+        std::string state;
     };
     void bind(Layer& layer);
     /// Sets the layer's pose; false when a callback restarted the layer meanwhile.
     bool apply(int index);
-    void advance(int index, double dt);
+    /// False when it may have run a callback (a pose that can, or an event).
+    bool advance(int index, double dt);
     /// Fires the events in (from, to] (or [from, to] when `inclusive`); false when an event changed
     /// the layer or switched the animator off.
     bool fire(int index, double from, double to, bool inclusive);
 
-    std::vector<Layer> layers_;
+    InlineList<Layer, 1> layers_;  // most animators play one layer
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ Collider::~Collider() {
     colliders().remove(*this);
 }
 void Collider::onEnable() {
+    scene_ = &object().scene();
     ++liveCount_;
     colliders().add(*this);
 }

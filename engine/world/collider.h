@@ -13,6 +13,7 @@ template <class T>
 class PropertySheet;
 
 class Rigidbody;
+class Scene;
 
 /// A box in world space: its centre and three half-edge vectors (the object's rotation and scale
 /// applied; under a non-uniformly scaled, rotated parent the edges need not be perpendicular).
@@ -37,6 +38,9 @@ class Collider : public Component {
 
     /// Every live collider (of every scene), in no particular order.
     static std::span<Collider* const> liveColliders();
+    /// The scene of the collider's object (an object never changes scenes), kept here so the
+    /// trigger pass can pick its scene's colliders without reading their objects.
+    const Scene* scene() const { return scene_; }
 
   protected:
     void onEnable() override;
@@ -46,6 +50,7 @@ class Collider : public Component {
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;
+    const Scene* scene_ = nullptr;
     std::uint32_t liveCount_ = 0;
 };
 

@@ -65,9 +65,15 @@ void Physics::step(Scene& scene) {
 
     // With nothing queued for destruction no object can be on its way out: skip the ancestor walks.
     const bool anyDestroyPending = scene.destroyQueued();
-    for (Collider* c : Collider::liveColliders()) {
+    const std::span<Collider* const> colliders = Collider::liveColliders();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        // The colliders and their objects lie all over the heap: ask for them a few turns ahead.
+        if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8]);
+        if (i + 4 < colliders.size()) __builtin_prefetch(&colliders[i + 4]->object());
+        Collider* c = colliders[i];
+        if (c->scene() != &scene) continue;
         const SceneObject& o = c->object();
-        if (&o.scene() != &scene || (anyDestroyPending && beingDestroyed(o))) continue;
+        if (anyDestroyPending && beingDestroyed(o)) continue;
         const WorldBox b = c->worldBox();
         glm::vec3 ext(0);
         for (const glm::vec3& h : b.halfAxes) ext += glm::abs(h);

@@ -222,3 +222,48 @@ TEST_F(AnimatorTest, APoseThatRestartsItsOwnAnimatorIsSafe) {
         EXPECT_EQ(animator->currentState(c.layer), c.state);
     }
 }
+
+TEST(ClipCurve, AKeptKeyHintGivesTheValuesOfAFreshSearch) {
+    // Keys with a jump (two keys at 0.1) asked for in the order a looping clip would: forward, back
+    // to the top, a little back, forward again, and a time that is not a number.
+    engine::ClipCurve curve;
+    for (auto [t, x] : {std::pair{0.0f, 0.0f}, {0.1f, 1.0f}, {0.1f, 5.0f}, {0.3f, 7.0f}, {0.6f, 1.0f}})
+        curve.keys.push_back({t, glm::vec4(x, 0, 0, 0)});
+    const struct {
+        float time, x;
+    } cases[] = {{0.05f, 0.5f}, {0.1f, 5},     {0.2f, 6},     {0.45f, 4}, {0.6f, 1}, {0.7f, 1},
+                 {0.02f, 0.2f}, {0.31f, 6.8f}, {0.29f, 6.9f}, {0.45f, 4}, {-1, 0},   {std::nanf(""), 0}};
+    std::uint32_t hint = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t = " << c.time);
+        EXPECT_NEAR(curve.evaluate(c.time, hint).x, c.x, 1e-4f);
+        EXPECT_NEAR(curve.evaluate(c.time).x, c.x, 1e-4f);
+    }
+}
+
+TEST_F(AnimatorTest, ALoopingWalkKeepsEveryCurveOnItsKeysRoundAfterRound) {
+    // A walk as the monsters have: a bob and a sway on the body, with a scale on the root between them.
+    auto& body = scene().createObject("Body", &node);
+    animator->states["zou"] = engine::AnimationClip::parse(R"({"length": 0.6, "loop": true, "curves": [
+        {"path": "Body", "property": "position",
+         "keys": [[0, [0, 0, 0]], [0.15, [0, 1, 0]], [0.3, [0, 0, 0]], [0.45, [0, 1, 0]], [0.6, [0, 0, 0]]]},
+        {"path": "", "property": "scale", "keys": [[0, [1, 1, 1]], [0.3, [2, 2, 2]], [0.6, [1, 1, 1]]]},
+        {"path": "Body", "property": "rotation", "keys": [[0, [0, 0, -10]], [0.3, [0, 0, 10]], [0.6, [0, 0, -10]]]}]})",
+                                                           "zou.anim.json");
+    ASSERT_TRUE(animator->play("zou"));
+    const struct {
+        int frames;  // run before the check; the clip time is the frame count over 60, wrapped
+        float bob, scale, sway;
+    } cases[] = {{6, 0.6667f, 1.3333f, -3.3333f},    // 0.1
+                 {21, 1, 1.5f, 0},                   // 0.45
+                 {15, 0.6667f, 1.3333f, -3.3333f},   // 0.7, the second round
+                 {33, 0.3333f, 1.1667f, -6.6667f}};  // 1.25, the third
+    for (const auto& c : cases) {
+        frames(c.frames);
+        SCOPED_TRACE(testing::Message() << "frame " << engine::time().frameCount);
+        EXPECT_NEAR(body.localPosition().y, c.bob, 1e-3f);
+        EXPECT_NEAR(node.localScale().x, c.scale, 1e-3f);
+        EXPECT_NEAR(body.localEulerAngles().z, c.sway, 1e-3f);
+        EXPECT_NEAR(node.localPosition().y, 0, 1e-6f);  // nothing meant for the body lands on the root
+    }
+}

@@ -2,11 +2,6 @@
 
 namespace engine {
 
-ObjectTable& ObjectTable::instance() {
-    static ObjectTable table;
-    return table;
-}
-
 ObjectId ObjectTable::acquire(Object* object) {
     std::uint32_t index;
     if (!free_.empty()) {

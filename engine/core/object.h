@@ -24,7 +24,11 @@ struct ObjectId {
 
 class ObjectTable {
   public:
-    static ObjectTable& instance();
+    // Inline: every Ref read goes through here.
+    static ObjectTable& instance() {
+        static ObjectTable table;
+        return table;
+    }
     ObjectId acquire(Object* object);
     void release(ObjectId id);
     Object* lookup(ObjectId id) const {

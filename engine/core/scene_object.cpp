@@ -199,21 +199,36 @@ glm::mat4 affineProduct(const glm::mat4& a, const glm::mat4& b) {
 }  // namespace
 
 // The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
-// or the parent's matrix is not the one it was built on.
+// or the parent's matrix is not the one it was built on. Under a parent, the product is formed
+// straight from the local values, column by column: the same sums as parent * localMatrix().
 const glm::mat4& SceneObject::worldMatrix() const {
-    if (parent_) {
-        const glm::mat4& up = parent_->worldMatrix();
-        if (localChanged_ || parentVersionSeen_ != parent_->worldVersion_) {
-            world_ = affineProduct(up, localMatrix());
-            parentVersionSeen_ = parent_->worldVersion_;
+    if (!parent_) {
+        if (localChanged_) {
+            world_ = localMatrix();
             localChanged_ = false;
             ++worldVersion_;
         }
-    } else if (localChanged_) {
-        world_ = localMatrix();
-        localChanged_ = false;
-        ++worldVersion_;
+        return world_;
     }
+    const glm::mat4& up = parent_->worldMatrix();
+    if (!localChanged_ && parentVersionSeen_ == parent_->worldVersion_) return world_;
+    const glm::vec3& p = localPosition_;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+        if (rotationDirty_) {
+            rotation_ = glm::mat3(eulerToMatrix(localEuler_));
+            rotationDirty_ = false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec3 c = rotation_[i] * localScale_[i];
+            world_[i] = up[0] * c.x + up[1] * c.y + up[2] * c.z;
+        }
+        world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
+    } else {
+        world_ = affineProduct(up, localMatrix());
+    }
+    parentVersionSeen_ = parent_->worldVersion_;
+    localChanged_ = false;
+    ++worldVersion_;
     return world_;
 }
 

@@ -52,7 +52,17 @@ std::int32_t BattleManager::heroExp() const {
 // ------------------------------------------------------------------------------------------------
 // The match
 
+void BattleManager::PreloadAssets() {
+    for (const auto& [id, r] : MonsterDataInfo::GetInstance()->getDataList())
+        PrefabLoader::load(GameConstant::RoleUrl, r.loadRes);
+    for (const char* name : {"LvTxt", "shadowPre", "playerBlood", "Attack", "Death"})
+        PrefabLoader::load(GameConstant::EffectUrl, name);
+    for (const auto& [kind, prop] : GamePropManager::Instance()->gamePropDict)
+        PrefabLoader::load(GameConstant::GamePropUrl, prop.propUrl);
+}
+
 void BattleManager::BattleStart(std::int32_t startMonsterId) {
+    PreloadAssets();
     state = BattleState::START;
     battleCoroutineHandle = engine::scheduler().start(Start(startMonsterId));
     engine::events().add(GameEvents::PlayerReviveEvent,

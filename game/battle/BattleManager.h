@@ -87,6 +87,11 @@ class BattleManager : public ISingleton<BattleManager> {
     std::int32_t heroExp() const;
 
   private:
+    /// Loads every template a match can ask for (the ladder's models, the attachments, effects and
+    /// props) into the resource cache, so the first black hole or the first monster of a rare kind
+    /// does not read and parse a file in the middle of play. A missing one is only remembered here;
+    /// its use still reports it.
+    void PreloadAssets();
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
     engine::SceneObject* Attach(const std::string& effectName, Monster& monster);
     engine::SceneObject* TakeModel(const com::Quillmoor::data::MonsterData& data);

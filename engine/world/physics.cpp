@@ -69,7 +69,11 @@ void Physics::step(Scene& scene) {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         // The colliders and their objects lie all over the heap: ask for them a few turns ahead.
         if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8]);
-        if (i + 4 < colliders.size()) __builtin_prefetch(&colliders[i + 4]->object());
+        if (i + 4 < colliders.size()) {
+            // An object's transform state lies at its start, over a few cache lines.
+            const char* o = reinterpret_cast<const char*>(&colliders[i + 4]->object());
+            for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
+        }
         Collider* c = colliders[i];
         if (c->scene() != &scene) continue;
         const SceneObject& o = c->object();

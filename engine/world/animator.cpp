@@ -172,17 +172,21 @@ bool Animator::apply(int index) {
         return true;
     }
     // Setting a pose can run callbacks (a child switched on runs its onEnable), and one of them may
-    // play a state here again: walk by index, copy each binding, keep the clip alive, and stop once
+    // play a state here again: walk by index, keep the clip alive, and stop once
     // the layer was restarted.
     const unsigned run = layer.run;
     const std::shared_ptr<const AnimationClip> clip = layer.clip;
     for (std::size_t i = 0; i < layers_[static_cast<std::size_t>(index)].bindings.size(); ++i) {
-        Binding& live = layers_[static_cast<std::size_t>(index)].bindings[i];
-        const Binding b = live;
+        // Everything the binding gives is read before the value is set: the binding may be gone
+        // after that, the curve lives on in the clip held above.
+        Binding& b = layers_[static_cast<std::size_t>(index)].bindings[i];
         SceneObject* node = b.node.get();
         if (!node) continue;
-        const glm::vec4 v = b.curve->evaluate(t, live.cursor);
-        setValue(*node, *b.curve, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind, v);
+        const ClipCurve& curve = *b.curve;
+        const TargetKind kind = b.kind;
+        Component* target = kind == TargetKind::None ? nullptr : b.target.get();
+        const glm::vec4 v = curve.evaluate(t, b.cursor);
+        setValue(*node, curve, target, kind, v);
         if (layers_[static_cast<std::size_t>(index)].run != run) return false;
     }
     return true;

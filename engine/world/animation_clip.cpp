@@ -91,16 +91,17 @@ std::string_view expected(ClipProperty p) {
 }  // namespace
 
 glm::vec4 ClipCurve::evaluate(float t) const {
-    std::uint32_t hint = 0;
-    return evaluate(t, hint);
+    ClipCursor cursor;
+    return search(t, cursor);
 }
 
-glm::vec4 ClipCurve::evaluate(float t, std::uint32_t& hint) const {
+glm::vec4 ClipCurve::search(float t, ClipCursor& cursor) const {
+    cursor.from = cursor.to = 0;  // empty unless the time lies between two keys
     if (keys.empty()) return glm::vec4(0);
     if (!(t > keys.front().time)) return keys.front().value;  // a time that is not a number too
     if (t >= keys.back().time) return keys.back().value;
     // Here keys.front().time < t < keys.back().time: find the last key at or before t.
-    std::size_t i = hint;
+    std::size_t i = cursor.key;
     if (i + 1 >= keys.size() || keys[i].time > t) {
         // Time went back (a loop wrapped, the state restarted): search from the top.
         const auto next = std::upper_bound(keys.begin(), keys.end(), t,
@@ -109,12 +110,15 @@ glm::vec4 ClipCurve::evaluate(float t, std::uint32_t& hint) const {
     } else {
         while (keys[i + 1].time <= t) ++i;
     }
-    hint = static_cast<std::uint32_t>(i);
+    // keys[i].time <= t < keys[i + 1].time, so the stretch is never empty.
     const ClipKey& a = keys[i];
     const ClipKey& b = keys[i + 1];
-    if (stepped || property == ClipProperty::Active || b.time <= a.time) return a.value;
-    const float f = (t - a.time) / (b.time - a.time);
-    return a.value + (b.value - a.value) * f;
+    cursor.key = static_cast<std::uint32_t>(i);
+    cursor.from = a.time;
+    cursor.to = b.time;
+    cursor.base = a.value;
+    cursor.rise = stepped || property == ClipProperty::Active ? glm::vec4(0) : b.value - a.value;
+    return cursor.base + cursor.rise * ((t - cursor.from) / (cursor.to - cursor.from));
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::parse(std::string_view text, std::string file) {

@@ -34,6 +34,14 @@ struct ClipKey {
     glm::vec4 value;  // vec3 properties use xyz, numbers x, colours rgba
 };
 
+/// Where a player of a curve stands: the last key it found and the stretch of times from there to
+/// the next key, with what gives the values in it, so later times in the stretch need no key at all.
+struct ClipCursor {
+    std::uint32_t key = 0;
+    float from = 0, to = 0;  // [from, to); empty at first
+    glm::vec4 base{0}, rise{0};
+};
+
 struct ClipCurve {
     std::string path;
     ClipProperty property = ClipProperty::Position;
@@ -41,10 +49,16 @@ struct ClipCurve {
     std::vector<ClipKey> keys;
 
     glm::vec4 evaluate(float time) const;
-    /// The same, starting the key search at `hint` (the index of the key at or before the time last
-    /// asked for, 0 at first) and leaving it there for the next call: a clip that plays forward finds
-    /// its keys without searching.
-    glm::vec4 evaluate(float time, std::uint32_t& hint) const;
+    /// The same, for a player that moves on from where `cursor` stands (a fresh cursor at first), and
+    /// leaves it where the time is: a clip playing forward finds its keys without searching.
+    glm::vec4 evaluate(float time, ClipCursor& cursor) const {
+        if (cursor.from <= time && time < cursor.to)
+            return cursor.base + cursor.rise * ((time - cursor.from) / (cursor.to - cursor.from));
+        return search(time, cursor);
+    }
+
+  private:
+    glm::vec4 search(float time, ClipCursor& cursor) const;
 };
 
 struct ClipEvent {

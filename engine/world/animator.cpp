@@ -107,7 +107,7 @@ void Animator::bind(Layer& layer) {
         if (curve.property == ClipProperty::Active || kind == TargetKind::Color || kind == TargetKind::Fill)
             layer.quiet = false;
         const bool sameNode = !layer.bindings.empty() && layer.bindings.back().node.id() == node->objectId();
-        layer.bindings.push_back(Binding{&curve, node, target, kind, 0, sameNode});
+        layer.bindings.push_back(Binding{&curve, node, target, kind, {}, sameNode});
     }
 }
 
@@ -156,8 +156,18 @@ bool Animator::apply(int index) {
             Binding& b = layer.bindings[i];
             if (!b.sameNode) node = b.node.get();
             if (!node) continue;
-            const glm::vec4 v = b.curve->evaluate(t, b.key);
-            setValue(*node, *b.curve, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind, v);
+            const glm::vec4 v = b.curve->evaluate(t, b.cursor);
+            switch (b.curve->property) {
+                case ClipProperty::Position:
+                    node->setLocalPosition(glm::vec3(v));
+                    break;
+                case ClipProperty::Rotation:
+                    node->setLocalEulerAngles(glm::vec3(v));
+                    break;
+                default:
+                    setValue(*node, *b.curve, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind,
+                             v);
+            }
         }
         return true;
     }
@@ -171,7 +181,7 @@ bool Animator::apply(int index) {
         const Binding b = live;
         SceneObject* node = b.node.get();
         if (!node) continue;
-        const glm::vec4 v = b.curve->evaluate(t, live.key);
+        const glm::vec4 v = b.curve->evaluate(t, live.cursor);
         setValue(*node, *b.curve, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind, v);
         if (layers_[static_cast<std::size_t>(index)].run != run) return false;
     }

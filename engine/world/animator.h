@@ -64,7 +64,7 @@ class Animator : public Component {
         Ref<SceneObject> node;
         Ref<Component> target;  // the colour or fill target, for those properties
         TargetKind kind = TargetKind::None;
-        std::uint32_t key = 0;  // where the curve's key search starts next time
+        ClipCursor cursor;      // where the curve was last read
         bool sameNode = false;  // drives the node of the binding before it
     };
     // A short list kept in place, so that a frame's pose is read without a trip to the heap; longer

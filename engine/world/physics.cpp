@@ -69,14 +69,20 @@ void Physics::step(Scene& scene) {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         // The colliders and their objects lie all over the heap: ask for them a few turns ahead.
         if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8]);
-        if (i + 4 < colliders.size()) __builtin_prefetch(&colliders[i + 4]->object());
+        if (i + 4 < colliders.size()) {
+            // An object's transform state lies at its start, over a few cache lines.
+            const char* o = reinterpret_cast<const char*>(&colliders[i + 4]->object());
+            for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
+        }
         Collider* c = colliders[i];
         if (c->scene() != &scene) continue;
         const SceneObject& o = c->object();
         if (anyDestroyPending && beingDestroyed(o)) continue;
         const WorldBox b = c->worldBox();
+        // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
         glm::vec3 ext(0);
-        for (const glm::vec3& h : b.halfAxes) ext += glm::abs(h);
+        for (const glm::vec3& h : b.halfAxes)
+            ext += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
         if (!std::isfinite(ext.x + ext.y + ext.z + b.center.x + b.center.y + b.center.z)) continue;
         // A box whose edges all lie along the world axes is its own bound: no exact test needed.
         bool aligned = true;

@@ -223,21 +223,27 @@ TEST_F(AnimatorTest, APoseThatRestartsItsOwnAnimatorIsSafe) {
     }
 }
 
-TEST(ClipCurve, AKeptKeyHintGivesTheValuesOfAFreshSearch) {
-    // Keys with a jump (two keys at 0.1) asked for in the order a looping clip would: forward, back
-    // to the top, a little back, forward again, and a time that is not a number.
-    engine::ClipCurve curve;
-    for (auto [t, x] : {std::pair{0.0f, 0.0f}, {0.1f, 1.0f}, {0.1f, 5.0f}, {0.3f, 7.0f}, {0.6f, 1.0f}})
-        curve.keys.push_back({t, glm::vec4(x, 0, 0, 0)});
+TEST(ClipCurve, AKeptCursorGivesTheValuesOfAFreshSearch) {
+    // Keys with a jump (two keys at 0.1) read in the order a looping clip would: forward, on within
+    // one stretch and back within it, back to the top, forward again, and a time that is not a
+    // number; both interpolated and stepped.
     const struct {
-        float time, x;
-    } cases[] = {{0.05f, 0.5f}, {0.1f, 5},     {0.2f, 6},     {0.45f, 4}, {0.6f, 1}, {0.7f, 1},
-                 {0.02f, 0.2f}, {0.31f, 6.8f}, {0.29f, 6.9f}, {0.45f, 4}, {-1, 0},   {std::nanf(""), 0}};
-    std::uint32_t hint = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "t = " << c.time);
-        EXPECT_NEAR(curve.evaluate(c.time, hint).x, c.x, 1e-4f);
-        EXPECT_NEAR(curve.evaluate(c.time).x, c.x, 1e-4f);
+        float time, linear, stepped;
+    } cases[] = {{0.05f, 0.5f, 0}, {0.1f, 5, 5},  {0.2f, 6, 5}, {0.25f, 6.5f, 5},     {0.15f, 5.5f, 5},
+                 {0.45f, 4, 7},    {0.6f, 1, 1},  {0.7f, 1, 1}, {0.02f, 0.2f, 0},     {0.31f, 6.8f, 7},
+                 {0.29f, 6.9f, 5}, {0.45f, 4, 7}, {-1, 0, 0},   {std::nanf(""), 0, 0}};
+    for (const bool stepped : {false, true}) {
+        engine::ClipCurve curve;
+        curve.stepped = stepped;
+        for (auto [t, x] : {std::pair{0.0f, 0.0f}, {0.1f, 1.0f}, {0.1f, 5.0f}, {0.3f, 7.0f}, {0.6f, 1.0f}})
+            curve.keys.push_back({t, glm::vec4(x, 0, 0, 0)});
+        engine::ClipCursor cursor;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (stepped ? "stepped" : "linear") << ", t = " << c.time);
+            const float expected = stepped ? c.stepped : c.linear;
+            EXPECT_NEAR(curve.evaluate(c.time, cursor).x, expected, 1e-4f);
+            EXPECT_NEAR(curve.evaluate(c.time).x, expected, 1e-4f);
+        }
     }
 }
 

@@ -90,7 +90,10 @@ void BM_BattleNormalField(benchmark::State& state) {
     g.eng->runFrames(1);
     g.parkHero();
     g.battle().bigWaveDuration = 1e9f;
-    g.eng->runSeconds(40);  // fill the field and the pool
+    // Fill the field and the pools, and let every kind of prop come once (the black hole and the
+    // poison first come after a minute): the first of a kind is made then, and what is measured is
+    // the steady state after it.
+    g.eng->runSeconds(130);
     FrameTally tally;
     for (auto _ : state) {
         tally.run(*g.eng);

@@ -1,6 +1,7 @@
 // Sound really reaches the output: SDL's disk driver writes what the mixer mixed to a file, so the
 // test can tell a played clip from a muted one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -28,8 +29,9 @@ std::shared_ptr<const AudioClip> tone(float seconds) {
 
 // Plays a tone at `volume` on the disk driver and returns the loudest sample written.
 int loudestWritten(float volume, bool pauseAll) {
-    const std::string file =
-        ::testing::TempDir() + "fenroot_mix_" + std::to_string(volume) + (pauseAll ? "_paused" : "") + ".raw";
+    const std::string file = ::testing::TempDir() + "fenroot_mix_" + std::to_string(::getpid()) + "_" +
+                             std::to_string(volume) + (pauseAll ? "_paused" : "") +
+                             ".raw";  // the process id: two builds' suites may run at once
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -34,9 +36,10 @@ class SdlFixture : public ::testing::Test {
     engine::sdl::SdlBackend& backend() { return *backend_; }
     engine::Scene& scene() { return engine_->scene(); }
 
-    /// Writes the screen to a PNG in the test's temporary folder and reads it back (RGBA32).
+    /// Writes the screen to a PNG in the test's temporary folder and reads it back (RGBA32). The
+    /// file name carries the process id: two builds' suites running at once share the folder.
     SDL_Surface* shoot(const std::string& name) {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
         if (!backend_->saveScreenshot(*engine_, path)) return nullptr;
         lastShot_ = path;
         return readPng(path);

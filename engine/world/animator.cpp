@@ -107,7 +107,12 @@ void Animator::bind(Layer& layer) {
         if (curve.property == ClipProperty::Active || kind == TargetKind::Color || kind == TargetKind::Fill)
             layer.quiet = false;
         const bool sameNode = !layer.bindings.empty() && layer.bindings.back().node.id() == node->objectId();
-        layer.bindings.push_back(Binding{&curve, node, target, kind, {}, sameNode});
+        Binding& b = layer.bindings.emplace();
+        b.curve = &curve;
+        b.node = node;
+        b.target = target;
+        b.kind = kind;
+        b.sameNode = sameNode;
     }
 }
 

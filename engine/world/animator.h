@@ -78,12 +78,11 @@ class Animator : public Component {
             size_ = 0;
             more_.clear();
         }
-        void push_back(const T& item) {
-            if (size_ < N)
-                first_[size_] = item;
-            else
-                more_.push_back(item);
+        /// Appends a default item and returns it, to be filled in place.
+        T& emplace() {
+            T& slot = size_ < N ? (first_[size_] = T{}) : more_.emplace_back();
             ++size_;
+            return slot;
         }
         /// Grows to n items (never shrinks).
         void grow(std::size_t n) {

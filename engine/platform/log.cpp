@@ -13,6 +13,7 @@ struct LogState {
     std::mutex mutex;
     std::vector<LogCapture*> captures;
     std::atomic<LogLevel> level{LogLevel::Info};
+    std::atomic<int> captureCount{0};  // captures alive: they take every line
     std::shared_ptr<spdlog::logger> logger;
     LogState() {
         logger = spdlog::stderr_color_mt("fenroot");
@@ -27,6 +28,12 @@ LogState& state() {
 }  // namespace
 
 namespace log {
+
+bool wanted(LogLevel level) {
+    const LogState& s = state();
+    return level >= s.level.load(std::memory_order_relaxed) ||
+           s.captureCount.load(std::memory_order_relaxed) > 0;
+}
 
 void write(LogLevel level, std::string_view text) {
     LogState& s = state();
@@ -79,12 +86,14 @@ bool parseLevel(std::string_view name, LogLevel& out) {
 LogCapture::LogCapture() {
     std::lock_guard lock(state().mutex);
     state().captures.push_back(this);
+    ++state().captureCount;
 }
 
 LogCapture::~LogCapture() {
     std::lock_guard lock(state().mutex);
     auto& v = state().captures;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    --state().captureCount;
 }
 
 std::vector<LogLine> LogCapture::lines() const {

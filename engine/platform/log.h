@@ -3,6 +3,7 @@
 // and to every LogCapture alive (tests read what was logged). Thread-safe.
 #include <fmt/format.h>
 
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,17 +24,29 @@ void setLevel(LogLevel level);  // what reaches stderr; captures always see ever
 LogLevel level();
 bool parseLevel(std::string_view name, LogLevel& out);
 
+/// Whether a line at `level` goes anywhere: to stderr at the set level, or to a capture.
+bool wanted(LogLevel level);
+
+/// Formats into a buffer on the stack (longer lines spill to the heap) and writes it; a line
+/// nobody takes is not formatted at all, so logging in a quiet run costs no allocation.
+template <class... A>
+void emit(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+    if (!wanted(level)) return;
+    fmt::memory_buffer text;
+    fmt::format_to(std::back_inserter(text), f, std::forward<A>(a)...);
+    write(level, std::string_view(text.data(), text.size()));
+}
 template <class... A>
 void info(fmt::format_string<A...> f, A&&... a) {
-    write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    emit(LogLevel::Info, f, std::forward<A>(a)...);
 }
 template <class... A>
 void warn(fmt::format_string<A...> f, A&&... a) {
-    write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    emit(LogLevel::Warning, f, std::forward<A>(a)...);
 }
 template <class... A>
 void error(fmt::format_string<A...> f, A&&... a) {
-    write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    emit(LogLevel::Error, f, std::forward<A>(a)...);
 }
 }  // namespace log
 

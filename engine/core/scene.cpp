@@ -88,6 +88,7 @@ void compact(std::vector<Component*>& list) {
 // reading their objects.
 void Scene::updatePass() {
     const std::size_t count = updaters_.size();
+    bool dropped = false;
     for (std::size_t i = 0; i < count && i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
         if (!c || !c->liveNotified_) continue;
@@ -99,13 +100,10 @@ void Scene::updatePass() {
         c->update();
         if (c->noUpdate_) {
             updaters_[i] = nullptr;
-            updatersDirty_ = true;
+            dropped = true;
         }
     }
-    if (updatersDirty_) {
-        compact(updaters_);
-        updatersDirty_ = false;
-    }
+    if (dropped) compact(updaters_);
 }
 
 void Scene::lateUpdatePass() {

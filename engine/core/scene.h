@@ -62,7 +62,7 @@ class Scene {
     // leaves the list after its first call, so a crowd of plain components costs the passes nothing.
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
-    bool updatersDirty_ = false;  // entries were set to nullptr: compact at the end of the pass
+    bool updatersDirty_ = false;  // destruction set entries to nullptr: compact after the flush
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
     std::vector<Ref<SceneObject>> flushingObjects_;  // the round being flushed (scratch)

@@ -148,16 +148,8 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
                   success ? "watched to the end" : "failed with code " + std::to_string(code));
         return;
     }
-    screen_ = Screen::Video;
-    closePressed_ = false;
     videoListener_ = std::move(listener);
-    shownAt_ = Clock::now();
-    suspended_ = &Engine::current();
-    suspended_->suspend();
-    Engine& engine = *suspended_;
-    engine.mainThread().post([weak = weak_from_this(), &engine] {
-        if (auto self = weak.lock()) self->step(engine);
-    });
+    openScreen(Screen::Video);
 }
 
 void DesktopNative::showCard(const std::string& kind) {
@@ -176,9 +168,15 @@ void DesktopNative::showCard(const std::string& kind) {
     if (config_.policy.kind != AdPolicy::Kind::Interactive || screen_ != Screen::None ||
         !Engine::hasCurrent())
         return;
-    screen_ = Screen::Card;
-    closePressed_ = false;
     cardKind_ = kind;
+    openScreen(Screen::Card);
+}
+
+// The game waits behind the screen (suspended) until it is closed; the screen runs its own steps
+// on the main thread.
+void DesktopNative::openScreen(Screen screen) {
+    screen_ = screen;
+    closePressed_ = false;
     shownAt_ = Clock::now();
     suspended_ = &Engine::current();
     suspended_->suspend();

@@ -98,6 +98,7 @@ class DesktopNative final : public NativeComponent,
     /// Starts delivering a result on a thread of the component (Screen::Video); the main-thread
     /// step resumes the engine once it is delivered.
     void deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code);
+    void openScreen(Screen screen);
     void step(Engine& engine);
     void finishScreen(bool success, int code);
     ScreenRect closeRect(const ScreenInfo& screen) const;

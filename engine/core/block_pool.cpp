@@ -36,7 +36,6 @@ struct Pool {
     std::array<std::byte*, kClasses> carve{};
     std::array<std::byte*, kClasses> carveEnd{};
     std::vector<std::unique_ptr<std::byte[]>> chunks;
-    std::size_t reserved = 0;
 };
 
 // Never destroyed: objects of static lifetime may give their memory back during exit.
@@ -65,7 +64,6 @@ void* allocate(std::size_t bytes) {
         p.chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(chunk));
         p.carve[c] = p.chunks.back().get();
         p.carveEnd[c] = p.carve[c] + chunk;
-        p.reserved += chunk;
     }
     void* block = p.carve[c];
     p.carve[c] += size;
@@ -83,10 +81,6 @@ void deallocate(void* ptr, std::size_t bytes) noexcept {
     auto* b = static_cast<FreeBlock*>(ptr);
     b->next = p.free[c];
     p.free[c] = b;
-}
-
-std::size_t reservedBytes() {
-    return pool().reserved;
 }
 
 }  // namespace engine::block_pool

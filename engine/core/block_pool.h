@@ -19,8 +19,6 @@ namespace block_pool {
 void* allocate(std::size_t bytes);
 /// Gives back memory from allocate(bytes), with the same `bytes`.
 void deallocate(void* p, std::size_t bytes) noexcept;
-/// Chunk memory taken from the heap so far (for reports and tests).
-std::size_t reservedBytes();
 }  // namespace block_pool
 
 /// Base that makes `new T` / `delete` of T and its subclasses use the block pool. The size the

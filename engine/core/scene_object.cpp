@@ -186,18 +186,6 @@ glm::mat4 SceneObject::localMatrix() const {
     return m;
 }
 
-namespace {
-// parent * local for two affine matrices (bottom row 0 0 0 1, which every transform here has): the
-// terms the bottom row would add are zeros, so they are left out, and the sums run in the same
-// order as the full product's.
-glm::mat4 affineProduct(const glm::mat4& a, const glm::mat4& b) {
-    glm::mat4 r;
-    for (int i = 0; i < 3; ++i) r[i] = a[0] * b[i].x + a[1] * b[i].y + a[2] * b[i].z;
-    r[3] = a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3];
-    return r;
-}
-}  // namespace
-
 // The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
 // or the parent's matrix is not the one it was built on. Under a parent, the product is formed
 // straight from the local values, column by column: the same sums as parent * localMatrix().
@@ -224,7 +212,7 @@ const glm::mat4& SceneObject::worldMatrix() const {
         }
         world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
     } else {
-        world_ = affineProduct(up, localMatrix());
+        world_ = up * localMatrix();
     }
     parentVersionSeen_ = parent_->worldVersion_;
     localChanged_ = false;

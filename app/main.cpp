@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/fallback_scene.h"
+#include "app/option_checks.h"
 #include "app/options.h"
 #include "app/panel_cli.h"
+#include "app/run_limit.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/native/desktop_native.h"
@@ -54,14 +57,16 @@ fs::path defaultAssetsDir(const char* argv0) {
     return FENROOT_SOURCE_ASSETS;
 }
 
-void openDataFolder(engine::Engine& eng, const Options& o) {
-    const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
-    if (dir.empty()) {
-        engine::log::warn(
-            "no data folder can be had (is HOME set?); settings are kept in memory for this run");
-        return;
-    }
-    eng.settings().setDataDir(dir);  // says so itself when the folder cannot be used
+// The folder settings and saves live in: --data-dir (checked with the options) or the user's. One
+// that cannot be used is an error: a run whose settings would be lost at exit does not start.
+std::optional<fs::path> chooseDataFolder(const Options& o) {
+    if (!o.dataDir.empty()) return fs::path(o.dataDir);
+    const fs::path dir = defaultDataDir();
+    const std::string problem = dir.empty() ? std::string("none can be had (is HOME set?)")
+                                            : fenroot::app::dataFolderProblem(dir.string());
+    if (problem.empty()) return dir;
+    std::fprintf(stderr, "fenroot: the data folder %s; give one with --data-dir\n", problem.c_str());
+    return std::nullopt;
 }
 
 std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
@@ -79,12 +84,12 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
 #endif
 }
 
-// Runs frames until the backend quits or the limit of frames or seconds is reached.
+// Runs frames until the backend quits or the limit of frames or seconds is reached (see RunLimit for
+// how a frame held by a rewarded video counts).
 void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend) {
-    const double end = o.seconds > 0 ? eng.time().unscaledTime + o.seconds - 1e-9 : 0;
+    fenroot::app::RunLimit limit(eng, o.seconds, o.frames);
     for (long long n = 0;; ++n) {
-        if (o.frames > 0 && n >= o.frames) break;
-        if (o.seconds > 0 && eng.time().unscaledTime >= end) break;
+        if (limit.reached(eng)) break;
 #ifdef FENROOT_HAVE_SDL
         // Han characters take Japanese forms while the game is in Japanese.
         if (n % 30 == 0)
@@ -107,6 +112,8 @@ int main(int argc, char** argv) {
     engine::LogLevel level = engine::LogLevel::Info;
     engine::log::parseLevel(o.logLevel, level);
     engine::log::setLevel(level);
+    const auto dataFolder = chooseDataFolder(o);
+    if (!dataFolder) return 1;
 
     auto backend = makeBackend(o);
     if (!backend) {
@@ -118,7 +125,11 @@ int main(int argc, char** argv) {
     engine::Engine eng(std::move(backend));
     eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
     eng.resources().setRoot(o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir));
-    openDataFolder(eng, o);
+    if (!eng.settings().setDataDir(*dataFolder)) {
+        std::fprintf(stderr, "fenroot: the data folder %s cannot be used (see the log above)\n",
+                     dataFolder->string().c_str());
+        return 1;
+    }
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
     engine::ScopedNativeComponent native(
         std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless, o.ads)));

@@ -123,11 +123,9 @@ int main(int argc, char** argv) {
     engine::ScopedNativeComponent native(
         std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless, o.ads)));
 
-    // A language for this run only: the stored one comes back at exit unless the player chose
-    // another meanwhile.
-    const bool hadLanguage = eng.settings().hasKey(kLanguageKey);
-    const int storedLanguage = eng.settings().getInt(kLanguageKey, 1);
-    if (o.lang >= 0) eng.settings().setInt(kLanguageKey, o.lang);
+    // A language for this run only: it never reaches the settings file, so the stored one is what
+    // the next run finds however this one ends, unless the player chooses a language meanwhile.
+    if (o.lang >= 0) eng.settings().setIntForThisRun(kLanguageKey, o.lang);
 
 #ifdef FENROOT_HAVE_SDL
     auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw);
@@ -161,12 +159,5 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && sdl && !sdl->saveScreenshot(eng, o.screenshot) && status == 0) status = 1;
     engine::setScreenshotHook({});
 #endif
-    if (o.lang >= 0 && eng.settings().getInt(kLanguageKey, 1) == o.lang) {
-        if (hadLanguage)
-            eng.settings().setInt(kLanguageKey, storedLanguage);
-        else
-            eng.settings().deleteKey(kLanguageKey);
-        eng.settings().flush();
-    }
     return status;
 }

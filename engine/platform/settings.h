@@ -49,6 +49,11 @@ class Settings {
     void deleteKey(std::string_view key);
     void deleteAll();
 
+    /// An integer for this run only (a choice on the command line): reads give it in place of the
+    /// stored value, and no flush ever writes it, so the file keeps what it held however the run
+    /// ends. Writing or deleting the key later (the player chose) drops it and stores as usual.
+    void setIntForThisRun(std::string_view key, int value);
+
     /// Writes the values to the file if they changed since the last successful flush. True when the
     /// file holds them afterwards (or there is no folder: nothing to write).
     bool flush();
@@ -62,6 +67,7 @@ class Settings {
 
     std::filesystem::path dataDir_;
     Json values_ = Json::object();
+    Json runOnly_ = Json::object();  // setIntForThisRun: read over values_, never written
     bool dirty_ = false;
     bool writable_ = true;        // false when a damaged file could not be moved aside
     bool failureLogged_ = false;  // one warning per run of failing flushes

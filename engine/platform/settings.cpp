@@ -107,8 +107,13 @@ std::string Settings::getString(std::string_view key, std::string_view defaultVa
     return it->get<std::string>();
 }
 
+void Settings::noteWritten(std::string_view key) {
+    if (written_.find(key) == written_.end()) written_.emplace(key);
+}
+
 void Settings::setInt(std::string_view key, int value) {
     if (dataDir_.empty()) inMemoryNotice();
+    noteWritten(key);
     runOnly_.erase(std::string(key));
     Json& slot = values_[std::string(key)];
     if (slot.is_number_integer() && slot == Json(value)) return;
@@ -118,6 +123,7 @@ void Settings::setInt(std::string_view key, int value) {
 
 void Settings::setString(std::string_view key, std::string_view value) {
     if (dataDir_.empty()) inMemoryNotice();
+    noteWritten(key);
     runOnly_.erase(std::string(key));
     Json& slot = values_[std::string(key)];
     if (slot.is_string() && slot.get_ref<const std::string&>() == value) return;
@@ -130,6 +136,7 @@ bool Settings::hasKey(std::string_view key) const {
 }
 
 void Settings::deleteKey(std::string_view key) {
+    noteWritten(key);
     runOnly_.erase(std::string(key));
     if (values_.erase(std::string(key)) > 0) dirty_ = true;
 }
@@ -139,6 +146,7 @@ void Settings::setIntForThisRun(std::string_view key, int value) {
 }
 
 void Settings::deleteAll() {
+    for (const auto& [key, value] : values_.items()) noteWritten(key);
     runOnly_ = Json::object();
     if (values_.empty()) return;
     values_ = Json::object();

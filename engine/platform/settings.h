@@ -51,6 +51,13 @@ class Settings {
     void deleteKey(std::string_view key);
     void deleteAll();
 
+    /// All values as one JSON object (what the file would hold).
+    std::string valuesText() const;
+    /// Takes `text` (a JSON object) as the values held, without counting them as written: a replay
+    /// starts from the settings its run started with. False (nothing changed) for text that is no
+    /// JSON object.
+    bool restoreValues(std::string_view text);
+
     /// Every key this run set or deleted (whatever it holds now), in key order: what the run wrote.
     const std::set<std::string, std::less<>>& writtenKeys() const { return written_; }
 

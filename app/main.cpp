@@ -159,11 +159,9 @@ int main(int argc, char** argv) {
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
     engine::ScopedNativeComponent native(session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
 
-    // A language for this run only: the stored one comes back at exit unless the player chose
-    // another meanwhile.
-    const bool hadLanguage = eng.settings().hasKey(kLanguageKey);
-    const int storedLanguage = eng.settings().getInt(kLanguageKey, 1);
-    if (lang >= 0) eng.settings().setInt(kLanguageKey, lang);
+    // A language for this run only: it never reaches the settings file, so the stored one is what
+    // the next run finds however this one ends, unless the player chooses a language meanwhile.
+    if (lang >= 0) eng.settings().setIntForThisRun(kLanguageKey, lang);
 
 #ifdef FENROOT_HAVE_SDL
     auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw);
@@ -200,7 +198,7 @@ int main(int argc, char** argv) {
     }
     if (keepRunning) runLoop(eng, o, *raw, session);
     engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
-    // Taken before the run's own language is put back, so it tells what the run did.
+    // What the run left behind: the digest line and the end of its recording tell it.
     const std::uint64_t digestValue = fenroot::stateDigest(eng);
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(digestValue));
@@ -210,13 +208,6 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && sdl && !sdl->saveScreenshot(eng, o.screenshot) && status == 0) status = 1;
     engine::setScreenshotHook({});
 #endif
-    if (lang >= 0 && eng.settings().getInt(kLanguageKey, 1) == lang) {
-        if (hadLanguage)
-            eng.settings().setInt(kLanguageKey, storedLanguage);
-        else
-            eng.settings().deleteKey(kLanguageKey);
-        eng.settings().flush();
-    }
     if (o.headless || session.playing()) std::printf("state_digest: %s\n", digest);
     return status;
 }

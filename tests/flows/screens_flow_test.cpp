@@ -9,9 +9,12 @@
 #include "engine/native/recording_native.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/world/camera.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/GamePropManager.h"
 #include "game/core/GameEvents.h"
+#include "game/data/MonsterData.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/gameScenePanel.h"
 #include "flows/battle_support.h"
@@ -145,6 +148,38 @@ TEST_F(ScreensFlow, SuperStartRollsThreeToSixAndStartsTwoAndAHalfSecondsAfterThe
         for (const auto& [id] : *left) EXPECT_EQ(id, level);
     }
     EXPECT_EQ(levels, (std::set<int>{3, 4, 5, 6}));
+}
+
+// After the video: the rolled monster shows at once in the panel's own preview (through its
+// SingleModelUI, as in every single preview), then 0.75 s later the light comes on, the panel puts
+// the monster in its raised place, and the level-up sounds.
+TEST_F(ScreensFlow, SuperStartShowsTheRolledMonsterThenLightsAndLevelsUp) {
+    const std::string slot = "Canvas/superEvolutionPanel/SingleModelUI/stage/slot";
+    auto middle = g().record(GameEvents::ChangeMiddleModel);
+    ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+    ASSERT_EQ(g().find(slot)->childCount(), 1u);
+    EXPECT_EQ(g().find(slot)->child(0).name(), "Bat");
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/evolutionStartBtn"));
+    g().frames(1);
+    ASSERT_EQ(middle->size(), 1u);
+    const int level = std::get<0>(middle->back());
+    const std::string model = MonsterDataInfo::GetInstance()->getDataById(level).loadRes;
+    ASSERT_EQ(g().find(slot)->childCount(), 1u);
+    EXPECT_EQ(g().find(slot)->child(0).name(), model) << "the broadcast reached the panel's preview";
+    EXPECT_FALSE(active("Canvas/superEvolutionPanel/LightNode"));
+    EXPECT_EQ(g().soundCount("audio/sound/levelUp"), 0u);
+    g().advance(0.7);
+    EXPECT_FALSE(active("Canvas/superEvolutionPanel/LightNode"));
+    g().advance(0.1);
+    EXPECT_TRUE(active("Canvas/superEvolutionPanel/LightNode"));
+    EXPECT_EQ(g().soundCount("audio/sound/levelUp"), 1u);
+    ASSERT_EQ(g().find(slot)->childCount(), 1u);
+    const engine::SceneObject& shown = g().find(slot)->child(0);
+    EXPECT_EQ(shown.name(), model);
+    EXPECT_EQ(shown.localPosition(), glm::vec3(0, 0.2f, 0));
+    EXPECT_EQ(shown.localEulerAngles(), glm::vec3(0, 135, 0));
+    // The home screen's preview heard it too; it shows the first monster again when home opens.
+    EXPECT_EQ(g().find("Canvas/choosePanel/SingleModelUI/stage/slot")->child(0).name(), model);
 }
 
 TEST_F(ScreensFlow, FailedSuperStartVideoToastsByCodeAndFreesTheButtons) {
@@ -466,6 +501,61 @@ TEST_F(ScreensFlow, APotionLeftStoredByAnEndedRunIsDroppedWhenTheNextMatchStarts
     EXPECT_EQ(hero->EXP(), 1);
     EXPECT_EQ(g().label("Canvas/gameScenePanel/weightBoard/weightTxt"), "1kg");
     EXPECT_EQ(hud().doubleWeightTime, 0);
+}
+
+// The HUD's two top previews sit on their round frames, at the same place and size after every
+// start of the run: whichever start came first, and whatever zoom the start leaves (a super start
+// zooms the UI camera out while the HUD opens).
+TEST_F(ScreensFlow, TopPreviewsSitInTheirFramesAfterEitherStart) {
+    struct Seen {
+        glm::vec2 origin;  // the slot's origin on screen, where the model stands
+        float unit;        // pixels per unit of the slot
+    };
+    auto measure = [&](const char* side) {
+        engine::Camera* ui = nullptr;
+        for (auto* c : engine::Camera::allCameras())
+            if (c->object().layer() == "UI") ui = c;
+        const glm::mat4 m = g().find(std::string("Canvas/gameScenePanel/TopModelUI/") + side)->worldMatrix();
+        const glm::vec2 o = ui->worldToScreen(glm::vec3(m * glm::vec4(0, 0, 0, 1)));
+        const glm::vec2 x = ui->worldToScreen(glm::vec3(m * glm::vec4(1, 0, 0, 1)));
+        return Seen{o, glm::length(x - o)};
+    };
+    std::vector<Seen> looks;
+    for (bool superFirst : {false, true}) {
+        boot();
+        for (bool super : {superFirst, !superFirst}) {
+            ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+            g().advance(2.05);
+            ASSERT_TRUE(g().press(super ? "Canvas/superEvolutionPanel/evolutionStartBtn"
+                                        : "Canvas/superEvolutionPanel/normalStartBtn"));
+            g().advance(super ? 2.6 : 2.05);
+            ASSERT_TRUE(open(PANEL_NAME::gameScenePanel));
+            g().advance(2.0);  // the zoom has settled
+            for (const char* side : {"left", "right"}) {
+                const Seen seen = measure(side);
+                const auto disc = g().find(std::string("Canvas/gameScenePanel/") + side + "Disc")
+                                      ->getComponent<engine::RectTransform>()
+                                      ->screenRect();
+                EXPECT_NEAR(seen.origin.x, disc.x + disc.width / 2, 2.0f) << side << (super ? " super" : " normal");
+                EXPECT_GT(seen.origin.y, disc.y) << side;
+                EXPECT_LT(seen.origin.y, disc.y + disc.height) << side;
+                // A model is about two units tall: it fills most of its frame and no more.
+                EXPECT_GT(2 * seen.unit, 0.6f * disc.height) << side << (super ? " super" : " normal");
+                EXPECT_LT(2 * seen.unit, disc.height) << side << (super ? " super" : " normal");
+                looks.push_back(seen);
+            }
+            die();  // and back home the way a player goes
+            g().advance(2.1);
+            ASSERT_TRUE(g().press("Canvas/resurgencePanel/noThanksBtn"));
+            g().advance(2.1);
+            ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+        }
+    }
+    for (std::size_t i = 2; i < looks.size(); ++i) {
+        EXPECT_NEAR(looks[i].origin.x, looks[i % 2].origin.x, 0.5f) << i;
+        EXPECT_NEAR(looks[i].origin.y, looks[i % 2].origin.y, 0.5f) << i;
+        EXPECT_NEAR(looks[i].unit, looks[i % 2].unit, 0.05f) << i;
+    }
 }
 
 TEST_F(ScreensFlow, ToastsSpeakTheCurrentLanguage) {

@@ -13,9 +13,13 @@
 #include "engine/world/camera.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/GamePropManager.h"
+#include "engine/audio/audio_source.h"
+#include "game/core/GameApp.h"
 #include "game/core/GameEvents.h"
 #include "game/data/MonsterData.h"
+#include "game/platform/SoundManager.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/gameOverPanel.h"
 #include "game/ui/gameScenePanel.h"
 #include "flows/battle_support.h"
 #include "harness/game_harness.h"
@@ -25,6 +29,7 @@ namespace fenroot::test {
 namespace {
 
 using com::Tarnwick::UI::PANEL_NAME;
+using com::Tarnwick::game::GameApp;
 
 class ScreensFlow : public ::testing::Test {
   protected:
@@ -75,6 +80,29 @@ class ScreensFlow : public ::testing::Test {
     void die() {
         h->engine().events().broadcast(GameEvents::playerDeathEvent);
         h->frames(1);
+    }
+    /// A match that ends with `weight` kg at `level`, declined revive, on the settlement.
+    void toSettlement(int weight, int level = 1) {
+        startNormalMatch();
+        h->engine().events().broadcast(GameEvents::refreshLevelUIMsg, level, 100, 0);
+        h->engine().events().broadcast(GameEvents::getScore, weight);
+        die();
+        h->advance(2.1);
+        ASSERT_TRUE(h->press("Canvas/resurgencePanel/noThanksBtn"));
+        ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    }
+    /// The rank labels of the leaderboard's rows, top to bottom.
+    std::vector<std::string> rankRows() const {
+        std::vector<std::string> rows;
+        auto* list = h->find("Canvas/gameOverPanel/rankList");
+        for (std::size_t i = 0; list && i < list->childCount(); ++i)
+            rows.push_back(h->label("Canvas/gameOverPanel/rankList/" + list->child(i).name() + "/rank"));
+        return rows;
+    }
+    static std::vector<std::string> around(int r) {
+        std::vector<std::string> rows;
+        for (int k = -3; k <= 3; ++k) rows.push_back(std::to_string(r + k));
+        return rows;
     }
 
     std::unique_ptr<GameHarness> h;
@@ -442,6 +470,87 @@ TEST_F(ScreensFlow, NoAdsCardOverHomeAndSettlement) {
     ASSERT_TRUE(g().press("Canvas/noAdPanel/card/closeBtn"));
     EXPECT_FALSE(open(PANEL_NAME::noAdPanel));
     EXPECT_TRUE(g().press("Canvas/choosePanel/startBtn"));  // home still usable
+
+    // Over the settlement: the card opens on top, the settlement stays under it and is usable again
+    // once the card is closed.
+    boot();
+    toSettlement(300);
+    g().advance(2.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/noAdBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::noAdPanel));
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_FALSE(g().press("Canvas/gameOverPanel/normalBtn")) << "the card covers the settlement";
+    ASSERT_TRUE(g().press("Canvas/noAdPanel/card/closeBtn"));
+    EXPECT_FALSE(open(PANEL_NAME::noAdPanel));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "300");
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+}
+
+// A failed video gives no triple: its toast, the same weight and record, and the button offered
+// again; the settlement stays until the player leaves.
+TEST_F(ScreensFlow, AFailedTripleVideoKeepsTheWeightAndOffersTheButtonAgain) {
+    HarnessOptions o;
+    o.ads = engine::AdPolicy{engine::AdPolicy::Kind::Fail, 1};
+    boot(o);
+    toSettlement(300);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));
+    g().frames(1);
+    ASSERT_EQ(g().toasts().size(), 1u);
+    EXPECT_EQ(g().toasts()[0], "Watch the entire video to receive the reward...");
+    EXPECT_TRUE(interactable("Canvas/gameOverPanel/tripleBtn"));
+    EXPECT_FALSE(sent("tropleBtn", "成功三倍结算"));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "300");
+    EXPECT_EQ(g().settingString("maxWeight"), "300");
+    g().advance(3);
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel)) << "no trip home without a triple";
+}
+
+// Tripled, a weight past a third of the 32-bit range stops at its top instead of wrapping round.
+TEST_F(ScreensFlow, ATripledWeightStopsAtTheThirtyTwoBitTop) {
+    toSettlement(1000000000);
+    ASSERT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "1000000000");
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));
+    g().frames(1);
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "2147483647");
+    EXPECT_EQ(g().settingString("maxWeight"), "2147483647");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/best/maxWeightNum"), "2147483647");
+}
+
+// A triple taken while the leaderboard is still scrolling starts the list afresh: it ends on the
+// tripled weight's rank as a settlement of that weight would.
+TEST_F(ScreensFlow, ATripleDuringTheListAnimationRestartsItsCount) {
+    toSettlement(300);
+    g().advance(0.68);  // the list is a few rows short of the player's
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));
+    g().frames(1);
+    ASSERT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "900");
+    g().advance(1.2);
+    EXPECT_EQ(rankRows(), around(gameOverPanel::GetRank(900)));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/rankSelfNode/rank"), std::to_string(gameOverPanel::GetRank(900)));
+}
+
+// The end of a won match: the victory panel, then its control leads to the settlement with the
+// level and weight of the match.
+TEST_F(ScreensFlow, VictoryLeadsToTheSettlementWithTheMatchsLevelAndWeight) {
+    startNormalMatch();
+    auto& bus = g().engine().events();
+    bus.broadcast(GameEvents::refreshLevelUIMsg, 7, 700, 650);
+    bus.broadcast(GameEvents::getScore, 650);
+    hud().showGameSuccessPanel();
+    EXPECT_TRUE(open(PANEL_NAME::victoryPanel));
+    EXPECT_FALSE(open(PANEL_NAME::gameScenePanel));
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 1);
+    ASSERT_TRUE(g().press("Canvas/victoryPanel/okBtn"));
+    EXPECT_FALSE(open(PANEL_NAME::victoryPanel));
+    ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/level/levelNum"), "7");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "650");
+    EXPECT_EQ(g().settingString("maxWeight"), "650");
+    EXPECT_EQ(BattleManager::Instance()->state, BattleState::STOP) << "the settlement ended the battle";
+    g().advance(2.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
 }
 
 TEST_F(ScreensFlow, SettingsAndLanguageSurviveARestart) {
@@ -556,6 +665,43 @@ TEST_F(ScreensFlow, TopPreviewsSitInTheirFramesAfterEitherStart) {
         EXPECT_NEAR(looks[i].origin.y, looks[i % 2].origin.y, 0.5f) << i;
         EXPECT_NEAR(looks[i].unit, looks[i % 2].unit, 0.05f) << i;
     }
+}
+
+// The music switch pauses the music at once and resumes it; sound and vibration follow their own
+// switches. Stored values other than 1 and -2 (a hand-edited file) show as off, and one press turns
+// such a switch on.
+TEST_F(ScreensFlow, SwitchesActAtOnceAndOddStoredValuesShowAsOff) {
+    TempDir data;
+    data.write("settings.json", "{\"isMusic\":0,\"isSound\":5,\"isShock\":-7}\n");
+    HarnessOptions o;
+    o.dataDir = data.path().string();
+    boot(o);
+    GameApp::GetInstance();
+    engine::AudioSource* music = GameApp::soundManager->Audio();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(music->isPlaying()) << "stored 0 is off";
+    ASSERT_TRUE(g().press("Canvas/choosePanel/settingBtn"));
+    g().frames(1);
+    for (const char* sw : {"music/MusicSwitch", "sound/SoundSwitch", "shock/ShockSwitch"})
+        EXPECT_EQ(picture(std::string("Canvas/SettingPanel/card/") + sw), "switchOff") << sw;
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/music/MusicSwitch"));
+    EXPECT_EQ(g().settingInt("isMusic"), 1);
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/music/MusicSwitch"), "switchOn");
+    g().frames(2);
+    EXPECT_TRUE(music->isPlaying());
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/music/MusicSwitch"));
+    EXPECT_EQ(g().settingInt("isMusic"), -2);
+    g().frames(1);
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_TRUE(music->isPaused()) << "paused, to resume where it was";
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/music/MusicSwitch"));
+    g().frames(1);
+    EXPECT_TRUE(music->isPlaying());
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/sound/SoundSwitch"));
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/shock/ShockSwitch"));
+    EXPECT_EQ(g().settingInt("isSound"), 1);
+    EXPECT_EQ(g().settingInt("isShock"), 1);
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/shock/ShockSwitch"), "switchOn");
 }
 
 TEST_F(ScreensFlow, ToastsSpeakTheCurrentLanguage) {

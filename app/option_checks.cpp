@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string shown(std::string_view text) {
-    // A value is quoted as given, but never at length.
-    constexpr std::size_t kShown = 40;
+    // A value is quoted as given (a path in full), but never at length.
+    constexpr std::size_t kShown = 120;
     std::string out = "'" + std::string(text.substr(0, kShown)) + "'";
     if (text.size() > kShown) out += " (" + std::to_string(text.size()) + " characters)";
     return out;

@@ -46,16 +46,16 @@ std::string readSeconds(std::string_view text, double& out) {
     const std::string expected = "expects seconds above 0 and at most 86400 (a day), got " + shown(text);
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0 ||
-        v > kMaxSeconds)
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
+        v <= 0 || v > kMaxSeconds)
         return expected;
     out = v;
     return {};
 }
 
 std::string readWhole(std::string_view text, std::uint64_t lo, std::uint64_t hi, std::uint64_t& out) {
-    const std::string expected =
-        "expects a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + shown(text);
+    const std::string expected = "expects a whole number from " + std::to_string(lo) + " to " +
+                                 std::to_string(hi) + ", got " + shown(text);
     std::uint64_t v = 0;
     if (!digitsOnly(text)) return expected;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -106,7 +106,8 @@ std::string inputFileProblem(const std::string& path, std::uint64_t limit) {
     if (static_cast<std::uint64_t>(st.st_size) > limit)
         return shown(path) + " is " + engine::files::byteSize(static_cast<std::uint64_t>(st.st_size)) +
                ", more than the " + engine::files::byteSize(limit) + " allowed";
-    if (::access(path.c_str(), R_OK) != 0) return shown(path) + " cannot be read (" + std::strerror(errno) + ")";
+    if (::access(path.c_str(), R_OK) != 0)
+        return shown(path) + " cannot be read (" + std::strerror(errno) + ")";
     return {};
 }
 

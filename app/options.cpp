@@ -98,8 +98,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         if (!o.replay.replay.empty())
             for (const char* taken : {"--seed", "--lang", "--ads", "--bot", "--bench", "--script"})
                 if (cli.count(taken) > 0)
-                    throw CLI::ValidationError("--replay", std::string("takes the run from the file; ") + taken +
-                                                               " cannot be given with it");
+                    throw CLI::ValidationError("--replay", std::string("takes the run from the file; ") +
+                                                               taken + " cannot be given with it");
         if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty() && o.replay.replay.empty())
             throw CLI::ValidationError("--headless",
                                        "needs --seconds, --frames or --script to know when to stop");

@@ -6,8 +6,8 @@
 
 #include "app/option_checks.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>

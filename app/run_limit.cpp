@@ -16,7 +16,8 @@ bool RunLimit::reached(engine::Engine& engine) {
     // A frame that began suspended ran on the wall clock; the others on game time. The frame that
     // suspends has advanced game time before the screen came up: that is counted as game time.
     if (frames_ >= 0)
-        spent_ += wasSuspended_ ? std::chrono::duration<double>(now - lastWall_).count() : gameTime - lastGameTime_;
+        spent_ +=
+            wasSuspended_ ? std::chrono::duration<double>(now - lastWall_).count() : gameTime - lastGameTime_;
     ++frames_;
     lastGameTime_ = gameTime;
     lastWall_ = now;

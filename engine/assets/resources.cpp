@@ -91,8 +91,8 @@ std::shared_ptr<const void> Resources::loadAny(std::type_index kind, std::string
     if (loading_.size() >= maxNesting) {
         std::string chain;
         for (const Key& k : loading_) chain += k.second + " -> ";
-        log::error("resources: \"{}\" nests deeper than {} files; nothing loaded (chain: {}{})", path, maxNesting,
-                   chain, path);
+        log::error("resources: \"{}\" nests deeper than {} files; nothing loaded (chain: {}{})", path,
+                   maxNesting, chain, path);
         return nullptr;
     }
 

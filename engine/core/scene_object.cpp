@@ -156,8 +156,9 @@ void SceneObject::setLocalPosition(const glm::vec3& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
         static bool warned = false;
         if (!warned)
-            log::warn("{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was",
-                      name(), p.x, p.y, p.z);
+            log::warn(
+                "{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was",
+                name(), p.x, p.y, p.z);
         warned = true;
         return;
     }

@@ -88,7 +88,8 @@ class DesktopNative final : public NativeComponent,
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
     /// The event texts of an analytics file, oldest first. Damaged lines (a last line cut short, a
     /// line that is no event) are skipped and counted in `skipped`.
-    static std::vector<std::string> readEventLog(const std::filesystem::path& file, std::size_t* skipped = nullptr);
+    static std::vector<std::string> readEventLog(const std::filesystem::path& file,
+                                                 std::size_t* skipped = nullptr);
 
   private:
     enum class Screen { None, Video, Card };

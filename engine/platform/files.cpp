@@ -95,7 +95,8 @@ std::optional<std::string> readFile(const fs::path& file, std::string* error, st
     if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
     if (!S_ISREG(st.st_mode))
-        return refuse(S_ISFIFO(st.st_mode) ? "is a pipe, not a regular file" : "is a device, not a regular file");
+        return refuse(S_ISFIFO(st.st_mode) ? "is a pipe, not a regular file"
+                                           : "is a device, not a regular file");
     const auto size = static_cast<std::uint64_t>(st.st_size);
     auto tooBig = [&](std::uint64_t n) {
         return refuse(fmt::format("is {}, more than the {} allowed", byteSize(n), byteSize(limit)));
@@ -193,7 +194,8 @@ bool appendLine(const fs::path& file, std::string_view line, std::string* error,
         if (error) *error = std::move(why);
         return false;
     };
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return fail(fmt::format("opening failed: {}", std::strerror(errno)));
     struct Closer {
         int fd;

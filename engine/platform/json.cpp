@@ -85,7 +85,8 @@ std::optional<Json> parse(std::string_view text, std::string* error, int depthLi
     try {
         Json doc = Json::parse(body.begin(), body.end(), depthCap);
         if (nul != std::string_view::npos)
-            return fail(fmt::format("{}: a NUL byte after the end of the document; refused", placeOf(text, nul)));
+            return fail(
+                fmt::format("{}: a NUL byte after the end of the document; refused", placeOf(text, nul)));
         return doc;
     } catch (const TooDeep&) {
         return fail(fmt::format("nested deeper than {} levels; refused", depthLimit));

@@ -101,9 +101,11 @@ int Settings::getInt(std::string_view key, int defaultValue) const {
         if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
     } else if (whole) {
         const auto i = it->get<std::int64_t>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
     }
-    warnOddValue(key, *it, whole ? "outside the 32-bit range" : "not a whole number", std::to_string(defaultValue));
+    warnOddValue(key, *it, whole ? "outside the 32-bit range" : "not a whole number",
+                 std::to_string(defaultValue));
     return defaultValue;
 }
 
@@ -112,7 +114,8 @@ std::string Settings::getString(std::string_view key, std::string_view defaultVa
     auto it = values_.find(std::string(key));
     if (it == values_.end()) return std::string(defaultValue);
     if (it->is_string()) return it->get<std::string>();
-    warnOddValue(key, *it, "not a text", Json(std::string(defaultValue)).dump(-1, ' ', false, Json::error_handler_t::replace));
+    warnOddValue(key, *it, "not a text",
+                 Json(std::string(defaultValue)).dump(-1, ' ', false, Json::error_handler_t::replace));
     return std::string(defaultValue);
 }
 

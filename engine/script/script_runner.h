@@ -63,7 +63,8 @@ class ScriptRunner {
     /// Largest script file load() reads.
     static constexpr std::size_t maxScriptBytes = 16u << 20;
 
-    /// Reads and checks a script (a regular file of at most maxScriptBytes); false (with error()) when it cannot be read or a line is wrong.
+    /// Reads and checks a script (a regular file of at most maxScriptBytes); false (with error()) when it
+    /// cannot be read or a line is wrong.
     bool load(const std::string& file);
     bool parse(std::string_view text, std::string name = "script");
 

@@ -88,7 +88,8 @@ void Physics::step(Scene& scene) {
             // Positions are refused when they are not finite, so only a scale beyond float range
             // gets here: the box cannot touch anything, and that is said once.
             static bool warned = false;
-            if (!warned) log::warn("physics: {} has a collider beyond float range; it touches nothing", o.name());
+            if (!warned)
+                log::warn("physics: {} has a collider beyond float range; it touches nothing", o.name());
             warned = true;
             continue;
         }

@@ -43,8 +43,8 @@ void Drag::OnDrag(PointerEventData eventData) {
     const glm::vec3 wanted = posOffset + field->worldPoint(eventData.position);
     // The clamp lets NaN through: a finger reported at no real point moves nothing.
     if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y)) return;
-    targetPos = {std::clamp(wanted.x, field->min.x, field->max.x), std::clamp(wanted.y, field->min.y, field->max.y),
-                 10.0f};
+    targetPos = {std::clamp(wanted.x, field->min.x, field->max.x),
+                 std::clamp(wanted.y, field->min.y, field->max.y), 10.0f};
     if (Monster* m = monster.get()) {
         if (auto* model = m->Model()) {
             if (eventData.delta.x > 1)

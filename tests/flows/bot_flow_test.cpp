@@ -109,7 +109,9 @@ TEST(BotFlow, AVideoAskedForMidDragEndsAndTheBotPlaysOn) {
     hud->getBlackHole();
     ASSERT_TRUE(h.engine().suspended());
     const auto began = std::chrono::steady_clock::now();
-    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    auto wall = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
     while (h.engine().suspended() && wall() < 5.0) h.frames(1);
     EXPECT_FALSE(h.engine().suspended()) << "the video ended with the finger down";
     h.frames(2);

@@ -111,14 +111,17 @@ TEST_F(Cli, BadNumbersAndUnusableValuesStopBeforeAnythingStarts) {
         {"--headless --frames 2 --data-dir {file}", "--data-dir: '{file}' is not a folder"},
         {"--headless --frames 2 --data-dir /dev/null", "--data-dir: '/dev/null' is not a folder"},
         {"--headless --frames 2 --data-dir " + longName, "has a name longer than the system allows"},
-        {"--headless --frames 2 --data-dir /proc/fenroot-data", "--data-dir: '/proc/fenroot-data' cannot be made"},
+        {"--headless --frames 2 --data-dir /proc/fenroot-data",
+         "--data-dir: '/proc/fenroot-data' cannot be made"},
         {"--headless --frames 2 --data-dir {file}/below", "cannot be made"},
         {"--windowed ''", "--windowed: expects WIDTHxHEIGHT"},
         {"--render-models ''", "--render-models: expects a file to write, got an empty path"},
-        {"--render-models /no/such/folder/sheet.png", "--render-models: '/no/such/folder/sheet.png': its folder"},
+        {"--render-models /no/such/folder/sheet.png",
+         "--render-models: '/no/such/folder/sheet.png': its folder"},
         {"--render-models {dir}", "is not a regular file"},
         {"--screenshot /no/such/folder/shot.png", "--screenshot: '/no/such/folder/shot.png': its folder"},
-        {"--headless --frames 2 --ads fail:-1", "--ads: expects interactive, succeed or fail:CODE, got 'fail:-1'"},
+        {"--headless --frames 2 --ads fail:-1",
+         "--ads: expects interactive, succeed or fail:CODE, got 'fail:-1'"},
         {"--headless --frames 2 --ads fail:", "--ads: expects"},
         {"--headless --script /dev/zero", "--script: '/dev/zero' is not a regular file"},
         {"--headless --script {fifo}", "--script: '{fifo}' is not a regular file"},
@@ -126,9 +129,11 @@ TEST_F(Cli, BadNumbersAndUnusableValuesStopBeforeAnythingStarts) {
         {"--headless --frames 2 --lang ''", "--lang"},
         {"--headless --frames 2 --battle 1e300", "--battle"},
         {"--headless --frames 2 --battle 21", "--battle"},
-        {"--render-panel choosePanel --assets /no/such/assets {dir}/p.png", "--assets '/no/such/assets' is not a folder"},
+        {"--render-panel choosePanel --assets /no/such/assets {dir}/p.png",
+         "--assets '/no/such/assets' is not a folder"},
         {"--render-panel choosePanel --assets {dir} {dir}/p.png", "holds no game assets"},
-        {"--render-panel choosePanel /no/such/folder/p.png", "'/no/such/folder/p.png': its folder does not exist"},
+        {"--render-panel choosePanel /no/such/folder/p.png",
+         "'/no/such/folder/p.png': its folder does not exist"},
         {"--render-panel choosePanel --lang '' {dir}/p.png", "--lang takes 0 to 5"},
     };
     auto fill = [&](std::string text) {
@@ -155,7 +160,8 @@ TEST_F(Cli, BadNumbersAndUnusableValuesStopBeforeAnythingStarts) {
 TEST_F(Cli, AnUnusableDefaultDataFolderIsAnError) {
     // No --data-dir: the user's folder, here under a HOME that is a file.
     std::ofstream(data.string() + "-home") << "x";
-    const Outcome r = run("--headless --frames 2", "env -u XDG_DATA_HOME HOME=\"" + data.string() + "-home\"");
+    const Outcome r =
+        run("--headless --frames 2", "env -u XDG_DATA_HOME HOME=\"" + data.string() + "-home\"");
     fs::remove(data.string() + "-home");
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("fenroot: the data folder"), std::string::npos) << r.output;
@@ -216,8 +222,8 @@ TEST_F(Cli, ALanguageGivenOnTheCommandLineIsNeverWrittenToTheSettingsFile) {
         dup2(out[1], 1);
         dup2(out[1], 2);
         close(out[0]);
-        execl(exe.c_str(), "fenroot", "--headless", "--data-dir", dir.c_str(), "--lang", "3", "--seconds", "86400",
-              static_cast<char*>(nullptr));
+        execl(exe.c_str(), "fenroot", "--headless", "--data-dir", dir.c_str(), "--lang", "3", "--seconds",
+              "86400", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

@@ -249,7 +249,8 @@ void writeChain(fenroot::test::TempDir& dir, const std::string& prefix, int file
             doc += R"({"name": "n", "children": [)";
             close += "]}";
         }
-        doc += i + 1 < files ? R"({"template": ")" + prefix + std::to_string(i + 1) + R"("})" : R"({"name": "leaf"})";
+        doc += i + 1 < files ? R"({"template": ")" + prefix + std::to_string(i + 1) + R"("})"
+                             : R"({"name": "leaf"})";
         dir.write(prefix + std::to_string(i) + ".json", doc + close);
     }
 }
@@ -270,11 +271,13 @@ TEST_F(TemplateTest, NestingAcrossFilesHasACapAndTheErrorNamesTheChain) {
         writeChain(dir, "Long", files, 1);
         LogCapture log;
         EXPECT_EQ(eng().resources().load<Template>("Long0"), nullptr);
-        const std::string cap = "resources: \"Long32\" nests deeper than 32 files; nothing loaded (chain: Long0 -> Long1 -> ";
+        const std::string cap =
+            "resources: \"Long32\" nests deeper than 32 files; nothing loaded (chain: Long0 -> Long1 -> ";
         EXPECT_EQ(log.count(LogLevel::Error, cap), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
         EXPECT_EQ(log.count(LogLevel::Error, "Long30 -> Long31 -> Long32)"), 1u);
         // The loads above it fail as broken, each naming the nested file.
-        EXPECT_EQ(log.count(LogLevel::Error, "Long0.json: children[0].template: nested template \"Long1\""), 1u);
+        EXPECT_EQ(log.count(LogLevel::Error, "Long0.json: children[0].template: nested template \"Long1\""),
+                  1u);
     }
 }
 

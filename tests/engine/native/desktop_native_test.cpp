@@ -295,8 +295,9 @@ TEST_F(DesktopNativeTest, AnalyticsAppendsWholeLinesOrNothingAndReadersSkipATorn
 
     // A torn last line (a power cut in an earlier run, cut inside a character): the next event
     // does not join it, and a reader skips it.
-    std::ofstream(file, std::ios::app | std::ios::binary) << R"({"time": "2026-01-01T00:00:00.000Z", "text": "Fenroot-)"
-                                                           << "\xE5\xBC";
+    std::ofstream(file, std::ios::app | std::ios::binary)
+        << R"({"time": "2026-01-01T00:00:00.000Z", "text": "Fenroot-)"
+        << "\xE5\xBC";
     std::size_t skipped = 0;
     EXPECT_EQ(DesktopNative::readEventLog(file, &skipped), std::vector<std::string>{"Fenroot-APP-进入游戏"});
     EXPECT_EQ(skipped, 1u);

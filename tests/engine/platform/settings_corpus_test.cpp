@@ -51,7 +51,8 @@ TEST(SettingsCorpus, DocumentsThatAreNoSettingsObjectAreRefusedWholeForWhatIsWro
         {"text after the end", R"({"isMusic": 1} x)", "syntax error"},
         {"two documents", "{}{}", "syntax error"},
         {"nested too deep", std::string(100000, '['), "nested deeper than 128 levels"},
-        {"objects nested too deep", [] {
+        {"objects nested too deep",
+         [] {
              std::string s;
              for (int i = 0; i < 200; ++i) s += "{\"a\":";
              return s;
@@ -82,7 +83,8 @@ TEST(SettingsCorpus, DocumentsThatAreNoSettingsObjectAreRefusedWholeForWhatIsWro
         ASSERT_TRUE(s.setDataDir(dir.path()));
         EXPECT_EQ(s.getInt("isMusic", 1), 1);
         EXPECT_EQ(log.count(LogLevel::Warning, "is damaged"), 1u);
-        EXPECT_EQ(log.count(LogLevel::Warning, c.reason), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_EQ(log.count(LogLevel::Warning, c.reason), 1u)
+            << (log.lines().empty() ? "" : log.lines()[0].text);
         EXPECT_EQ(log.count(LogLevel::Warning, ""), 1u);
         EXPECT_EQ(dir.read("settings.json.damaged"), c.contents) << "kept aside byte for byte";
         s.setInt("isMusic", -2);
@@ -104,7 +106,8 @@ TEST(SettingsCorpus, FilesThatAreNoDocumentAreRefusedForWhatTheyAre) {
          },
          "is 100.0 MiB, more than the 4.0 MiB allowed"},
         {"a FIFO", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0600); }, "is a pipe"},
-        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }, "is a folder"},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "is a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,9 +116,11 @@ TEST(SettingsCorpus, FilesThatAreNoDocumentAreRefusedForWhatTheyAre) {
         LogCapture log;
         Settings s;
         ASSERT_TRUE(s.setDataDir(dir.path()));
-        EXPECT_EQ(log.count(LogLevel::Warning, c.reason), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_EQ(log.count(LogLevel::Warning, c.reason), 1u)
+            << (log.lines().empty() ? "" : log.lines()[0].text);
         EXPECT_EQ(log.count(LogLevel::Warning, "nested"), 0u);
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / "settings.json.damaged")));
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status(dir.path() / "settings.json.damaged")));
         s.setInt("isMusic", -2);
         EXPECT_TRUE(s.flush());
     }
@@ -123,13 +128,16 @@ TEST(SettingsCorpus, FilesThatAreNoDocumentAreRefusedForWhatTheyAre) {
 
 TEST(SettingsCorpus, OddValuesWarnOncePerKeyNamingWhatWasUsedAndKeepTheOtherKeys) {
     TempDir dir;
-    dir.write("settings.json", "\xEF\xBB\xBF" R"({"isMusic": "on", "isSound": [1], "isShock": {}, "languageType": 1.5,
+    dir.write("settings.json",
+              "\xEF\xBB\xBF"
+              R"({"isMusic": "on", "isSound": [1], "isShock": {}, "languageType": 1.5,
         "big": 4294967296, "low": -2147483649, "flag": true, "none": null, "thousand": 1e3,
         "maxWeight": 1250, "good": -2, "name": "玩家"})");
     LogCapture log;
     Settings s;
     ASSERT_TRUE(s.setDataDir(dir.path()));
-    EXPECT_EQ(log.count(LogLevel::Warning, ""), 0u) << "a byte-order mark and odd values do not damage the file";
+    EXPECT_EQ(log.count(LogLevel::Warning, ""), 0u)
+        << "a byte-order mark and odd values do not damage the file";
     const struct {
         const char* key;
         const char* warning;
@@ -149,8 +157,10 @@ TEST(SettingsCorpus, OddValuesWarnOncePerKeyNamingWhatWasUsedAndKeepTheOtherKeys
         for (const auto& c : ints) EXPECT_EQ(s.getInt(c.key, 1), 1) << c.key;
     for (const auto& c : ints) EXPECT_EQ(log.count(LogLevel::Warning, c.warning), 1u) << c.warning;
     EXPECT_EQ(s.getString("maxWeight", "12"), "12");
-    EXPECT_EQ(log.count(LogLevel::Warning, R"("maxWeight" holds an integer 1250, not a text; using "12")"), 1u);
-    EXPECT_EQ(log.count(LogLevel::Warning, ""), std::size(ints) + 1) << "one warning per odd key, not per read";
+    EXPECT_EQ(log.count(LogLevel::Warning, R"("maxWeight" holds an integer 1250, not a text; using "12")"),
+              1u);
+    EXPECT_EQ(log.count(LogLevel::Warning, ""), std::size(ints) + 1)
+        << "one warning per odd key, not per read";
     EXPECT_EQ(s.getInt("good", 1), -2);
     EXPECT_EQ(s.getString("name"), "玩家");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.damaged"));

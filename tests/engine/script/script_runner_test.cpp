@@ -195,7 +195,8 @@ TEST_F(ScriptRunnerTest, ErrorsQuoteAShortPrintableExcerptAndAByteOrderMarkIsSki
     EXPECT_NE(runner.error().find("bytes more"), std::string::npos) << runner.error();
     // A NUL in a line is named, and nothing after it is lost from the message.
     EXPECT_EQ(run(std::string("frames 1\nfra\0mes 2\n", 20)), 2);
-    EXPECT_NE(runner.error().find("fixture.script:2: a NUL byte in the line (after 'fra')"), std::string::npos)
+    EXPECT_NE(runner.error().find("fixture.script:2: a NUL byte in the line (after 'fra')"),
+              std::string::npos)
         << runner.error();
     EXPECT_EQ(runner.error().find('\0'), std::string::npos);
     // A byte-order mark before the first step is no part of it.

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/events/event_bus.h"
 
 namespace engine {
 template <class T>
@@ -25,7 +26,9 @@ class SingleModelUI : public engine::Component {
   protected:
     void onCreate() override;
     void onStart() override;
-    void onDestroy() override;
+
+  private:
+    engine::Subscription subscription_;  // ends with the preview
 };
 
 class TopModelUI : public engine::Component {
@@ -44,5 +47,7 @@ class TopModelUI : public engine::Component {
   protected:
     void onCreate() override;
     void onStart() override;
-    void onDestroy() override;
+
+  private:
+    engine::Subscriptions subscriptions_;  // end with the preview
 };

@@ -18,7 +18,7 @@
 //                                 world position
 //   count PATH                    how many active children it has
 //   print-setting KEY             the stored setting (integer or text), or "unset"
-//   screenshot FILE               saves the screen through the renderer's hook (skipped headless)
+//   screenshot FILE               saves the screen through the backend's renderer (skipped headless)
 // Screen points in scripts are pixels from the top-left corner, as in a screenshot; they are
 // flipped to the engine's bottom-left origin and passed on as they are, even outside the screen.
 // A PATH is a root object's name and child names, "/"-separated ("Canvas/choosePanel/startBtn").
@@ -28,7 +28,6 @@
 // names the file and line and the result is non-zero. The whole script is checked before it runs,
 // so a typo on the last line fails at once. A wait during which game time stands still (time scale
 // 0) for ten real seconds fails instead of hanging.
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -37,12 +36,6 @@
 namespace engine {
 
 class Engine;
-
-/// Saves what the screen shows to a PNG file; false when it could not. Set by a renderer.
-using ScreenshotHook = std::function<bool(const std::string& file)>;
-/// The process-wide screenshot hook (empty: no renderer). The SDL backend sets it.
-void setScreenshotHook(ScreenshotHook hook);
-const ScreenshotHook& screenshotHook();
 
 class ScriptRunner {
   public:

@@ -285,6 +285,7 @@ bool ScriptRunner::execute(const Step& s) {
             log::info("{}:{}: no renderer, screenshot {} skipped", name_, s.line, a[0]);
             return true;
         }
+        if (screenshotTaken_) screenshotTaken_(a[0]);
         if (!backend.saveScreenshot(engine_, a[0]))
             return fail(s.line, "could not save the screenshot to '" + a[0] + "'");
         return true;

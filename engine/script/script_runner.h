@@ -28,6 +28,7 @@
 // names the file and line and the result is non-zero. The whole script is checked before it runs,
 // so a typo on the last line fails at once. A wait during which game time stands still (time scale
 // 0) for ten real seconds fails instead of hanging.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ class ScriptRunner {
     const std::vector<Step>& steps() const { return steps_; }
     /// The lines printed so far (also written to the stream).
     const std::vector<std::string>& output() const { return output_; }
+    /// Called with the file of every screenshot the script saves, just before it is saved (a
+    /// recording notes the frame). Not called where the backend cannot save one.
+    void onScreenshot(std::function<void(const std::string& file)> observer) { screenshotTaken_ = std::move(observer); }
 
   private:
     bool fail(int line, const std::string& message);
@@ -75,6 +79,7 @@ class ScriptRunner {
     std::vector<std::string> output_;
     std::string error_;
     bool loaded_ = false;
+    std::function<void(const std::string&)> screenshotTaken_;
 };
 
 }  // namespace engine

@@ -17,7 +17,8 @@
 //   ShowToast(message)         a short message over the game.
 //   JumpAppHandle.Jump(package) logged (there are no other apps to open here).
 //   TalkingHandle.OnEvent(text) appended as a JSON line {"time", "text"} to analytics.jsonl in the
-//                              data folder; nothing is sent anywhere.
+//                              data folder, whole or not at all (a full disk leaves no part line);
+//                              nothing is sent anywhere.
 //
 // Time: the screens and toasts keep their own clock, moved by the frame's native phase
 // (NativeComponent::step): the unscaled engine time in a running frame, the frame's real time in a
@@ -38,6 +39,7 @@
 
 #include "engine/native/ad_policy.h"
 #include "engine/native/overlay.h"
+#include "engine/platform/files.h"
 #include "engine/platform/native_bridge.h"
 
 namespace engine {
@@ -53,6 +55,7 @@ struct DesktopNativeConfig {
     double toastSeconds = 2.0;
     std::filesystem::path dataDir;  // where analytics.jsonl goes; empty: the settings' data folder
                                     // (read on the main thread), else memory only
+    const files::FileOps* fileOps = &files::FileOps::system();  // tests make appends fail
 
     /// What a run of the program uses: the scripted policy `ads` when given ("succeed",
     /// "fail:CODE", "interactive"), else interactive in a window and "succeed" without one.
@@ -87,6 +90,9 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     void pressClose();
 
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+    /// The event texts of an analytics file, oldest first. Damaged lines (a last line cut short, a
+    /// line that is no event) are skipped and counted in `skipped`.
+    static std::vector<std::string> readEventLog(const std::filesystem::path& file, std::size_t* skipped = nullptr);
 
   private:
     enum class Screen { None, Video, Card };

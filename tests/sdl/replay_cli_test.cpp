@@ -53,8 +53,7 @@ class Replay : public ::testing::Test {
     Outcome run(const std::string& args) const {
         Outcome r;
         const fs::path err = dir / "stderr.txt";
-        const std::string command =
-            "\"" + program().string() + "\" " + args + " 2>\"" + err.string() + "\"";
+        const std::string command = "\"" + program().string() + "\" " + args + " 2>\"" + err.string() + "\"";
         FILE* p = popen(command.c_str(), "r");
         if (!p) return r;
         char buf[4096];
@@ -157,8 +156,8 @@ TEST_F(Replay, AWindowedMatchReplaysHeadlessToItsDigestAndInTheWindowToTheSamePi
     EXPECT_EQ(headless.code, 0) << headless.err;
     EXPECT_EQ(lastLine(headless.out), std::string("state_digest: ") + digest);
 
-    const Outcome windowed = run("--replay " + q(file) + " --windowed 360x640 --log-level warning --replay-shots " +
-                                 q(replayedShots));
+    const Outcome windowed = run(
+        "--replay " + q(file) + " --windowed 360x640 --log-level warning --replay-shots " + q(replayedShots));
     EXPECT_EQ(windowed.code, 0) << windowed.err;
     EXPECT_EQ(lastLine(windowed.out), std::string("state_digest: ") + digest);
     for (const char* shot : {"home.png", "field.png", "later.png"}) {

@@ -113,7 +113,9 @@ TEST(ReplayFormat, DamagedFilesAreRefusedWithTheirReason) {
         std::function<void(std::string&)> damage;
         const char* reason;
     };
-    auto setByte = [](std::size_t at, unsigned char v) { return [=](std::string& f) { f[at] = static_cast<char>(v); }; };
+    auto setByte = [](std::size_t at, unsigned char v) {
+        return [=](std::string& f) { f[at] = static_cast<char>(v); };
+    };
     auto putF32 = [](std::size_t at, float v) {
         return [=](std::string& f) { std::memcpy(f.data() + at, &v, 4); };
     };
@@ -139,8 +141,7 @@ TEST(ReplayFormat, DamagedFilesAreRefusedWithTheirReason) {
         {"a pointer beyond any screen", putF32(body + 3, std::numeric_limits<float>::infinity()), "position"},
         {"a pointer that is no number", putF32(body + 7, std::nanf("")), "position"},
         {"an empty frames record", setByte(body + 1, 0), "frames record"},
-        {"a number that never ends",
-         [=](std::string& f) { f.replace(body + 1, 1, std::string(11, '\xff')); },
+        {"a number that never ends", [=](std::string& f) { f.replace(body + 1, 1, std::string(11, '\xff')); },
          "overlong number"},
         {"an end that counts other frames",
          [](std::string& f) { f[f.size() - 10] = static_cast<char>(f[f.size() - 10] + 1); }, "frame count"},
@@ -161,15 +162,15 @@ TEST(ReplayFormat, HostileCountsAreRefusedBeforeTheyCostAnything) {
     std::string file = encodeHeader(sampleHeader()) + body.finish(false, 0, false);
     // A frames record asking for far more frames than any run has.
     const std::size_t at = headerSize();
-    std::string huge = file.substr(0, at) + "\x10\xff\xff\xff\xff\x0f" + "\x7f\x80\x80\x80\x80\x10" +
-                       std::string(9, '\0');
+    std::string huge =
+        file.substr(0, at) + "\x10\xff\xff\xff\xff\x0f" + "\x7f\x80\x80\x80\x80\x10" + std::string(9, '\0');
     std::string error;
     EXPECT_FALSE(parse(huge, &error));
     EXPECT_NE(error.find("frames record"), std::string::npos) << error;
     // A frame time of zero or beyond ten seconds.
     for (const char* step : {"\x11\x00", "\x11\xfe\xdf\x8f\x13"}) {
-        std::string bad = file.substr(0, at) + std::string(step, step[1] == 0 ? 2 : 5) + "\x7f\x01" +
-                          std::string(9, '\0');
+        std::string bad =
+            file.substr(0, at) + std::string(step, step[1] == 0 ? 2 : 5) + "\x7f\x01" + std::string(9, '\0');
         EXPECT_FALSE(parse(bad, &error));
         EXPECT_NE(error.find("step record"), std::string::npos) << error;
     }

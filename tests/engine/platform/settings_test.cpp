@@ -107,30 +107,8 @@ TEST(Settings, OddStoredValuesReadAsDefaultsAndAreKept) {
     EXPECT_EQ((*written)["new"], 1);
 }
 
-TEST(Settings, DamagedFileMeansDefaultsOneWarningAndIsKeptAside) {
-    std::string deep(100000, '[');
-    const struct {
-        const char* what;
-        std::string contents;
-    } cases[] = {
-        {"not json", R"({"isMusic": 1,)"},          {"not an object", "[1, 2]"}, {"empty", ""},
-        {"binary", std::string("\x00\xff\xfe", 3)}, {"too deep", deep},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        dir.write("settings.json", c.contents);
-        LogCapture log;
-        Settings s;
-        ASSERT_TRUE(s.setDataDir(dir.path()));
-        EXPECT_EQ(s.getInt("isMusic", 1), 1);
-        EXPECT_EQ(log.count(LogLevel::Warning, "is damaged"), 1u);
-        EXPECT_EQ(dir.read("settings.json.damaged"), c.contents);
-        s.setInt("isMusic", -2);
-        ASSERT_TRUE(s.flush());
-        EXPECT_EQ(dir.read("settings.json.damaged"), c.contents);
-        EXPECT_EQ(log.count(LogLevel::Warning, ""), 1u);
-    }
+// Damaged files of every kind are in the settings corpus test (one warning, defaults, kept aside).
+TEST(Settings, ASecondDamagedFileDoesNotReplaceTheFirstKeptAside) {
     // A second damaged file does not replace the first one kept aside; an unreadable one (here a
     // folder in the file's place) is treated the same way.
     TempDir dir;

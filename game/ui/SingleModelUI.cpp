@@ -25,7 +25,7 @@ void SingleModelUI::describe(engine::PropertySheet<SingleModelUI>& s) {
 void SingleModelUI::onCreate() {
     engine::events().add(GameEvents::ChangeMiddleModel,
                          Callback<std::int32_t>::bind(this, &SingleModelUI::ChangeMiddleModel));
-    engine::log::info("Finish");
+    engine::log::debug("Finish");
 }
 
 void SingleModelUI::onDestroy() {

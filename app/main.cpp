@@ -16,6 +16,7 @@
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
+#include "game/core/StateDigest.h"
 #ifdef FENROOT_HAVE_SDL
 #include <SDL.h>
 
@@ -55,6 +56,12 @@ fs::path defaultAssetsDir(const char* argv0) {
 }
 
 void openDataFolder(engine::Engine& eng, const Options& o) {
+    // A bench starts from fresh settings, so the same seed plays the same session every time (the
+    // stored weight factor and records change play) and the player's own records stay untouched.
+    if (o.bot.bench && o.dataDir.empty()) {
+        engine::log::info("bench: settings start fresh and stay in memory (--data-dir to use a folder)");
+        return;
+    }
     const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
     if (dir.empty()) {
         engine::log::warn(
@@ -123,11 +130,9 @@ int main(int argc, char** argv) {
     engine::ScopedNativeComponent native(
         std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless, o.ads)));
 
-    // A language for this run only: the stored one comes back at exit unless the player chose
-    // another meanwhile.
-    const bool hadLanguage = eng.settings().hasKey(kLanguageKey);
-    const int storedLanguage = eng.settings().getInt(kLanguageKey, 1);
-    if (o.lang >= 0) eng.settings().setInt(kLanguageKey, o.lang);
+    // A language for this run only: it never reaches the settings file, so the stored one is what
+    // the next run finds however this one ends, unless the player chooses a language meanwhile.
+    if (o.lang >= 0) eng.settings().setIntForThisRun(kLanguageKey, o.lang);
 
 #ifdef FENROOT_HAVE_SDL
     auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw);
@@ -156,17 +161,13 @@ int main(int argc, char** argv) {
     }
     if (keepRunning) runLoop(eng, o, *raw);
     engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
+    // Taken before the run's own language is put back, so it tells what the run did.
+    const std::string digest = fenroot::stateDigestHex(eng);
 
 #ifdef FENROOT_HAVE_SDL
     if (!o.screenshot.empty() && sdl && !sdl->saveScreenshot(eng, o.screenshot) && status == 0) status = 1;
     engine::setScreenshotHook({});
 #endif
-    if (o.lang >= 0 && eng.settings().getInt(kLanguageKey, 1) == o.lang) {
-        if (hadLanguage)
-            eng.settings().setInt(kLanguageKey, storedLanguage);
-        else
-            eng.settings().deleteKey(kLanguageKey);
-        eng.settings().flush();
-    }
+    if (o.headless) std::printf("state_digest: %s\n", digest.c_str());
     return status;
 }

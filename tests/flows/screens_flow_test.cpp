@@ -14,6 +14,7 @@
 #include "game/core/GameEvents.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/gameScenePanel.h"
+#include "flows/battle_support.h"
 #include "harness/game_harness.h"
 #include "tests/engine/assets/asset_fixture.h"
 
@@ -444,6 +445,27 @@ TEST_F(ScreensFlow, SettingsAndLanguageSurviveARestart) {
     EXPECT_EQ(picture("Canvas/SettingPanel/card/sound/SoundSwitch"), "switchOff");
     EXPECT_EQ(picture("Canvas/SettingPanel/card/shock/ShockSwitch"), "switchOn");
     EXPECT_EQ(g().settingInt("isMusic"), -2);
+}
+
+// A run that ended with a potion running (killed, or the window closed mid-potion) left the factor
+// 2 stored. The next match starts without it: its first eat weighs single, and no timer shows.
+TEST_F(ScreensFlow, APotionLeftStoredByAnEndedRunIsDroppedWhenTheNextMatchStarts) {
+    TempDir data;
+    data.write("settings.json", "{\"isDoubleWeight\":2}\n");
+    HarnessOptions o;
+    o.dataDir = data.path().string();
+    boot(o);
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 2);
+    startNormalMatch();
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 1);
+    EXPECT_NE(data.read("settings.json").find("\"isDoubleWeight\":1"), std::string::npos) << "stored at once";
+    Monster* hero = BattleManager::Instance()->heroEntity.get();
+    ASSERT_NE(hero, nullptr);
+    placeEnemy(1);
+    g().frames(2);
+    EXPECT_EQ(hero->EXP(), 1);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/weightBoard/weightTxt"), "1kg");
+    EXPECT_EQ(hud().doubleWeightTime, 0);
 }
 
 TEST_F(ScreensFlow, ToastsSpeakTheCurrentLanguage) {

@@ -16,8 +16,8 @@ namespace engine {
 namespace {
 constexpr std::size_t kHistoryLimit = 4096;  // calls, toasts and events kept for readers
 constexpr std::size_t kVisibleToasts = 3;
-constexpr double kToastRise = 0.45;      // seconds a toast takes to rise into place
-constexpr double kCaptionWindow = 1.0;   // a toast this recent says what the video starting gives
+constexpr double kToastRise = 0.45;     // seconds a toast takes to rise into place
+constexpr double kCaptionWindow = 1.0;  // a toast this recent says what the video starting gives
 
 bool overlaps(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -178,8 +178,8 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
         // A toast the game showed just now (a prop's offer) says what this video gives.
         std::lock_guard lock(mutex_);
         videoCaption_.clear();
-        if (!toasts_.empty() && std::chrono::duration<double>(Clock::now() - toasts_.back().shown).count() <=
-                                    kCaptionWindow) {
+        if (!toasts_.empty() &&
+            std::chrono::duration<double>(Clock::now() - toasts_.back().shown).count() <= kCaptionWindow) {
             videoCaption_ = toasts_.back().text;
             toasts_.pop_back();
         }
@@ -442,7 +442,8 @@ void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
     const float top = s.safeArea.y + s.safeArea.height;
     float best = 0.66f * h, bestHits = 1e9f;
     for (int i = 0; i < 40; ++i) {
-        const float t = i < 20 ? 0.66f + 0.012f * static_cast<float>(i) : 0.64f - 0.024f * static_cast<float>(i - 20);
+        const float t =
+            i < 20 ? 0.66f + 0.012f * static_cast<float>(i) : 0.64f - 0.024f * static_cast<float>(i - 20);
         const float y = t * h;
         if (y + stackH > top || y - rise < s.safeArea.y) continue;
         const ScreenRect band{(w - maxW) / 2, y - rise, maxW, stackH};

@@ -129,8 +129,8 @@ class DesktopNative final : public NativeComponent,
     // Interactive screens: main thread only.
     Screen screen_ = Screen::None;
     std::string cardKind_;
-    std::string videoCaption_;  // what the video showing gives, when the game said so
-    Engine* bannerEngine_ = nullptr;  // the engine whose safe area the banner's strip is taken from
+    std::string videoCaption_;          // what the video showing gives, when the game said so
+    Engine* bannerEngine_ = nullptr;    // the engine whose safe area the banner's strip is taken from
     std::vector<ScreenRect> controls_;  // scratch: where toasts must not lie
     Clock::time_point shownAt_{};
     std::shared_ptr<NativeListener> videoListener_;

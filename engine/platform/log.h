@@ -1,6 +1,7 @@
 #pragma once
-// The engine's log: four levels (debug for traces nobody needs on a normal run), UTF-8 texts, fmt-style formatting. Goes to stderr through spdlog
-// and to every LogCapture alive (tests read what was logged). Thread-safe.
+// The engine's log: four levels (debug for traces nobody needs on a normal run), UTF-8 texts, fmt-style
+// formatting. Goes to stderr through spdlog and to every LogCapture alive (tests read what was logged).
+// Thread-safe.
 #include <fmt/format.h>
 
 #include <iterator>
@@ -20,7 +21,8 @@ struct LogLine {
 
 namespace log {
 void write(LogLevel level, std::string_view text);
-void setLevel(LogLevel level);  // what reaches stderr (warnings and errors unless set); captures see everything
+void setLevel(
+    LogLevel level);  // what reaches stderr (warnings and errors unless set); captures see everything
 LogLevel level();
 bool parseLevel(std::string_view name, LogLevel& out);
 

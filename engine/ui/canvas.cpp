@@ -97,10 +97,11 @@ void Canvas::placeInCamera() {
     // scaleFactor pixels; the canvas's centre is the safe area's.
     const float worldPerPixel = 2.0f * cam->size / static_cast<float>(screen.height);
     const float worldPerUnit = worldPerPixel * scaleFactor();
-    const glm::vec2 offset = (glm::vec2(screen.safeArea.x + 0.5f * screen.safeArea.width,
-                                        screen.safeArea.y + 0.5f * screen.safeArea.height) -
-                              0.5f * glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height))) *
-                             worldPerPixel;
+    const glm::vec2 offset =
+        (glm::vec2(screen.safeArea.x + 0.5f * screen.safeArea.width,
+                   screen.safeArea.y + 0.5f * screen.safeArea.height) -
+         0.5f * glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height))) *
+        worldPerPixel;
     const glm::mat4 view = cam->cameraToWorld();
     SceneObject& self = object();
     glm::vec3 scale(worldPerUnit);

@@ -44,8 +44,8 @@ const std::vector<std::string> kTexts[] = {
      "보상을 받으려면 전체 동영상을 시청하세요...", "Assista ao vídeo completo para receber a recompensa..."},
     // What a video offered by a prop on the field gives, said as it starts.
     {"看完视频：10秒变成最强怪兽", "Watch to become the top monster for 10 s",
-     "Mira y sé el monstruo más fuerte 10 s", "動画を見て10秒間最強モンスターに", "영상 보고 10초간 최강 몬스터로",
-     "Assista e seja o monstro mais forte por 10 s"},
+     "Mira y sé el monstruo más fuerte 10 s", "動画を見て10秒間最強モンスターに",
+     "영상 보고 10초간 최강 몬스터로", "Assista e seja o monstro mais forte por 10 s"},
     {"看完视频：获得一个黑洞", "Watch to get a black hole", "Mira y gana un agujero negro",
      "動画を見てブラックホールを1つ獲得", "영상 보고 블랙홀 하나 받기", "Assista e ganhe um buraco negro"},
     // The first match's hint, and the home screen's word before a second Back quits.

@@ -46,8 +46,8 @@ std::int32_t readStartupLanguage() {
     const std::int32_t language = getLanguageType();
     engine::settings().flush();
     // Start-up says which language it starts in, in words: a clean start is no error.
-    static constexpr const char* names[languageCount] = {"Chinese", "English",  "Spanish",
-                                                         "Japanese", "Korean", "Portuguese"};
+    static constexpr const char* names[languageCount] = {"Chinese",  "English", "Spanish",
+                                                         "Japanese", "Korean",  "Portuguese"};
     engine::log::info("language: {} ({})", language, names[language]);
     return language;
 }

@@ -87,7 +87,8 @@ TEST(BattleDrag, TheBannersStripIsNeitherFieldNorPanel) {
     h.frames(1);
     auto* cam = engine::Camera::main();
     h.drag({360, 600}, {360, -400}, 10);
-    EXPECT_NEAR(cam->worldToScreen(hero->object().position()).y, banner, 0.5f) << "pinned on the banner's top";
+    EXPECT_NEAR(cam->worldToScreen(hero->object().position()).y, banner, 0.5f)
+        << "pinned on the banner's top";
     const auto field = BattleField::current();
     EXPECT_NEAR(cam->worldToScreen(field->max).y, 0.9f * 1280, 0.5f) << "only the bottom edge moved";
     // The waves draw their rows from the same field.

@@ -103,7 +103,7 @@ TEST_F(MixerDeviceTest, PlayedClipsReachTheOutputAndMutedOrPausedOnesDoNot) {
 // full volume. A plain sum of these goes far past full scale; what reaches the card must not.
 TEST_F(MixerDeviceTest, ALoudMixNeverReachesFullScale) {
     engine::Engine eng(std::make_unique<engine::HeadlessBackend>());
-    const char* sounds[] = {"audio/sound/eat", "audio/sound/levelUp", "audio/sound/gameOver",
+    const char* sounds[] = {"audio/sound/eat",        "audio/sound/levelUp",      "audio/sound/gameOver",
                             "audio/sound/whackClick", "audio/sound/billowAttack", "audio/sound/win"};
     std::vector<std::shared_ptr<const AudioClip>> effects;
     for (const char* path : sounds) {

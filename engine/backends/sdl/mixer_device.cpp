@@ -78,7 +78,8 @@ bool MixerDevice::open() {
 void MixerDevice::limitMix(void* self, Uint8* stream, int bytes) {
     auto* device = static_cast<MixerDevice*>(self);
     if (!device->limiter_ || bytes <= 0) return;
-    device->limiter_->process(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+    device->limiter_->process(reinterpret_cast<float*>(stream),
+                              static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
 Mix_Chunk* MixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip) {

@@ -91,7 +91,7 @@ class MixerDevice final : public AudioDevice {
     std::vector<VoiceId> owner_;  // per channel: the voice on it (0: none)
     std::unordered_map<const AudioClip*, Chunk> chunks_;
     std::unordered_map<const AudioClip*, std::future<void>> rendering_;  // clips being synthesised
-    std::unique_ptr<SoftLimiter> limiter_;  // used on the mixer's thread only
+    std::unique_ptr<SoftLimiter> limiter_;                               // used on the mixer's thread only
 };
 
 }  // namespace engine::sdl

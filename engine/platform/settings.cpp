@@ -107,6 +107,18 @@ std::string Settings::getString(std::string_view key, std::string_view defaultVa
     return it->get<std::string>();
 }
 
+std::string Settings::valuesText() const {
+    return values_.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool Settings::restoreValues(std::string_view text) {
+    auto parsed = json::parse(text, nullptr, 8);
+    if (!parsed || !parsed->is_object()) return false;
+    values_ = std::move(*parsed);
+    dirty_ = true;
+    return true;
+}
+
 void Settings::noteWritten(std::string_view key) {
     if (written_.find(key) == written_.end()) written_.emplace(key);
 }

@@ -1,6 +1,7 @@
 #include "engine/native/desktop_native.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -133,7 +134,7 @@ bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
         } else if (m == "ShowToast") {
             std::lock_guard lock(mutex_);
             pushBounded(toastHistory_, firstArg(call));
-            toasts_.push_back({firstArg(call), Clock::now()});
+            toasts_.push_back({firstArg(call), clock_});
             while (toasts_.size() > kVisibleToasts) toasts_.pop_front();
         } else {
             return false;
@@ -179,8 +180,7 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
         // A toast the game showed just now (a prop's offer) says what this video gives.
         std::lock_guard lock(mutex_);
         videoCaption_.clear();
-        if (!toasts_.empty() &&
-            std::chrono::duration<double>(Clock::now() - toasts_.back().shown).count() <= kCaptionWindow) {
+        if (!toasts_.empty() && clock_ - toasts_.back().shown <= kCaptionWindow) {
             videoCaption_ = toasts_.back().text;
             toasts_.pop_back();
         }
@@ -208,18 +208,14 @@ void DesktopNative::showCard(const std::string& kind) {
     openScreen(Screen::Card);
 }
 
-// The game waits behind the screen (suspended) until it is closed; the screen runs its own steps
-// on the main thread.
+// The game waits behind the screen (suspended) until it is closed; the screen runs in the frame's
+// native phase (step).
 void DesktopNative::openScreen(Screen screen) {
     screen_ = screen;
     closePressed_ = false;
-    shownAt_ = Clock::now();
+    shownAt_ = clock_;
     suspended_ = &Engine::current();
     suspended_->suspend();
-    Engine& engine = *suspended_;
-    engine.mainThread().post([weak = weak_from_this(), &engine] {
-        if (auto self = weak.lock()) self->step(engine);
-    });
 }
 
 void DesktopNative::recordEvent(const std::string& text) {
@@ -287,43 +283,42 @@ void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool 
 }
 
 double DesktopNative::sinceShown() const {
-    return std::chrono::duration<double>(Clock::now() - shownAt_).count();
+    return clock_ - shownAt_;
 }
 
-void DesktopNative::step(Engine& engine) {
+void DesktopNative::step(Engine& engine, double realSeconds) {
+    {
+        std::lock_guard lock(mutex_);
+        clock_ += realSeconds > 0 ? realSeconds : 0;
+    }
+    if (&engine != suspended_) return;  // a screen belongs to the engine it covers
     if (delivering_) {
         if (delivered_.load()) {
             delivery_.join();
             delivering_ = false;
             suspended_ = nullptr;
             engine.resume();
-            return;
         }
-    } else if (screen_ == Screen::None) {
         return;
-    } else {
-        // A press on the close control closes once the finger lifts: the screen takes the whole
-        // touch, so its release never reaches the game underneath as a stray tap.
-        const Input& in = engine.input();
-        // A video closes from its close control; a card from a click anywhere on it.
-        if (in.getMouseButtonDown(0) &&
-            (screen_ == Screen::Card || contains(closeRect(engine.screen()), in.mousePosition())))
-            closePressed_ = true;
-        if (closePressed_ && !in.getMouseButton(0)) {
-            closePressed_ = false;
-            pressClose();
-        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) {
-            // The video ends when it is over, whatever the pointer does: a finger left down (the
-            // drag that picked up a prop) cannot lift while the game underneath is held.
-            finishScreen(true, 0);
-        } else if (screen_ == Screen::Card && sinceShown() >= config_.cardSeconds && !in.getMouseButton(0)) {
-            finishScreen(true, 0);
-        }
-        if (screen_ == Screen::None && !delivering_) return;  // a card closed: the engine runs again
     }
-    engine.mainThread().post([weak = weak_from_this(), &engine] {
-        if (auto self = weak.lock()) self->step(engine);
-    });
+    if (screen_ == Screen::None) return;
+    // A press on the close control closes once the finger lifts: the screen takes the whole touch,
+    // so its release never reaches the game underneath as a stray tap.
+    // A video closes from its close control; a card from a click anywhere on it.
+    const Input& in = engine.input();
+    if (in.getMouseButtonDown(0) &&
+        (screen_ == Screen::Card || contains(closeRect(engine.screen()), in.mousePosition())))
+        closePressed_ = true;
+    if (closePressed_ && !in.getMouseButton(0)) {
+        closePressed_ = false;
+        pressClose();
+    } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) {
+        // The video ends when it is over, whatever the pointer does: a finger left down (the drag
+        // that picked up a prop) cannot lift while the game underneath is held.
+        finishScreen(true, 0);
+    } else if (screen_ == Screen::Card && sinceShown() >= config_.cardSeconds) {
+        finishScreen(true, 0);  // nobody has to close it: it goes by itself
+    }
 }
 
 void DesktopNative::pressClose() {
@@ -449,10 +444,7 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
 // screen, at the first height where it covers no control of the screen showing (the button just
 // pressed, say), else where it covers the fewest.
 void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
-    const auto now = Clock::now();
-    while (!toasts_.empty() &&
-           std::chrono::duration<double>(now - toasts_.front().shown).count() > config_.toastSeconds)
-        toasts_.pop_front();
+    while (!toasts_.empty() && clock_ - toasts_.front().shown > config_.toastSeconds) toasts_.pop_front();
     if (toasts_.empty()) return;
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
     const float unit = w / 720.0f;
@@ -463,8 +455,8 @@ void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
         EventSystem::clickableRects(controls_);
     else
         controls_.clear();
-    // Candidate resting lines for the newest toast, from two thirds up the screen towards the top,
-    // then downwards; the first whose stack is clear of every control wins.
+    // Resting lines for the newest toast, from two thirds up the screen towards the top, then
+    // downwards; the first whose stack is clear of every control wins.
     const float top = s.safeArea.y + s.safeArea.height;
     float best = 0.66f * h, bestHits = 1e9f;
     for (int i = 0; i < 40; ++i) {
@@ -484,7 +476,7 @@ void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
     const Color white = Color::white();
     float y = best;
     for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it) {
-        const double age = std::chrono::duration<double>(now - it->shown).count();
+        const double age = clock_ - it->shown;
         const float settle = static_cast<float>(std::min(1.0, age / kToastRise));
         const float eased = 1.0f - (1.0f - settle) * (1.0f - settle);
         const double left = config_.toastSeconds - age;

@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
         session.record(eng, {header, assetsRoot, keep}, o.replay);
     }
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
-    engine::ScopedNativeComponent native(session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
+    engine::ScopedNativeComponent native(
+        session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
 
     // A language for this run only: it never reaches the settings file, so the stored one is what
     // the next run finds however this one ends, unless the player chooses a language meanwhile.

@@ -238,15 +238,19 @@ void DesktopNative::recordEvent(const std::string& text) {
     std::size_t torn = 0;
     const bool appended = files::appendLine(file, dumped, &error, &torn, *config_.fileOps);
     if (torn > 0)
-        log::warn("analytics: {} ended inside a line ({} bytes of an interrupted write); cut back to its last whole line",
-                  file.string(), torn);
+        log::warn(
+            "analytics: {} ended inside a line ({} bytes of an interrupted write); cut back to its last "
+            "whole line",
+            file.string(), torn);
     if (!appended && !analyticsWarned_) {
-        log::warn("analytics: cannot append to {} ({}); events are kept in memory only", file.string(), error);
+        log::warn("analytics: cannot append to {} ({}); events are kept in memory only", file.string(),
+                  error);
         analyticsWarned_ = true;
     }
 }
 
-std::vector<std::string> DesktopNative::readEventLog(const std::filesystem::path& file, std::size_t* skipped) {
+std::vector<std::string> DesktopNative::readEventLog(const std::filesystem::path& file,
+                                                     std::size_t* skipped) {
     std::vector<std::string> texts;
     if (skipped) *skipped = 0;
     auto data = files::readFile(file, nullptr);

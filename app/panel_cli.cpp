@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/backend_choice.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
@@ -22,9 +23,6 @@
 #include "game/localization/LanguageManager.h"
 #include "game/ui/PANEL_NAME.h"
 #include "game/ui/PanelManager.h"
-#ifdef FENROOT_HAVE_SDL
-#include "engine/backends/sdl/sdl_backend.h"
-#endif
 
 namespace fenroot::app {
 
@@ -101,17 +99,8 @@ bool runPanelCli(int argc, char** argv, int& exitCode) {
         if (const std::string why = assetsFolderProblem(req.assets); !why.empty())
             return exitCode = usage(("--assets " + why).c_str()), true;
 
-#ifdef FENROOT_HAVE_SDL
-    engine::sdl::SdlConfig config;
-    config.windowWidth = 720;
-    config.windowHeight = 1280;
-    config.fixedStep = 1.0 / 60.0;
-    config.vsync = false;
-    config.audio = false;
-    config.title = "Fenroot panel";
-    auto backend = engine::sdl::SdlBackend::create(config);
+    auto backend = makePictureBackend("Fenroot panel");
     if (!backend) return exitCode = 1, true;
-    engine::sdl::SdlBackend* sdl = backend.get();
     engine::Engine eng(std::move(backend));
     if (!req.assets.empty()) eng.resources().setRoot(req.assets);
     eng.random().setSeed(0x5EEDF00Dull);
@@ -145,11 +134,7 @@ bool runPanelCli(int argc, char** argv, int& exitCode) {
         // Openings animate (the leaderboard scrolls in, buttons appear after two seconds).
         eng.runSeconds(2.5);
     }
-    exitCode = sdl->saveScreenshot(eng, req.file) ? 0 : 1;
-#else
-    engine::log::error("render-panel: this build has no renderer");
-    exitCode = 1;
-#endif
+    exitCode = eng.backend().saveScreenshot(eng, req.file) ? 0 : 1;
     return true;
 }
 

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     const auto parsed = fenroot::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;
-    engine::LogLevel level = engine::LogLevel::Info;
+    engine::LogLevel level = engine::LogLevel::Warning;
     engine::log::parseLevel(o.logLevel, level);
     engine::log::setLevel(level);
     const fs::path assetsRoot = o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir);

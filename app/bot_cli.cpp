@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/bench_report.h"
+#include "app/options.h"
 #include "app/bot.h"
 #include "engine/core/engine.h"
 
@@ -15,8 +16,8 @@ constexpr double kBenchSeconds = 600.0;  // a ten-minute session
 }
 
 void addBotOptions(CLI::App& cli, BotCli& out, bool& headless, double& seconds) {
-    cli.add_flag("--bot", out.bot,
-                 "Let the autoplay bot play: home, a match, revive or settlement, and again");
+    cli.add_flag("--bot", out.bot, "Let the autoplay bot play: home, a match, revive or settlement, and again")
+        ->group(kTestingGroup);
     cli.add_flag_callback(
         "--bench",
         [&out, &headless, &seconds] {
@@ -24,7 +25,8 @@ void addBotOptions(CLI::App& cli, BotCli& out, bool& headless, double& seconds) 
             headless = true;
             if (seconds <= 0) seconds = kBenchSeconds;
         },
-        "Play a headless session with the bot (--seconds, default 600) and print the performance report");
+        "Play a headless session with the bot (--seconds, default 600) and\nprint the performance report")
+        ->group(kTestingGroup);
 }
 
 int runBotCli(engine::Engine& engine, const BotCli& options, std::uint64_t seed, double seconds) {

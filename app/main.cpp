@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/asset_folder.h"
 #include "app/fallback_scene.h"
 #include "app/options.h"
 #include "app/panel_cli.h"
@@ -45,15 +46,6 @@ fs::path defaultDataDir() {
 #endif
 }
 
-// The installed assets beside the program, else the source tree's.
-fs::path defaultAssetsDir(const char* argv0) {
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    const fs::path installed = (ec ? fs::path(argv0) : exe).parent_path() / "../share/fenroot/assets";
-    if (fs::is_directory(installed / "scenes", ec)) return installed;
-    return FENROOT_SOURCE_ASSETS;
-}
-
 void openDataFolder(engine::Engine& eng, const Options& o) {
     const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
     if (dir.empty()) {
@@ -64,7 +56,7 @@ void openDataFolder(engine::Engine& eng, const Options& o) {
     eng.settings().setDataDir(dir);  // says so itself when the folder cannot be used
 }
 
-std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
+std::unique_ptr<engine::Backend> makeBackend(const Options& o, const fs::path& assets) {
     if (o.headless) return std::make_unique<engine::HeadlessBackend>();
 #ifdef FENROOT_HAVE_SDL
     engine::sdl::SdlConfig config;
@@ -72,8 +64,10 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
     config.windowHeight = o.windowHeight;
     config.fullscreen = o.fullscreen;
     config.runInBackground = o.runInBackground;
+    config.icon = fenroot::app::windowIconFile(assets);
     return engine::sdl::SdlBackend::create(config);
 #else
+    (void)assets;
     engine::log::error("this build has no window; run with --headless");
     return nullptr;
 #endif
@@ -100,15 +94,21 @@ void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (int code = 0; fenroot::app::runPanelCli(argc, argv, code)) return code;
     const auto parsed = fenroot::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;
     engine::LogLevel level = engine::LogLevel::Info;
     engine::log::parseLevel(o.logLevel, level);
     engine::log::setLevel(level);
+    const auto assets = fenroot::app::findAssets(o.assetsDir, std::getenv(fenroot::app::kAssetsVariable),
+                                                 fenroot::app::programFile(argv[0]));
+    if (!assets.folder) {
+        std::fprintf(stderr, "fenroot: %s\n", assets.problem.c_str());
+        return 2;
+    }
+    if (!o.renderPanel.empty()) return fenroot::app::runPanelCli(o, *assets.folder);
 
-    auto backend = makeBackend(o);
+    auto backend = makeBackend(o, *assets.folder);
     if (!backend) {
         std::fprintf(stderr,
                      "fenroot: no window could be opened (see the log above); --headless runs without one\n");
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     engine::Backend* raw = backend.get();
     engine::Engine eng(std::move(backend));
     eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
-    eng.resources().setRoot(o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir));
+    eng.resources().setRoot(*assets.folder);
     openDataFolder(eng, o);
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
     engine::ScopedNativeComponent native(

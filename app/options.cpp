@@ -4,8 +4,13 @@
 
 #include <cstdio>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "engine/native/ad_policy.h"
+#ifdef FENROOT_HAVE_SDL
+#include <SDL_version.h>
+#endif
 
 namespace fenroot::app {
 
@@ -21,47 +26,110 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }
 }  // namespace
 
+std::string versionText() {
+    std::string text = std::string("fenroot ") + FENROOT_VERSION + " (" + FENROOT_BUILD_TYPE + " build";
+#ifdef FENROOT_HAVE_SDL
+    SDL_version v;
+    SDL_GetVersion(&v);
+    text += ", SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+#else
+    text += ", headless only";
+#endif
+    return text + ")";
+}
+
 ParseResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli{"Fenroot: drag your monster, eat the smaller ones, grow to the top of the ladder."};
     cli.name("fenroot");
+    cli.footer(
+        "Every mode takes --data-dir, --assets, --lang and --log-level. The assets are found beside the\n"
+        "program (PREFIX/share/games/fenroot), else in the build tree; --assets DIR or the environment's\n"
+        "FENROOT_ASSETS=DIR name another folder. Settings, the save and analytics live in the user's data\n"
+        "folder (~/.local/share/Tarnwick/Fenroot) unless --data-dir names one.\n"
+        "Exit codes: 0 done; 1 the run failed (no window, a picture not written, a script step failed);\n"
+        "2 a bad command line, script or assets folder.");
     Options o;
     std::string windowed;
-    cli.set_version_flag("--version", std::string("fenroot ") + FENROOT_VERSION);
-    auto* windowedOpt =
-        cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800");
-    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)")->excludes(windowedOpt);
+    std::vector<std::string> renderPanel;
+    cli.set_version_flag("--version", versionText());
+    // A validator's own wording would repeat the range in the option column: each text says it.
+    auto quiet = [](CLI::Validator v) { return v.description(""); };
+
+    cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800")
+        ->type_name("WxH")
+        ->group(kPlayGroup);
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles; not with --windowed)")
+        ->group(kPlayGroup);
     cli.add_flag("--run-in-background", o.runInBackground,
-                 "Keep running while the window has no focus (minimised windows still pause)");
-    cli.add_option("--data-dir", o.dataDir,
-                   "Folder for settings and saves (default: the user's data folder)");
-    cli.add_option("--assets", o.assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", o.seed, "Seed of the game's random source");
-    auto* headless =
-        cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes");
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds")->check(CLI::PositiveNumber);
-    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    cli.add_option("--script", o.script, "Run this script against the game")->check(CLI::ExistingFile);
-    cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")->excludes(headless);
+                 "Keep playing while the window has no focus (a minimised one still pauses)")
+        ->group(kPlayGroup);
     cli.add_option(
            "--lang", o.lang,
-           "Language for this run: 0 Chinese, 1 English, 2 Spanish, 3 Japanese, 4 Korean, 5 Portuguese")
-        ->check(CLI::Range(0, 5));
+           "Language for this run: 0 Chinese, 1 English, 2 Spanish, 3 Japanese,\n4 Korean, 5 Portuguese")
+        ->type_name("N")
+        ->check(quiet(CLI::Range(0, 5)))
+        ->group(kPlayGroup);
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder for settings, the save and analytics\n(default: the user's data folder)")
+        ->type_name("DIR")
+        ->group(kPlayGroup);
+    cli.add_option("--assets", o.assetsDir, "Folder of the game's assets (default: beside the program)")
+        ->type_name("DIR")
+        ->check(quiet(CLI::ExistingDirectory))
+        ->group(kPlayGroup);
+    cli.add_option("--log-level", o.logLevel, "What the log shows: info, warning, error or off")
+        ->type_name("LEVEL")
+        ->check(quiet(CLI::IsMember({"info", "warning", "warn", "error", "off"})))
+        ->group(kPlayGroup);
+
+    cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes")->group(kTestingGroup);
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")
+        ->type_name("S")
+        ->check(quiet(CLI::PositiveNumber))
+        ->group(kTestingGroup);
+    cli.add_option("--frames", o.frames, "Stop after this many frames")
+        ->type_name("N")
+        ->check(quiet(CLI::PositiveNumber))
+        ->group(kTestingGroup);
+    cli.add_option("--seed", o.seed, "Seed of the game's random source")->type_name("N")->group(kTestingGroup);
+    cli.add_option("--script", o.script, "Run this script against the game, as a player would")
+        ->type_name("FILE")
+        ->check(quiet(CLI::ExistingFile))
+        ->group(kTestingGroup);
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file (needs the window)")
+        ->type_name("FILE")
+        ->group(kTestingGroup);
     cli.add_option(
            "--ads", o.ads,
-           "How rewarded videos answer: interactive, succeed or fail:CODE (headless default: succeed)")
+           "How rewarded videos answer: interactive, succeed or fail:CODE\n(default: interactive with a window, succeed headless)")
+        ->type_name("HOW")
         ->check([](const std::string& v) {
             engine::AdPolicy p;
             return engine::AdPolicy::parse(v, p)
                        ? std::string()
                        : "expects interactive, succeed or fail:CODE, got '" + v + "'";
-        });
-    cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
-        ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
+        })
+        ->group(kTestingGroup);
+
+    cli.add_option("--render-panel", renderPanel,
+                   "Open the panel NAME (e.g. SettingPanel) over the home screen, let it\n"
+                   "settle and write the screen to FILE (PNG), then quit")
+        ->option_text("NAME FILE")
+        ->expected(2)
+        ->group(kToolsGroup);
     addBattleOptions(cli, o.battleCli);
     addBotOptions(cli, o.bot, o.headless, o.seconds);
     ParseResult r;
     try {
         cli.parse(argc, argv);
+        if (o.fullscreen && !windowed.empty())
+            throw CLI::ValidationError("--fullscreen", "cannot go with --windowed: choose one");
+        if (o.headless && !o.screenshot.empty())
+            throw CLI::ValidationError("--screenshot", "needs the window; drop --headless");
+        if (renderPanel.size() == 2) o.renderPanel = renderPanel[0], o.renderPanelFile = renderPanel[1];
+        if (o.headless && (!o.renderPanel.empty() || !o.battleCli.renderModels.empty()))
+            throw CLI::ValidationError(o.renderPanel.empty() ? "--render-models" : "--render-panel",
+                                       "draws with the renderer; drop --headless");
         if (!windowed.empty() && !parseSize(windowed, o.windowWidth, o.windowHeight))
             throw CLI::ValidationError(
                 "--windowed", "expects WIDTHxHEIGHT, e.g. 450x800 (at least 90x160), got '" + windowed + "'");

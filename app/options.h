@@ -25,9 +25,18 @@ struct Options {
     int lang = -1;  // -1: the stored language
     std::string logLevel = "info";
     std::string ads;      // empty: interactive with a window, "succeed" headless
+    std::string renderPanel, renderPanelFile;  // --render-panel NAME FILE; empty: none
     BattleCli battleCli;  // --battle, --render-models
     BotCli bot;           // --bot, --bench
 };
+
+/// The help's groups, in the order they are listed.
+inline constexpr const char* kPlayGroup = "Play";
+inline constexpr const char* kTestingGroup = "Headless and testing";
+inline constexpr const char* kToolsGroup = "Tools";
+
+/// "fenroot 0.1.0 (Release build, SDL 2.26.5)": what --version prints.
+std::string versionText();
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now
 /// (0 after --help or --version, 2 after a bad value; the message is already printed).

@@ -17,6 +17,7 @@
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
+#include "game/core/StateDigest.h"
 #ifdef FENROOT_HAVE_SDL
 #include <SDL.h>
 
@@ -47,6 +48,12 @@ fs::path defaultDataDir() {
 }
 
 void openDataFolder(engine::Engine& eng, const Options& o) {
+    // A bench starts from fresh settings, so the same seed plays the same session every time (the
+    // stored weight factor and records change play) and the player's own records stay untouched.
+    if (o.bot.bench && o.dataDir.empty()) {
+        engine::log::info("bench: settings start fresh and stay in memory (--data-dir to use a folder)");
+        return;
+    }
     const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
     if (dir.empty()) {
         engine::log::warn(
@@ -156,6 +163,8 @@ int main(int argc, char** argv) {
     }
     if (keepRunning) runLoop(eng, o, *raw);
     engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
+    // Taken before the run's own language is put back, so it tells what the run did.
+    const std::string digest = fenroot::stateDigestHex(eng);
 
 #ifdef FENROOT_HAVE_SDL
     if (!o.screenshot.empty() && sdl && !sdl->saveScreenshot(eng, o.screenshot) && status == 0) status = 1;
@@ -168,5 +177,6 @@ int main(int argc, char** argv) {
             eng.settings().deleteKey(kLanguageKey);
         eng.settings().flush();
     }
+    if (o.headless) std::printf("state_digest: %s\n", digest.c_str());
     return status;
 }

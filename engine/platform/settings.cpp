@@ -108,8 +108,13 @@ std::string Settings::getString(std::string_view key, std::string_view defaultVa
     return it->get<std::string>();
 }
 
+void Settings::noteWritten(std::string_view key) {
+    if (written_.find(key) == written_.end()) written_.emplace(key);
+}
+
 void Settings::setInt(std::string_view key, int value) {
     if (dataDir_.empty()) inMemoryNotice();
+    noteWritten(key);
     Json& slot = values_[std::string(key)];
     if (slot.is_number_integer() && slot == Json(value)) return;
     slot = value;
@@ -118,6 +123,7 @@ void Settings::setInt(std::string_view key, int value) {
 
 void Settings::setString(std::string_view key, std::string_view value) {
     if (dataDir_.empty()) inMemoryNotice();
+    noteWritten(key);
     Json& slot = values_[std::string(key)];
     if (slot.is_string() && slot.get_ref<const std::string&>() == value) return;
     slot = std::string(value);
@@ -129,10 +135,12 @@ bool Settings::hasKey(std::string_view key) const {
 }
 
 void Settings::deleteKey(std::string_view key) {
+    noteWritten(key);
     if (values_.erase(std::string(key)) > 0) dirty_ = true;
 }
 
 void Settings::deleteAll() {
+    for (const auto& [key, value] : values_.items()) noteWritten(key);
     if (values_.empty()) return;
     values_ = Json::object();
     dirty_ = true;

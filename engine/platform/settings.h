@@ -14,6 +14,8 @@
 // keeps the values in memory for the next flush and logs one warning until a flush succeeds again.
 // Nothing here throws. Main thread only.
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,9 @@ class Settings {
     void deleteKey(std::string_view key);
     void deleteAll();
 
+    /// Every key this run set or deleted (whatever it holds now), in key order: what the run wrote.
+    const std::set<std::string, std::less<>>& writtenKeys() const { return written_; }
+
     /// Writes the values to the file if they changed since the last successful flush. True when the
     /// file holds them afterwards (or there is no folder: nothing to write).
     bool flush();
@@ -58,10 +63,12 @@ class Settings {
 
   private:
     void inMemoryNotice() const;
+    void noteWritten(std::string_view key);
     std::filesystem::path file() const { return dataDir_ / fileName; }
 
     std::filesystem::path dataDir_;
     Json values_ = Json::object();
+    std::set<std::string, std::less<>> written_;
     bool dirty_ = false;
     bool writable_ = true;        // false when a damaged file could not be moved aside
     bool failureLogged_ = false;  // one warning per run of failing flushes

@@ -115,6 +115,34 @@ TEST_F(Cli, ALanguageGivenOnTheCommandLineLastsOneRun) {
     EXPECT_EQ(after.output.find(": 4"), std::string::npos) << after.output;
 }
 
+// The last line of a run's output, without its newline.
+std::string lastLine(const std::string& output) {
+    std::string text = output;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.substr(text.rfind('\n') + 1);
+}
+
+TEST_F(Cli, AHeadlessRunEndsWithItsStateDigestTheSameForTheSameSeed) {
+    auto digestOf = [&](const std::string& args) {
+        fs::remove_all(data);
+        const Outcome r = run("--log-level off " + dataArg() + " " + args);
+        EXPECT_EQ(r.code, 0) << args << "\n" << r.output;
+        const std::string line = lastLine(r.output);
+        EXPECT_EQ(line.rfind("state_digest: ", 0), 0u) << args << "\n" << r.output;
+        EXPECT_EQ(line.size(), 14u + 16u) << line;
+        return line;
+    };
+    const std::string played = digestOf("--headless --bot --seconds 40 --seed 5");
+    EXPECT_EQ(digestOf("--headless --bot --seconds 40 --seed 5"), played);
+    EXPECT_NE(digestOf("--headless --bot --seconds 40 --seed 6"), played);
+    EXPECT_NE(digestOf("--headless --bot --frames 2399 --seed 5"), played);
+    // The bench, too, and without a data folder it starts from fresh settings every time.
+    const Outcome bench = run("--bench --seconds 20 --seed 5 --log-level off");
+    const Outcome again = run("--bench --seconds 20 --seed 5 --log-level off");
+    EXPECT_EQ(lastLine(bench.output).rfind("state_digest: ", 0), 0u) << bench.output;
+    EXPECT_EQ(lastLine(bench.output), lastLine(again.output));
+}
+
 TEST_F(Cli, AFailingScriptFailsTheRun) {
     const fs::path script = data / "bad.txt";
     fs::create_directories(data);

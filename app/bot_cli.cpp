@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/bench_report.h"
-#include "app/options.h"
 #include "app/bot.h"
+#include "app/options.h"
 #include "engine/core/engine.h"
 
 namespace fenroot::app {
@@ -16,16 +16,17 @@ constexpr double kBenchSeconds = 600.0;  // a ten-minute session
 }
 
 void addBotOptions(CLI::App& cli, BotCli& out, bool& headless, double& seconds) {
-    cli.add_flag("--bot", out.bot, "Let the autoplay bot play: home, a match, revive or settlement, and again")
+    cli.add_flag("--bot", out.bot,
+                 "Let the autoplay bot play: home, a match, revive or settlement, and again")
         ->group(kTestingGroup);
     cli.add_flag_callback(
-        "--bench",
-        [&out, &headless, &seconds] {
-            out.bench = true;
-            headless = true;
-            if (seconds <= 0) seconds = kBenchSeconds;
-        },
-        "Play a headless session with the bot (--seconds, default 600) and\nprint the performance report")
+           "--bench",
+           [&out, &headless, &seconds] {
+               out.bench = true;
+               headless = true;
+               if (seconds <= 0) seconds = kBenchSeconds;
+           },
+           "Play a headless session with the bot (--seconds, default 600) and\nprint the performance report")
         ->group(kTestingGroup);
 }
 

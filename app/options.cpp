@@ -31,7 +31,8 @@ std::string versionText() {
 #ifdef FENROOT_HAVE_SDL
     SDL_version v;
     SDL_GetVersion(&v);
-    text += ", SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+    text +=
+        ", SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
 #else
     text += ", headless only";
 #endif
@@ -82,7 +83,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         ->check(quiet(CLI::IsMember({"info", "warning", "warn", "error", "off"})))
         ->group(kPlayGroup);
 
-    cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes")->group(kTestingGroup);
+    cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes")
+        ->group(kTestingGroup);
     cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")
         ->type_name("S")
         ->check(quiet(CLI::PositiveNumber))
@@ -91,7 +93,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         ->type_name("N")
         ->check(quiet(CLI::PositiveNumber))
         ->group(kTestingGroup);
-    cli.add_option("--seed", o.seed, "Seed of the game's random source")->type_name("N")->group(kTestingGroup);
+    cli.add_option("--seed", o.seed, "Seed of the game's random source")
+        ->type_name("N")
+        ->group(kTestingGroup);
     cli.add_option("--script", o.script, "Run this script against the game, as a player would")
         ->type_name("FILE")
         ->check(quiet(CLI::ExistingFile))
@@ -99,9 +103,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file (needs the window)")
         ->type_name("FILE")
         ->group(kTestingGroup);
-    cli.add_option(
-           "--ads", o.ads,
-           "How rewarded videos answer: interactive, succeed or fail:CODE\n(default: interactive with a window, succeed headless)")
+    cli.add_option("--ads", o.ads,
+                   "How rewarded videos answer: interactive, succeed or fail:CODE\n(default: interactive "
+                   "with a window, succeed headless)")
         ->type_name("HOW")
         ->check([](const std::string& v) {
             engine::AdPolicy p;

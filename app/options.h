@@ -25,9 +25,10 @@ struct Options {
     int lang = -1;  // -1: the stored language
     std::string logLevel = "info";
     std::string ads;      // empty: interactive with a window, "succeed" headless
-    std::string renderPanel, renderPanelFile;  // --render-panel NAME FILE; empty: none
     BattleCli battleCli;  // --battle, --render-models
     BotCli bot;           // --bot, --bench
+    // --render-panel NAME FILE; empty: none
+    std::string renderPanel, renderPanelFile;
 };
 
 /// The help's groups, in the order they are listed.

@@ -11,7 +11,9 @@ class RunLanguage {
 
     /// `lang` < 0: the stored language stays.
     RunLanguage(engine::Settings& settings, int lang)
-        : settings_(settings), lang_(lang), hadLanguage_(settings.hasKey(kKey)),
+        : settings_(settings),
+          lang_(lang),
+          hadLanguage_(settings.hasKey(kKey)),
           stored_(settings.getInt(kKey, 1)) {
         if (lang_ >= 0) settings_.setInt(kKey, lang_);
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/help_groups.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"

@@ -6,7 +6,7 @@
 
 #include "app/bench_report.h"
 #include "app/bot.h"
-#include "app/options.h"
+#include "app/help_groups.h"
 #include "engine/core/engine.h"
 
 namespace fenroot::app {

@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/help_groups.h"
 #include "engine/native/ad_policy.h"
 #ifdef FENROOT_HAVE_SDL
 #include <SDL_version.h>
@@ -24,6 +26,16 @@ bool parseSize(const std::string& text, int& w, int& h) {
     h = std::stoi(m[2]);
     return w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
 }
+// The option column holds the option and the name of its value, nothing more: which options go
+// together the descriptions say, and CLI11's own "Excludes:", "Needs:" and "x 2" there only crowd it.
+class HelpFormatter : public CLI::Formatter {
+  public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
+        if (opt->get_type_size() == 0 || opt->get_type_name().empty()) return {};
+        return " " + opt->get_type_name();
+    }
+};
 }  // namespace
 
 std::string versionText() {
@@ -42,6 +54,7 @@ std::string versionText() {
 ParseResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli{"Fenroot: drag your monster, eat the smaller ones, grow to the top of the ladder."};
     cli.name("fenroot");
+    cli.formatter(std::make_shared<HelpFormatter>());
     cli.footer(
         "Every mode takes --data-dir, --assets, --lang and --log-level. The assets are found beside the\n"
         "program (PREFIX/share/games/fenroot), else in the build tree; --assets DIR or the environment's\n"
@@ -123,6 +136,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         ->group(kToolsGroup);
     addBattleOptions(cli, o.battleCli);
     addBotOptions(cli, o.bot, o.headless, o.seconds);
+    addReplayOptions(cli, o.replay);
     ParseResult r;
     try {
         cli.parse(argc, argv);
@@ -141,7 +155,12 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             throw CLI::ValidationError("--ads",
                                        "interactive needs the window (a video has to be watched); headless "
                                        "runs use succeed or fail:CODE");
-        if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty())
+        if (!o.replay.replay.empty())
+            for (const char* taken : {"--seed", "--lang", "--ads", "--bot", "--bench", "--script"})
+                if (cli.count(taken) > 0)
+                    throw CLI::ValidationError("--replay", std::string("takes the run from the file; ") +
+                                                               taken + " cannot be given with it");
+        if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty() && o.replay.replay.empty())
             throw CLI::ValidationError("--headless",
                                        "needs --seconds, --frames or --script to know when to stop");
         o.seedGiven = cli.count("--seed") > 0;

@@ -6,6 +6,7 @@
 
 #include "app/battle_cli.h"
 #include "app/bot_cli.h"
+#include "app/replay_cli.h"
 
 namespace fenroot::app {
 
@@ -27,14 +28,10 @@ struct Options {
     std::string ads;      // empty: interactive with a window, "succeed" headless
     BattleCli battleCli;  // --battle, --render-models
     BotCli bot;           // --bot, --bench
+    ReplayCli replay;     // --record, --replay
     // --render-panel NAME FILE; empty: none
     std::string renderPanel, renderPanelFile;
 };
-
-/// The help's groups, in the order they are listed.
-inline constexpr const char* kPlayGroup = "Play";
-inline constexpr const char* kTestingGroup = "Headless and testing";
-inline constexpr const char* kToolsGroup = "Tools";
 
 /// "fenroot 0.1.0 (Release build, SDL 2.26.5)": what --version prints.
 std::string versionText();

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/asset_folder.h"
-#include "app/run_language.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "game/battle/BattleManager.h"
@@ -70,7 +69,7 @@ int runPanelCli(const Options& o, const std::filesystem::path& assets) {
     // The picture shows a folder's settings only when --data-dir names one; otherwise the run keeps
     // its settings in memory and the player's own are not touched.
     if (!o.dataDir.empty()) eng.settings().setDataDir(o.dataDir);
-    const RunLanguage language(eng.settings(), o.lang);
+    if (o.lang >= 0) eng.settings().setIntForThisRun("languageType", o.lang);
     if (!StartScene::Load(eng)) return 1;
     eng.runFrames(2);
     auto* pm = PanelManager::Instance();

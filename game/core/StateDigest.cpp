@@ -1,7 +1,6 @@
 #include "game/core/StateDigest.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -111,12 +110,6 @@ std::uint64_t stateDigest(engine::Engine& engine) {
     hashWeight(h);
     hashSettings(h, engine.settings());
     return h.value();
-}
-
-std::string stateDigestHex(engine::Engine& engine) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(stateDigest(engine)));
-    return buf;
 }
 
 }  // namespace fenroot

@@ -17,7 +17,6 @@
 // The object ids the engine hands out are left out for the same reason: they tell how the engine
 // allocates, not what the game did.
 #include <cstdint>
-#include <string>
 
 namespace engine {
 class Engine;
@@ -26,7 +25,5 @@ class Engine;
 namespace fenroot {
 
 std::uint64_t stateDigest(engine::Engine& engine);
-/// The digest as sixteen lower-case hex digits.
-std::string stateDigestHex(engine::Engine& engine);
 
 }  // namespace fenroot

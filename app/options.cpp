@@ -32,8 +32,10 @@ class HelpFormatter : public CLI::Formatter {
   public:
     std::string make_option_opts(const CLI::Option* opt) const override {
         if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
-        if (opt->get_type_size() == 0 || opt->get_type_name().empty()) return {};
-        return " " + opt->get_type_name();
+        // The value's name, without the ":DIR" or ":INT in [0 - 5]" its checks add: the text says it.
+        const std::string name = opt->get_type_name().substr(0, opt->get_type_name().find(':'));
+        if (opt->get_type_size() == 0 || name.empty()) return {};
+        return " " + name;
     }
 };
 }  // namespace
@@ -60,8 +62,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         "program (PREFIX/share/games/fenroot), else in the build tree; --assets DIR or the environment's\n"
         "FENROOT_ASSETS=DIR name another folder. Settings, the save and analytics live in the user's data\n"
         "folder (~/.local/share/Tarnwick/Fenroot) unless --data-dir names one.\n"
-        "Exit codes: 0 done; 1 the run failed (no window, a picture not written, a script step failed);\n"
-        "2 a bad command line, script or assets folder.");
+        "Exit codes: 0 done; 1 the run failed (no window, a file not written, a script step failed, a\n"
+        "replay that went another way); 2 a bad command line, script, replay or assets folder.");
     Options o;
     std::string windowed;
     std::vector<std::string> renderPanel;

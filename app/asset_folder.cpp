@@ -2,13 +2,14 @@
 
 #include <system_error>
 
+#include "app/option_checks.h"
+
 namespace fenroot::app {
 
 namespace fs = std::filesystem;
 
 bool holdsAssets(const fs::path& folder) {
-    std::error_code ec;
-    return fs::is_regular_file(folder / "scenes/Start.json", ec);
+    return assetsFolderProblem(folder.string()).empty();
 }
 
 fs::path programFile(const char* argv0) {
@@ -21,12 +22,10 @@ fs::path programFile(const char* argv0) {
 AssetSearch findAssets(const std::string& option, const char* variable, const fs::path& program) {
     AssetSearch r;
     auto named = [&r](const fs::path& folder, const std::string& by) {
-        if (holdsAssets(folder))
+        if (const std::string problem = assetsFolderProblem(folder.string()); problem.empty())
             r.folder = folder;
         else
-            r.problem = by + " names " + folder.string() +
-                        ", which holds no game assets (no scenes/Start.json); name the folder that "
-                        "holds scenes/, prefabs/ and audio/";
+            r.problem = by + ": " + problem + "; name the folder that holds scenes/, prefabs/ and audio/";
         return r;
     };
     if (!option.empty()) return named(option, "--assets");

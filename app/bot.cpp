@@ -189,7 +189,12 @@ void Bot::act() {
     const Screen s = currentScreen();
     if (s != screen_) onScreen(s);
     if (s != Screen::Battle) {
-        releaseFinger();
+        // The finger lifts in a frame of its own before any tap: a tap must not land while the
+        // drag's finger is still down.
+        if (fingerDown_) {
+            releaseFinger();
+            return;
+        }
         if (clock_ < readyAt_) return;
     }
 

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/asset_folder.h"
 #include "app/fallback_scene.h"
+#include "app/option_checks.h"
 #include "app/options.h"
 #include "app/panel_cli.h"
 #include "app/replay_cli.h"
+#include "app/run_limit.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/native/desktop_native.h"
@@ -48,20 +51,23 @@ fs::path defaultDataDir() {
 #endif
 }
 
-void openDataFolder(engine::Engine& eng, const Options& o) {
-    // A bench starts from fresh settings, so the same seed plays the same session every time (the
-    // stored weight factor and records change play) and the player's own records stay untouched.
-    if (o.bot.bench && o.dataDir.empty()) {
-        engine::log::info("bench: settings start fresh and stay in memory (--data-dir to use a folder)");
-        return;
-    }
-    const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
-    if (dir.empty()) {
-        engine::log::warn(
-            "no data folder can be had (is HOME set?); settings are kept in memory for this run");
-        return;
-    }
-    eng.settings().setDataDir(dir);  // says so itself when the folder cannot be used
+// A bench starts from fresh settings, so the same seed plays the same session every time (the stored
+// weight factor and records change play) and the player's own records stay untouched; a replay plays
+// with the settings its run had. Neither needs a data folder unless --data-dir gives one.
+bool needsDataFolder(const Options& o) {
+    return o.replay.replay.empty() && !(o.bot.bench && o.dataDir.empty());
+}
+
+// The folder settings and saves live in: --data-dir (checked with the options) or the user's. One
+// that cannot be used is an error: a run whose settings would be lost at exit does not start.
+std::optional<fs::path> chooseDataFolder(const Options& o) {
+    if (!o.dataDir.empty()) return fs::path(o.dataDir);
+    const fs::path dir = defaultDataDir();
+    const std::string problem = dir.empty() ? std::string("none can be had (is HOME set?)")
+                                            : fenroot::app::dataFolderProblem(dir.string());
+    if (problem.empty()) return dir;
+    std::fprintf(stderr, "fenroot: the data folder %s; give one with --data-dir\n", problem.c_str());
+    return std::nullopt;
 }
 
 std::unique_ptr<engine::Backend> makeBackend(const Options& o, const fs::path& assets) {
@@ -81,14 +87,14 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& o, const fs::path& a
 #endif
 }
 
-// Runs frames until the backend quits, the limit of frames or seconds is reached or the replay ends.
+// Runs frames until the backend quits, the limit of frames or seconds is reached (see RunLimit for how a
+// frame held by a rewarded video counts) or the replay ends.
 void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend,
              const fenroot::app::ReplaySession& session) {
-    const double end = o.seconds > 0 ? eng.time().unscaledTime + o.seconds - 1e-9 : 0;
+    fenroot::app::RunLimit limit(eng, o.seconds, o.frames);
     for (long long n = 0;; ++n) {
         if (session.finished()) break;
-        if (o.frames > 0 && n >= o.frames) break;
-        if (o.seconds > 0 && eng.time().unscaledTime >= end) break;
+        if (limit.reached(eng)) break;
 #ifdef FENROOT_HAVE_SDL
         // Han characters take Japanese forms while the game is in Japanese.
         if (n % 30 == 0)
@@ -124,6 +130,8 @@ int main(int argc, char** argv) {
     const bool seedGiven = replay ? replay->header.seedGiven : o.seedGiven;
     const unsigned long long seed = replay ? replay->header.seed : o.seed;
     const int lang = replay ? replay->header.language : o.lang;
+    std::optional<fs::path> dataFolder;
+    if (needsDataFolder(o) && !(dataFolder = chooseDataFolder(o))) return 1;
 
     auto backend = makeBackend(o, *assets.folder);
     if (!backend) {
@@ -143,7 +151,13 @@ int main(int argc, char** argv) {
         eng.settings().restoreValues(replay->header.settings);
         session.play(eng, std::move(*replay));
     } else {
-        openDataFolder(eng, o);
+        if (!dataFolder) {
+            engine::log::info("bench: settings start fresh and stay in memory (--data-dir to use a folder)");
+        } else if (!eng.settings().setDataDir(*dataFolder)) {
+            std::fprintf(stderr, "fenroot: the data folder %s cannot be used (see the log above)\n",
+                         dataFolder->string().c_str());
+            return 1;
+        }
         engine::replay::Header header;
         header.seed = o.seed;
         header.seedGiven = o.seedGiven;

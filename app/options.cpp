@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/help_groups.h"
+#include "app/option_checks.h"
 #include "engine/native/ad_policy.h"
+#include "engine/script/script_runner.h"
 #ifdef FENROOT_HAVE_SDL
 #include <SDL_version.h>
 #endif
@@ -65,11 +67,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         "Exit codes: 0 done; 1 the run failed (no window, a file not written, a script step failed, a\n"
         "replay that went another way); 2 a bad command line, script, replay or assets folder.");
     Options o;
-    std::string windowed;
+    std::string windowed, seed, seconds, frames;
     std::vector<std::string> renderPanel;
     cli.set_version_flag("--version", versionText());
-    // A validator's own wording would repeat the range in the option column: each text says it.
-    auto quiet = [](CLI::Validator v) { return v.description(""); };
 
     cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800")
         ->type_name("WxH")
@@ -83,7 +83,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
            "--lang", o.lang,
            "Language for this run: 0 Chinese, 1 English, 2 Spanish, 3 Japanese,\n4 Korean, 5 Portuguese")
         ->type_name("N")
-        ->check(quiet(CLI::Range(0, 5)))
+        ->check(CLI::Range(0, 5))
         ->group(kPlayGroup);
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for settings, the save and analytics\n(default: the user's data folder)")
@@ -91,29 +91,28 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         ->group(kPlayGroup);
     cli.add_option("--assets", o.assetsDir, "Folder of the game's assets (default: beside the program)")
         ->type_name("DIR")
-        ->check(quiet(CLI::ExistingDirectory))
+        ->check(CLI::ExistingDirectory)
         ->group(kPlayGroup);
     cli.add_option("--log-level", o.logLevel, "What the log shows: info, warning, error or off")
         ->type_name("LEVEL")
-        ->check(quiet(CLI::IsMember({"info", "warning", "warn", "error", "off"})))
+        ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}))
         ->group(kPlayGroup);
 
     cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes")
         ->group(kTestingGroup);
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")
+    cli.add_option("--seconds", seconds,
+                   "Stop after this many seconds (at most 86400) of game time; while a\n"
+                   "rewarded video holds the game, wall time counts")
         ->type_name("S")
-        ->check(quiet(CLI::PositiveNumber))
         ->group(kTestingGroup);
-    cli.add_option("--frames", o.frames, "Stop after this many frames")
+    cli.add_option("--frames", frames, "Stop after this many frames (1 to 5184000)")
         ->type_name("N")
-        ->check(quiet(CLI::PositiveNumber))
         ->group(kTestingGroup);
-    cli.add_option("--seed", o.seed, "Seed of the game's random source")
+    cli.add_option("--seed", seed, "Seed of the game's random source (0 to 18446744073709551615)")
         ->type_name("N")
         ->group(kTestingGroup);
     cli.add_option("--script", o.script, "Run this script against the game, as a player would")
         ->type_name("FILE")
-        ->check(quiet(CLI::ExistingFile))
         ->group(kTestingGroup);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file (needs the window)")
         ->type_name("FILE")
@@ -142,15 +141,39 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     ParseResult r;
     try {
         cli.parse(argc, argv);
-        if (o.fullscreen && !windowed.empty())
+        // Every value is checked here, before anything starts.
+        auto given = [&cli](const char* name) { return cli.count(name) > 0; };
+        auto check = [](const char* name, const std::string& problem) {
+            if (!problem.empty()) throw CLI::ValidationError(name, problem);
+        };
+        if (given("--seconds")) check("--seconds", readSeconds(seconds, o.seconds));
+        if (given("--frames")) {
+            std::uint64_t n = 0;
+            check("--frames", readWhole(frames, 1, kMaxFrames, n));
+            o.frames = static_cast<long long>(n);
+        }
+        if (given("--seed")) {
+            std::uint64_t n = 0;
+            check("--seed", readWhole(seed, 0, UINT64_MAX, n));
+            o.seed = n;
+        }
+        if (given("--data-dir")) check("--data-dir", dataFolderProblem(o.dataDir));
+        if (given("--script"))
+            check("--script", inputFileProblem(o.script, engine::ScriptRunner::maxScriptBytes));
+        if (given("--screenshot")) check("--screenshot", outputFileProblem(o.screenshot));
+        if (given("--render-models")) check("--render-models", outputFileProblem(o.battleCli.renderModels));
+        if (o.fullscreen && given("--windowed"))
             throw CLI::ValidationError("--fullscreen", "cannot go with --windowed: choose one");
         if (o.headless && !o.screenshot.empty())
             throw CLI::ValidationError("--screenshot", "needs the window; drop --headless");
-        if (renderPanel.size() == 2) o.renderPanel = renderPanel[0], o.renderPanelFile = renderPanel[1];
+        if (renderPanel.size() == 2) {
+            o.renderPanel = renderPanel[0], o.renderPanelFile = renderPanel[1];
+            check("--render-panel", outputFileProblem(o.renderPanelFile));
+        }
         if (o.headless && (!o.renderPanel.empty() || !o.battleCli.renderModels.empty()))
             throw CLI::ValidationError(o.renderPanel.empty() ? "--render-models" : "--render-panel",
                                        "draws with the renderer; drop --headless");
-        if (!windowed.empty() && !parseSize(windowed, o.windowWidth, o.windowHeight))
+        if (given("--windowed") && !parseSize(windowed, o.windowWidth, o.windowHeight))
             throw CLI::ValidationError(
                 "--windowed", "expects WIDTHxHEIGHT, e.g. 450x800 (at least 90x160), got '" + windowed + "'");
         if (o.headless && o.ads == "interactive")

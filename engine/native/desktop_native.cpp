@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/platform/files.h"
+#include "engine/platform/json.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -202,13 +203,37 @@ void DesktopNative::recordEvent(const std::string& text) {
         analyticsWarned_ = true;
         return;
     }
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << dumped << '\n';
-    out.flush();
-    if (!out && !analyticsWarned_) {
-        log::warn("analytics: cannot append to {}; events are kept in memory only", file.string());
+    std::string error;
+    std::size_t torn = 0;
+    const bool appended = files::appendLine(file, dumped, &error, &torn, *config_.fileOps);
+    if (torn > 0)
+        log::warn("analytics: {} ended inside a line ({} bytes of an interrupted write); cut back to its last whole line",
+                  file.string(), torn);
+    if (!appended && !analyticsWarned_) {
+        log::warn("analytics: cannot append to {} ({}); events are kept in memory only", file.string(), error);
         analyticsWarned_ = true;
     }
+}
+
+std::vector<std::string> DesktopNative::readEventLog(const std::filesystem::path& file, std::size_t* skipped) {
+    std::vector<std::string> texts;
+    if (skipped) *skipped = 0;
+    auto data = files::readFile(file, nullptr);
+    if (!data) return texts;
+    std::string_view rest = *data;
+    while (!rest.empty()) {
+        const auto nl = rest.find('\n');
+        const std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        // A line without its line end was cut short; one that is no event is damaged: both are
+        // skipped, and the rest of the file still reads.
+        auto event = nl == std::string_view::npos ? std::nullopt : json::parse(line);
+        if (event && event->is_object() && event->contains("text") && (*event)["text"].is_string())
+            texts.push_back((*event)["text"].get<std::string>());
+        else if (skipped)
+            ++*skipped;
+    }
+    return texts;
 }
 
 void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code) {
@@ -250,8 +275,9 @@ void DesktopNative::step(Engine& engine) {
         if (closePressed_ && !in.getMouseButton(0)) {
             closePressed_ = false;
             pressClose();
-        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds &&
-                   !in.getMouseButton(0)) {
+        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) {
+            // The video ends when it is over, whatever the pointer does: a finger left down (the
+            // drag that picked up a prop) cannot lift while the game underneath is held.
             finishScreen(true, 0);
         }
         if (screen_ == Screen::None && !delivering_) return;  // a card closed: the engine runs again

@@ -17,7 +17,8 @@
 //   ShowToast(message)         a short message over the game.
 //   JumpAppHandle.Jump(package) logged (there are no other apps to open here).
 //   TalkingHandle.OnEvent(text) appended as a JSON line {"time", "text"} to analytics.jsonl in the
-//                              data folder; nothing is sent anywhere.
+//                              data folder, whole or not at all (a full disk leaves no part line);
+//                              nothing is sent anywhere.
 //
 // Threads: handle() may be called from any thread; the overlay, the interactive screens and the
 // engine's suspension belong to the main thread. Destroy the component (uninstall it) before the
@@ -35,6 +36,7 @@
 
 #include "engine/native/ad_policy.h"
 #include "engine/native/overlay.h"
+#include "engine/platform/files.h"
 #include "engine/platform/native_bridge.h"
 
 namespace engine {
@@ -50,6 +52,7 @@ struct DesktopNativeConfig {
     double toastSeconds = 2.0;
     std::filesystem::path dataDir;  // where analytics.jsonl goes; empty: the settings' data folder
                                     // (read on the main thread), else memory only
+    const files::FileOps* fileOps = &files::FileOps::system();  // tests make appends fail
 
     /// What a run of the program uses: the scripted policy `ads` when given ("succeed",
     /// "fail:CODE", "interactive"), else interactive in a window and "succeed" without one.
@@ -83,6 +86,9 @@ class DesktopNative final : public NativeComponent,
     void pressClose();
 
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+    /// The event texts of an analytics file, oldest first. Damaged lines (a last line cut short, a
+    /// line that is no event) are skipped and counted in `skipped`.
+    static std::vector<std::string> readEventLog(const std::filesystem::path& file, std::size_t* skipped = nullptr);
 
   private:
     enum class Screen { None, Video, Card };

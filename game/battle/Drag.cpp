@@ -1,6 +1,7 @@
 #include "game/battle/Drag.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -39,9 +40,11 @@ void Drag::OnBeginDrag(PointerEventData eventData) {
 void Drag::OnDrag(PointerEventData eventData) {
     const auto field = BattleField::current();
     if (!field) return;
-    targetPos = posOffset + field->worldPoint(eventData.position);
-    targetPos = {std::clamp(targetPos.x, field->min.x, field->max.x),
-                 std::clamp(targetPos.y, field->min.y, field->max.y), 10.0f};
+    const glm::vec3 wanted = posOffset + field->worldPoint(eventData.position);
+    // The clamp lets NaN through: a finger reported at no real point moves nothing.
+    if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y)) return;
+    targetPos = {std::clamp(wanted.x, field->min.x, field->max.x), std::clamp(wanted.y, field->min.y, field->max.y),
+                 10.0f};
     if (Monster* m = monster.get()) {
         if (auto* model = m->Model()) {
             if (eventData.delta.x > 1)

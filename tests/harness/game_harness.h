@@ -39,6 +39,8 @@ struct HarnessOptions {
     /// How the desktop ad stand-in answers rewarded videos (scripted answers still come from its
     /// own thread). Interstitials are counted, never shown.
     engine::AdPolicy ads{engine::AdPolicy::Kind::Succeed, 0};
+    /// How long an interactive video plays, in wall seconds.
+    double videoSeconds = 5.0;
     /// A folder for the stored settings; empty keeps them in memory. Two harnesses on the same
     /// folder, one after the other, are the game started twice on one device.
     std::string dataDir;

@@ -9,24 +9,19 @@
 #include <optional>
 
 #include "app/asset_folder.h"
+#include "app/backend_choice.h"
 #include "app/fallback_scene.h"
 #include "app/option_checks.h"
 #include "app/options.h"
 #include "app/panel_cli.h"
 #include "app/replay_cli.h"
 #include "app/run_limit.h"
-#include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/native/desktop_native.h"
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
 #include "game/core/StateDigest.h"
-#ifdef FENROOT_HAVE_SDL
-#include <SDL.h>
-
-#include "engine/backends/sdl/sdl_backend.h"
-#endif
 
 namespace {
 
@@ -34,22 +29,6 @@ using fenroot::app::Options;
 namespace fs = std::filesystem;
 
 constexpr const char* kLanguageKey = "languageType";  // the game's stored language
-
-// The user's data folder: SDL's per-user folder where SDL is built in, else the XDG one.
-fs::path defaultDataDir() {
-#ifdef FENROOT_HAVE_SDL
-    if (char* pref = SDL_GetPrefPath("Tarnwick", "Fenroot")) {
-        fs::path dir(pref);
-        SDL_free(pref);
-        return dir;
-    }
-    return {};
-#else
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "fenroot";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/fenroot";
-    return {};
-#endif
-}
 
 // A bench starts from fresh settings, so the same seed plays the same session every time (the stored
 // weight factor and records change play) and the player's own records stay untouched; a replay plays
@@ -62,7 +41,7 @@ bool needsDataFolder(const Options& o) {
 // that cannot be used is an error: a run whose settings would be lost at exit does not start.
 std::optional<fs::path> chooseDataFolder(const Options& o) {
     if (!o.dataDir.empty()) return fs::path(o.dataDir);
-    const fs::path dir = defaultDataDir();
+    const fs::path dir = fenroot::app::defaultDataDir();
     const std::string problem = dir.empty() ? std::string("none can be had (is HOME set?)")
                                             : fenroot::app::dataFolderProblem(dir.string());
     if (problem.empty()) return dir;
@@ -70,39 +49,13 @@ std::optional<fs::path> chooseDataFolder(const Options& o) {
     return std::nullopt;
 }
 
-std::unique_ptr<engine::Backend> makeBackend(const Options& o, const fs::path& assets) {
-    if (o.headless) return std::make_unique<engine::HeadlessBackend>();
-#ifdef FENROOT_HAVE_SDL
-    engine::sdl::SdlConfig config;
-    config.windowWidth = o.windowWidth;
-    config.windowHeight = o.windowHeight;
-    config.fullscreen = o.fullscreen;
-    config.runInBackground = o.runInBackground;
-    config.icon = fenroot::app::windowIconFile(assets);
-    return engine::sdl::SdlBackend::create(config);
-#else
-    (void)assets;
-    engine::log::error("this build has no window; run with --headless");
-    return nullptr;
-#endif
-}
-
 // Runs frames until the backend quits, the limit of frames or seconds is reached (see RunLimit for how a
 // frame held by a rewarded video counts) or the replay ends.
-void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend,
-             const fenroot::app::ReplaySession& session) {
+void runLoop(engine::Engine& eng, const Options& o, const fenroot::app::ReplaySession& session) {
     fenroot::app::RunLimit limit(eng, o.seconds, o.frames);
-    for (long long n = 0;; ++n) {
+    for (;;) {
         if (session.finished()) break;
         if (limit.reached(eng)) break;
-#ifdef FENROOT_HAVE_SDL
-        // Han characters take Japanese forms while the game is in Japanese.
-        if (n % 30 == 0)
-            if (auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(&backend))
-                sdl->setLanguage(eng.settings().getInt(kLanguageKey, 1));
-#else
-        (void)backend;
-#endif
         if (!eng.frame()) break;
     }
 }
@@ -133,13 +86,12 @@ int main(int argc, char** argv) {
     std::optional<fs::path> dataFolder;
     if (needsDataFolder(o) && !(dataFolder = chooseDataFolder(o))) return 1;
 
-    auto backend = makeBackend(o, *assets.folder);
+    auto backend = fenroot::app::makeBackend(o, fenroot::app::windowIconFile(assetsRoot));
     if (!backend) {
         std::fprintf(stderr,
                      "fenroot: no window could be opened (see the log above); --headless runs without one\n");
         return 1;
     }
-    engine::Backend* raw = backend.get();
     engine::Engine eng(std::move(backend));
     eng.random().setSeed(seedGiven ? seed : 0x5EEDF00Dull);
     eng.resources().setRoot(assetsRoot);
@@ -171,32 +123,21 @@ int main(int argc, char** argv) {
         session.record(eng, {header, assetsRoot, keep}, o.replay);
     }
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
-    engine::ScopedNativeComponent native(
-        session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
+    engine::ScopedNativeComponent native(session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
 
     // A language for this run only: it never reaches the settings file, so the stored one is what
     // the next run finds however this one ends, unless the player chooses a language meanwhile.
     if (lang >= 0) eng.settings().setIntForThisRun(kLanguageKey, lang);
 
-#ifdef FENROOT_HAVE_SDL
-    auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw);
-    if (sdl)
-        engine::setScreenshotHook([sdl, &eng, &session](const std::string& file) {
-            session.screenshotTaken(file);
-            return sdl->saveScreenshot(eng, file);
-        });
-#endif
     if (!StartScene::Load(eng)) fenroot::app::buildFallbackScene(eng);
-#ifdef FENROOT_HAVE_SDL
     // The start scene lays its own field; the renderer's ground would only be painted over.
-    if (sdl) sdl->sceneRenderer().ground().enabled = false;
+    eng.backend().setPlainGround(false);
     // The screenshots the recorded run took, taken again at the same frames.
-    if (sdl && !o.replay.shots.empty())
-        session.onMark([sdl, &eng, dir = fs::path(o.replay.shots)](const std::string& name) {
+    if (eng.backend().canSaveScreenshots() && !o.replay.shots.empty())
+        session.onMark([&eng, dir = fs::path(o.replay.shots)](const std::string& name) {
             if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return;
-            sdl->saveScreenshot(eng, (dir / name).string());
+            eng.backend().saveScreenshot(eng, (dir / name).string());
         });
-#endif
 
     int status = 0;
     bool keepRunning = true;
@@ -206,12 +147,13 @@ int main(int argc, char** argv) {
         status = code, keepRunning = false;
     if (!o.script.empty()) {
         engine::ScriptRunner runner(eng, std::cout);
+        runner.onScreenshot([&session](const std::string& file) { session.screenshotTaken(file); });
         status = runner.load(o.script) ? runner.run() : 2;
         if (status != 0) std::fprintf(stderr, "fenroot: %s\n", runner.error().c_str());
         // A script alone decides the run's length; with --seconds or --frames the game goes on.
         keepRunning = o.seconds > 0 || o.frames > 0;
     }
-    if (keepRunning) runLoop(eng, o, *raw, session);
+    if (keepRunning) runLoop(eng, o, session);
     engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
     // What the run left behind: the digest line and the end of its recording tell it.
     const std::uint64_t digestValue = fenroot::stateDigest(eng);
@@ -219,10 +161,9 @@ int main(int argc, char** argv) {
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(digestValue));
     status = session.finish(eng, status, digestValue);
 
-#ifdef FENROOT_HAVE_SDL
-    if (!o.screenshot.empty() && sdl && !sdl->saveScreenshot(eng, o.screenshot) && status == 0) status = 1;
-    engine::setScreenshotHook({});
-#endif
+    if (!o.screenshot.empty() && eng.backend().canSaveScreenshots() &&
+        !eng.backend().saveScreenshot(eng, o.screenshot) && status == 0)
+        status = 1;
     if (o.headless || session.playing()) std::printf("state_digest: %s\n", digest);
     return status;
 }

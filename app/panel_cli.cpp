@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/asset_folder.h"
+#include "app/backend_choice.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "game/battle/BattleManager.h"
@@ -16,9 +17,6 @@
 #include "game/core/GameEvents.h"
 #include "game/ui/PANEL_NAME.h"
 #include "game/ui/PanelManager.h"
-#ifdef FENROOT_HAVE_SDL
-#include "engine/backends/sdl/sdl_backend.h"
-#endif
 
 namespace fenroot::app {
 
@@ -51,18 +49,8 @@ int runPanelCli(const Options& o, const std::filesystem::path& assets) {
                      o.renderPanel.c_str(), names.c_str());
         return 2;
     }
-#ifdef FENROOT_HAVE_SDL
-    engine::sdl::SdlConfig config;
-    config.windowWidth = 720;
-    config.windowHeight = 1280;
-    config.fixedStep = 1.0 / 60.0;
-    config.vsync = false;
-    config.audio = false;
-    config.title = "Fenroot panel";
-    config.icon = windowIconFile(assets);
-    auto backend = engine::sdl::SdlBackend::create(config);
+    auto backend = makePictureBackend("Fenroot panel", windowIconFile(assets));
     if (!backend) return 1;
-    engine::sdl::SdlBackend* sdl = backend.get();
     engine::Engine eng(std::move(backend));
     eng.resources().setRoot(assets);
     eng.random().setSeed(0x5EEDF00Dull);
@@ -94,12 +82,7 @@ int runPanelCli(const Options& o, const std::filesystem::path& assets) {
         // Openings animate (the leaderboard scrolls in, buttons appear after two seconds).
         eng.runSeconds(2.5);
     }
-    return sdl->saveScreenshot(eng, o.renderPanelFile) ? 0 : 1;
-#else
-    (void)assets;
-    engine::log::error("render-panel: this build has no renderer");
-    return 1;
-#endif
+    return eng.backend().saveScreenshot(eng, o.renderPanelFile) ? 0 : 1;
 }
 
 }  // namespace fenroot::app

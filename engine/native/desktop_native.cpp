@@ -1,6 +1,7 @@
 #include "engine/native/desktop_native.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -108,7 +109,7 @@ bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
         } else if (m == "ShowToast") {
             std::lock_guard lock(mutex_);
             pushBounded(toastHistory_, firstArg(call));
-            toasts_.push_back({firstArg(call), Clock::now()});
+            toasts_.push_back({firstArg(call), clock_});
             while (toasts_.size() > kVisibleToasts) toasts_.pop_front();
         } else {
             return false;
@@ -173,18 +174,14 @@ void DesktopNative::showCard(const std::string& kind) {
     openScreen(Screen::Card);
 }
 
-// The game waits behind the screen (suspended) until it is closed; the screen runs its own steps
-// on the main thread.
+// The game waits behind the screen (suspended) until it is closed; the screen runs in the frame's
+// native phase (step).
 void DesktopNative::openScreen(Screen screen) {
     screen_ = screen;
     closePressed_ = false;
-    shownAt_ = Clock::now();
+    shownAt_ = clock_;
     suspended_ = &Engine::current();
     suspended_->suspend();
-    Engine& engine = *suspended_;
-    engine.mainThread().post([weak = weak_from_this(), &engine] {
-        if (auto self = weak.lock()) self->step(engine);
-    });
 }
 
 void DesktopNative::recordEvent(const std::string& text) {
@@ -252,39 +249,38 @@ void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool 
 }
 
 double DesktopNative::sinceShown() const {
-    return std::chrono::duration<double>(Clock::now() - shownAt_).count();
+    return clock_ - shownAt_;
 }
 
-void DesktopNative::step(Engine& engine) {
+void DesktopNative::step(Engine& engine, double realSeconds) {
+    {
+        std::lock_guard lock(mutex_);
+        clock_ += realSeconds > 0 ? realSeconds : 0;
+    }
+    if (&engine != suspended_) return;  // a screen belongs to the engine it covers
     if (delivering_) {
         if (delivered_.load()) {
             delivery_.join();
             delivering_ = false;
             suspended_ = nullptr;
             engine.resume();
-            return;
         }
-    } else if (screen_ == Screen::None) {
         return;
-    } else {
-        // A press on the close control closes once the finger lifts: the screen takes the whole
-        // touch, so its release never reaches the game underneath as a stray tap.
-        const Input& in = engine.input();
-        if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition()))
-            closePressed_ = true;
-        if (closePressed_ && !in.getMouseButton(0)) {
-            closePressed_ = false;
-            pressClose();
-        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) {
-            // The video ends when it is over, whatever the pointer does: a finger left down (the
-            // drag that picked up a prop) cannot lift while the game underneath is held.
-            finishScreen(true, 0);
-        }
-        if (screen_ == Screen::None && !delivering_) return;  // a card closed: the engine runs again
     }
-    engine.mainThread().post([weak = weak_from_this(), &engine] {
-        if (auto self = weak.lock()) self->step(engine);
-    });
+    if (screen_ == Screen::None) return;
+    // A press on the close control closes once the finger lifts: the screen takes the whole touch,
+    // so its release never reaches the game underneath as a stray tap.
+    const Input& in = engine.input();
+    if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition()))
+        closePressed_ = true;
+    if (closePressed_ && !in.getMouseButton(0)) {
+        closePressed_ = false;
+        pressClose();
+    } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) {
+        // The video ends when it is over, whatever the pointer does: a finger left down (the drag
+        // that picked up a prop) cannot lift while the game underneath is held.
+        finishScreen(true, 0);
+    }
 }
 
 void DesktopNative::pressClose() {
@@ -400,10 +396,7 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
     }
 
     // Toasts: the newest at the bottom, over everything else, as a phone shows them.
-    const auto now = Clock::now();
-    while (!toasts_.empty() &&
-           std::chrono::duration<double>(now - toasts_.front().shown).count() > config_.toastSeconds)
-        toasts_.pop_front();
+    while (!toasts_.empty() && clock_ - toasts_.front().shown > config_.toastSeconds) toasts_.pop_front();
     const float font = 30 * unit, boxH = font * 2.0f;
     float y = 0.16f * h;
     for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it) {

@@ -20,12 +20,15 @@
 //                              data folder, whole or not at all (a full disk leaves no part line);
 //                              nothing is sent anywhere.
 //
+// Time: the screens and toasts keep their own clock, moved by the frame's native phase
+// (NativeComponent::step): the unscaled engine time in a running frame, the frame's real time in a
+// suspended one (the game's clock stands still behind a video, the video's does not).
+//
 // Threads: handle() may be called from any thread; the overlay, the interactive screens and the
 // engine's suspension belong to the main thread. Destroy the component (uninstall it) before the
 // engine it suspended (ScopedNativeComponent does this); going while a screen shows resumes the
 // engine, and a video's caller hears FailCb(1).
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -60,14 +63,15 @@ struct DesktopNativeConfig {
     static DesktopNativeConfig forRun(bool windowed, std::string_view ads = {});
 };
 
-class DesktopNative final : public NativeComponent,
-                            public OverlaySource,
-                            public std::enable_shared_from_this<DesktopNative> {
+class DesktopNative final : public NativeComponent, public OverlaySource {
   public:
     explicit DesktopNative(DesktopNativeConfig config = {});
     ~DesktopNative() override;
 
     bool handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) override;
+    /// Moves the stand-in's clock and runs the screen that covers `engine`: its close control, its
+    /// end, the hand-back once the video's result is delivered. Main thread (Engine::frame).
+    void step(Engine& engine, double realSeconds) override;
     void buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) override;
 
     const DesktopNativeConfig& config() const { return config_; }
@@ -92,10 +96,9 @@ class DesktopNative final : public NativeComponent,
 
   private:
     enum class Screen { None, Video, Card };
-    using Clock = std::chrono::steady_clock;
     struct Toast {
         std::string text;
-        Clock::time_point shown;
+        double shown;  // on clock_
     };
 
     void showVideo(std::shared_ptr<NativeListener> listener);
@@ -105,7 +108,6 @@ class DesktopNative final : public NativeComponent,
     /// step resumes the engine once it is delivered.
     void deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code);
     void openScreen(Screen screen);
-    void step(Engine& engine);
     void finishScreen(bool success, int code);
     ScreenRect closeRect(const ScreenInfo& screen) const;
     double sinceShown() const;
@@ -119,12 +121,13 @@ class DesktopNative final : public NativeComponent,
     bool banner_ = false, mrec_ = false;
     int cardsShown_ = 0, cardsSkipped_ = 0;
     double lastCardAt_ = -1e9;
+    double clock_ = 0;  // seconds of the native phase; written on the main thread under mutex_
     bool analyticsWarned_ = false;
 
     // Interactive screens: main thread only.
     Screen screen_ = Screen::None;
     std::string cardKind_;
-    Clock::time_point shownAt_{};
+    double shownAt_ = 0;  // on clock_
     std::shared_ptr<NativeListener> videoListener_;
     Engine* suspended_ = nullptr;
     std::thread delivery_;

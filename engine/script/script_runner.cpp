@@ -15,11 +15,6 @@ namespace engine {
 
 namespace {
 
-ScreenshotHook& hookSlot() {
-    static ScreenshotHook hook;
-    return hook;
-}
-
 struct Verb {
     std::string_view name;
     int args;     // exact count; expect-text: PATH and the rest of the line
@@ -120,13 +115,6 @@ std::string fixed(float v) {
 }
 
 }  // namespace
-
-void setScreenshotHook(ScreenshotHook hook) {
-    hookSlot() = std::move(hook);
-}
-const ScreenshotHook& screenshotHook() {
-    return hookSlot();
-}
 
 ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 
@@ -326,12 +314,14 @@ bool ScriptRunner::execute(const Step& s) {
         return true;
     }
     if (s.verb == "screenshot") {
-        const ScreenshotHook& hook = screenshotHook();
-        if (!hook) {
+        Backend& backend = engine_.backend();
+        if (!backend.canSaveScreenshots()) {
             log::info("{}:{}: no renderer, screenshot {} skipped", name_, s.line, a[0]);
             return true;
         }
-        if (!hook(a[0])) return fail(s.line, "could not save the screenshot to '" + a[0] + "'");
+        if (screenshotTaken_) screenshotTaken_(a[0]);
+        if (!backend.saveScreenshot(engine_, a[0]))
+            return fail(s.line, "could not save the screenshot to '" + a[0] + "'");
         return true;
     }
     return fail(s.line, "unknown step '" + s.verb + "'");

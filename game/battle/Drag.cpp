@@ -9,26 +9,14 @@
 #include "game/battle/Monster.h"
 #include "game/core/GameEvents.h"
 
-using engine::Callback;
 using engine::PointerEventData;
 
 void Drag::onStart() {
-    engine::events().add(GameEvents::OnDrag, Callback<PointerEventData>::bind(this, &Drag::OnDrag));
-    engine::events().add(GameEvents::OnBeginDrag, Callback<PointerEventData>::bind(this, &Drag::OnBeginDrag));
-    subscribed_ = true;
+    auto& bus = engine::events();
+    subscriptions_ += bus.add(GameEvents::OnDrag, this, &Drag::OnDrag);
+    subscriptions_ += bus.add(GameEvents::OnBeginDrag, this, &Drag::OnBeginDrag);
     targetPos = object().position();
     monster = object().getComponentInChildren<Monster>(true);
-}
-
-void Drag::onDestroy() {
-    if (!subscribed_) return;
-    auto& bus = engine::events();
-    // A scene load may have dropped the registrations already.
-    if (bus.has(GameEvents::OnDrag.name))
-        bus.remove(GameEvents::OnDrag, Callback<PointerEventData>::bind(this, &Drag::OnDrag));
-    if (bus.has(GameEvents::OnBeginDrag.name))
-        bus.remove(GameEvents::OnBeginDrag, Callback<PointerEventData>::bind(this, &Drag::OnBeginDrag));
-    subscribed_ = false;
 }
 
 void Drag::OnBeginDrag(PointerEventData eventData) {

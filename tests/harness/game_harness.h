@@ -113,7 +113,7 @@ class GameHarness {
     template <class... A>
     std::shared_ptr<std::vector<std::tuple<A...>>> record(engine::EventName<A...> name) {
         auto out = std::make_shared<std::vector<std::tuple<A...>>>();
-        engine_->events().add(name, engine::Callback<A...>([out](A... a) { out->emplace_back(a...); }));
+        recordings_ += engine_->events().add(name, [out](A... a) { out->emplace_back(a...); });
         return out;
     }
 
@@ -124,6 +124,7 @@ class GameHarness {
     std::unique_ptr<engine::Engine> engine_;
     std::shared_ptr<engine::DesktopNative> native_;
     std::shared_ptr<engine::NativeComponent> previousNative_;
+    engine::Subscriptions recordings_;  // record()'s, for the harness's life
 };
 
 }  // namespace fenroot::test

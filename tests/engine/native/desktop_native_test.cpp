@@ -165,6 +165,43 @@ TEST_F(DesktopNativeTest, InteractiveVideoSuspendsTheGameUntilItsResultIsDeliver
     EXPECT_FALSE(eng().input().getMouseButtonUp(0)) << "the release stayed with the ad";
 }
 
+TEST_F(DesktopNativeTest, ScreensAndToastsKeepTheFramesTimeNotTheWallClock) {
+    // The headless frames run far faster than real time: only the frames' own time can end the
+    // video after one second's worth of them.
+    DesktopNativeConfig config;
+    config.videoSeconds = 1.0;
+    config.toastSeconds = 0.5;
+    auto native = install(config);
+    auto watched = std::make_shared<GameListener>();
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, watched);
+    auto showsText = [&](std::string_view text) {
+        engine::OverlayDrawList overlay;
+        engine::buildNativeOverlay(eng().screen(), overlay);
+        return std::any_of(overlay.items.begin(), overlay.items.end(),
+                           [&](const auto& i) { return i.text == text; });
+    };
+    frames(30);
+    EXPECT_TRUE(showsText("Reward in 1 s"));
+    frames(29);
+    EXPECT_TRUE(native->screenShowing()) << "59 frames are less than a second";
+    int more = 0;
+    for (; more < 1000 && eng().suspended(); ++more) {
+        frames(1);
+        if (more > 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the delivery thread
+    }
+    EXPECT_FALSE(eng().suspended());
+    EXPECT_LT(more, 500) << "the video ended on the frames' time, not after a second of wall time";
+    EXPECT_EQ(watched->result.load(), 100);
+
+    // A toast goes after its time on the unscaled clock, even while the game is paused.
+    eng().time().timeScale = 0;
+    engine::NativeBridge::callStatic("AdHandle", "ShowToast", {"paused"});
+    frames(27);
+    EXPECT_TRUE(showsText("paused"));
+    frames(6);
+    EXPECT_FALSE(showsText("paused"));
+}
+
 TEST_F(DesktopNativeTest, FullScreenAdsAreCappedBannersToggleToastsAndJumpsAreKept) {
     DesktopNativeConfig scripted;
     scripted.policy = AdPolicy{AdPolicy::Kind::Succeed, 0};

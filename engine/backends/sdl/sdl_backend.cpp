@@ -137,7 +137,8 @@ void SdlBackend::attach(Engine& engine) {
             engine.audio().setDevice(std::move(device));
         } else {
             // Voices still keep time on the engine's silent device, so the game behaves the same.
-            log::warn("no sound device ({}); the game runs silent", SDL_GetError());
+            log::warn("no sound device: the game runs silent");
+            log::info("sound: {}", SDL_GetError());
         }
     }
     engine.vibration().setMotor([this](float seconds) { shake(seconds); });

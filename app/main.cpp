@@ -17,6 +17,7 @@
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
+#include "game/core/GameComponents.h"
 #include "game/core/StateDigest.h"
 #ifdef FENROOT_HAVE_SDL
 #include <SDL.h>
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     }
     engine::Backend* raw = backend.get();
     engine::Engine eng(std::move(backend));
+    registerGameComponents(eng.components());
     eng.random().setSeed(seedGiven ? seed : 0x5EEDF00Dull);
     eng.resources().setRoot(assetsRoot);
     fenroot::app::ReplaySession session;

@@ -108,7 +108,7 @@ bool runPanelCli(int argc, char** argv, int& exitCode) {
     engine::Engine eng(std::move(backend));
     if (!req.assets.empty()) eng.resources().setRoot(req.assets);
     eng.random().setSeed(0x5EEDF00Dull);
-    registerGameComponents(engine::ComponentRegistry::global());
+    registerGameComponents(eng.components());
     eng.sceneLoaded();
     if (!engine::instantiate("scenes/Start", nullptr)) {
         engine::log::error("render-panel: the start scene scenes/Start cannot be loaded");

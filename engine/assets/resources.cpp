@@ -5,12 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/assets/template.h"
-#include "engine/audio/audio_loader.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
-#include "engine/ui/sprite_loader.h"
-#include "engine/world/animation_clip.h"
 
 #ifndef FENROOT_SOURCE_ASSETS
 #define FENROOT_SOURCE_ASSETS "assets"
@@ -44,12 +40,7 @@ std::string LoadRequest::displayName() const {
     return std::string(path) + (name.size() > last.size() ? name.substr(last.size()) : std::string());
 }
 
-Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {
-    registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
-    registerSpriteLoaders(*this);
-    registerAudioLoader(*this);
-    registerWorldLoaders(*this);
-}
+Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {}
 
 Resources::~Resources() = default;
 

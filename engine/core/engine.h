@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 /// Looks over the shoulder of every game frame (a replay's recorder or player). Frames in which
 /// the engine is suspended are not game frames and are not shown to it.
 class FrameTap {
@@ -66,6 +68,8 @@ class Engine {
     Audio& audio() { return audio_; }
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }
+    /// The component types templates can name: the engine's own, and what the program added.
+    ComponentRegistry& components() { return *components_; }
     Vibration& vibration() { return vibration_; }
     ScreenInfo screen() const { return backend_->screen(); }
 
@@ -88,6 +92,7 @@ class Engine {
     // Services are declared before the scene so they outlive it: components use them while the
     // scene is torn down.
     Settings settings_;
+    std::unique_ptr<ComponentRegistry> components_;
     Resources resources_;
     Audio audio_;
     Vibration vibration_;
@@ -138,6 +143,9 @@ inline Settings& settings() {
 }
 inline Resources& resources() {
     return Engine::current().resources();
+}
+inline ComponentRegistry& components() {
+    return Engine::current().components();
 }
 inline Vibration& vibration() {
     return Engine::current().vibration();

@@ -70,7 +70,7 @@ void raycastTree(SceneObject& node, const UiFrame& f, float k, glm::vec2 p, Scen
 
 SceneObject* EventSystem::raycast(glm::vec2 p) const {
     SceneObject* hit = nullptr;
-    for (Canvas* canvas : Canvas::active()) {
+    for (Canvas* canvas : Canvas::active(engine_.scene())) {
         SceneObject& root = canvas->object();
         if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
         raycastTree(root, UiLayout::canvasFrame(canvas->size()), canvas->scaleFactor(), p, hit);

@@ -24,6 +24,9 @@ class Component;
 
 class EventSystem {
   public:
+    /// The system of `engine`: it hits the canvases of that engine's scene only.
+    explicit EventSystem(Engine& engine) : engine_(engine) {}
+
     /// Pixels the pointer must move from its press before a drag begins.
     float dragThreshold = 10.0f;
 
@@ -46,6 +49,7 @@ class EventSystem {
     void move(glm::vec2 to);
     void release(glm::vec2 at);
 
+    Engine& engine_;
     bool pressing_ = false;
     bool dragging_ = false;
     Ref<Component> downHandler_;

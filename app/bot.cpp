@@ -7,8 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/ui/button.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/press_point.h"
 #include "engine/world/camera.h"
 #include "engine/world/collider.h"
 #include "game/battle/BattleField.h"
@@ -24,7 +23,6 @@
 namespace fenroot::app {
 
 using com::Tarnwick::UI::PANEL_NAME;
-using engine::Callback;
 
 namespace {
 
@@ -93,25 +91,10 @@ void Bot::onStart() {
             needOfLevel_[static_cast<std::size_t>(row.level)] = row.expNeed;
         }
     auto& bus = engine::events();
-    bus.add(GameEvents::getScore, Callback<int>::bind(this, &Bot::onScore));
-    bus.add(GameEvents::playerDeathEvent, Callback<>::bind(this, &Bot::onDeath));
-    bus.add(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &Bot::onRevive));
-    bus.add(GameEvents::getPotion, Callback<>::bind(this, &Bot::onPotion));
-    subscribed_ = true;
-}
-
-void Bot::onDestroy() {
-    if (!subscribed_) return;
-    auto& bus = engine::events();
-    if (bus.has(GameEvents::getScore.name))
-        bus.remove(GameEvents::getScore, Callback<int>::bind(this, &Bot::onScore));
-    if (bus.has(GameEvents::playerDeathEvent.name))
-        bus.remove(GameEvents::playerDeathEvent, Callback<>::bind(this, &Bot::onDeath));
-    if (bus.has(GameEvents::PlayerReviveEvent.name))
-        bus.remove(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &Bot::onRevive));
-    if (bus.has(GameEvents::getPotion.name))
-        bus.remove(GameEvents::getPotion, Callback<>::bind(this, &Bot::onPotion));
-    subscribed_ = false;
+    subscriptions_ += bus.add(GameEvents::getScore, this, &Bot::onScore);
+    subscriptions_ += bus.add(GameEvents::playerDeathEvent, this, &Bot::onDeath);
+    subscriptions_ += bus.add(GameEvents::PlayerReviveEvent, this, &Bot::onRevive);
+    subscriptions_ += bus.add(GameEvents::getPotion, this, &Bot::onPotion);
 }
 
 void Bot::onScore(int weight) {
@@ -189,7 +172,12 @@ void Bot::act() {
     const Screen s = currentScreen();
     if (s != screen_) onScreen(s);
     if (s != Screen::Battle) {
-        releaseFinger();
+        // The finger lifts in a frame of its own before any tap: a tap must not land while the
+        // drag's finger is still down.
+        if (fingerDown_) {
+            releaseFinger();
+            return;
+        }
         if (clock_ < readyAt_) return;
     }
 
@@ -241,15 +229,9 @@ void Bot::onScreen(Screen s) {
 }
 
 bool Bot::tap(std::string_view path) {
-    engine::SceneObject* obj = engine::scene().findPath(path);
-    if (!obj || !obj->activeInHierarchy()) return false;
-    if (auto* button = obj->getComponent<engine::Button>(); button && !button->isInteractable()) return false;
-    auto* rect = obj->getComponent<engine::RectTransform>();
-    if (!rect) return false;
-    const engine::ScreenRect r = rect->screenRect();
-    const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    engine::SceneObject* hit = engine::Engine::current().eventSystem().raycast(at);
-    if (!hit || !(hit == obj || hit->isDescendantOf(*obj))) return false;  // covered, or sliding in
+    const engine::PressPoint p = engine::findPressPoint(engine::Engine::current(), path);
+    if (!p) return false;  // not there, not interactable, covered, or sliding in
+    const glm::vec2 at = p.at;
     engine::input().pointerDown(at.x, at.y);
     tapHeld_ = true;
     tapAt_ = at;

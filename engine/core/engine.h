@@ -71,7 +71,20 @@ class Engine {
     /// The component types templates can name: the engine's own, and what the program added.
     ComponentRegistry& components() { return *components_; }
     Vibration& vibration() { return vibration_; }
-    ScreenInfo screen() const { return backend_->screen(); }
+    /// The screen as the game may use it: the backend's, less a strip at the bottom that a native
+    /// banner covers (see setBottomInset), which is outside the safe area while it shows.
+    ScreenInfo screen() const {
+        ScreenInfo s = backend_->screen();
+        if (bottomInset_ > s.safeArea.y) {
+            const float cut = bottomInset_ - s.safeArea.y;
+            s.safeArea.y = bottomInset_;
+            s.safeArea.height = s.safeArea.height > cut ? s.safeArea.height - cut : 0.0f;
+        }
+        return s;
+    }
+    /// A native banner covers `pixels` at the bottom of the screen (0: none). Main thread.
+    void setBottomInset(float pixels) { bottomInset_ = pixels > 0 ? pixels : 0.0f; }
+    float bottomInset() const { return bottomInset_; }
 
     /// The scene finished loading: the event bus drops its non-permanent registrations and the
     /// scene clock restarts.
@@ -88,6 +101,9 @@ class Engine {
     void setFrameTap(FrameTap* tap) { tap_ = tap; }
 
   private:
+    /// The native phase: the installed native component's screens step (see NativeComponent::step).
+    void stepNative(double realSeconds);
+
     std::unique_ptr<Backend> backend_;
     // Services are declared before the scene so they outlive it: components use them while the
     // scene is torn down.
@@ -107,6 +123,7 @@ class Engine {
     std::unique_ptr<Scene> scene_;
     Engine* previous_ = nullptr;
     int suspendDepth_ = 0;
+    float bottomInset_ = 0.0f;
     FrameTap* tap_ = nullptr;
 };
 

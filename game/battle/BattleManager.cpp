@@ -17,13 +17,13 @@
 #include "game/battle/GamePropManager.h"
 #include "game/battle/Monster.h"
 #include "game/battle/PoolManager.h"
+#include "game/battle/ThreatLabels.h"
 #include "game/battle/PrefabLoader.h"
 #include "game/battle/TriggerDetect.h"
 #include "game/core/GameConstant.h"
 #include "game/core/GameEvents.h"
 
 using com::Quillmoor::data::MonsterData;
-using engine::Callback;
 
 namespace {
 MonsterData row(std::int32_t id) {
@@ -63,11 +63,13 @@ void BattleManager::PreloadAssets() {
 
 void BattleManager::BattleStart(std::int32_t startMonsterId) {
     PreloadAssets();
+    if (engine::SceneObject* root = BattleRoot(); root && !root->getComponent<ThreatLabels>())
+        root->addComponent<ThreatLabels>();
     state = BattleState::START;
     battleCoroutineHandle = engine::scheduler().start(Start(startMonsterId));
-    engine::events().add(GameEvents::PlayerReviveEvent,
-                         Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
-    reviveSubscribed_ = true;
+    // One registration per match: a second start without an end replaces the first.
+    reviveSubscription_ =
+        engine::events().add(GameEvents::PlayerReviveEvent, this, &BattleManager::PlayerReviveEvent);
 }
 
 void BattleManager::BattleEnd() {
@@ -77,10 +79,7 @@ void BattleManager::BattleEnd() {
     sched.stop(generatePropsHandle);
     sched.stop(normalWaveCoroutineHandle);
     sched.stop(bigWaveCoroutineHandle);
-    auto& bus = engine::events();
-    if (reviveSubscribed_ && bus.has(GameEvents::PlayerReviveEvent.name))
-        bus.remove(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
-    reviveSubscribed_ = false;
+    reviveSubscription_.reset();
     CameraManager::Instance()->SetCameraRatio(1);
     RecycleAllMonster();
     GamePropManager::Instance()->RecycleAllProps();

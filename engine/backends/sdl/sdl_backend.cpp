@@ -129,7 +129,8 @@ void SdlBackend::attach(Engine& engine) {
             engine.audio().setDevice(std::move(device));
         } else {
             // Voices still keep time on the engine's silent device, so the game behaves the same.
-            log::warn("no sound device ({}); the game runs silent", SDL_GetError());
+            log::warn("no sound device: the game runs silent");
+            log::info("sound: {}", SDL_GetError());
         }
     }
     engine.vibration().setMotor([this](float seconds) { shake(seconds); });
@@ -320,8 +321,6 @@ void SdlBackend::render(Engine& engine) {
         log::info("first frame after {:.0f} ms", firstFrameSeconds_ * 1000);
     }
     pace();
-    // A native screen that suspends the engine stops frameDelta being asked: its time is not game time.
-    if (engine.suspended()) lastFrame_ = SDL_GetPerformanceCounter();
 }
 
 void SdlBackend::pace() {

@@ -44,7 +44,7 @@ class EventSystem {
     SceneObject* pressedObject() const;
     /// The screen rectangles of every control that takes clicks on the screen now (active,
     /// interactable buttons and toggles): where a message laid over the game must not go.
-    static void clickableRects(std::vector<ScreenRect>& out);
+    void clickableRects(std::vector<ScreenRect>& out) const;
     bool dragging() const { return dragging_; }
 
     /// Forgets the current press without sending anything (scene changes).

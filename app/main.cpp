@@ -62,6 +62,8 @@ void openDataFolder(engine::Engine& eng, const Options& o) {
         return;
     }
     eng.settings().setDataDir(dir);  // says so itself when the folder cannot be used
+    // The game saves as it goes (a new best weight, a potion used): the disk must not hold a frame.
+    eng.settings().saveInBackground(true);
 }
 
 std::unique_ptr<engine::Backend> makeBackend(const Options& o) {

@@ -45,6 +45,16 @@ inline constexpr std::string_view tempSuffix = ".tmp";
 bool writeAtomic(const std::filesystem::path& target, std::string_view contents, std::string* error = nullptr,
                  const FileOps& ops = FileOps::system());
 
+/// A file replaced again and again, with the names writeAtomic needs spelled out once: writing it
+/// builds no paths (and so allocates nothing unless it fails).
+struct AtomicTarget {
+    AtomicTarget() = default;
+    explicit AtomicTarget(const std::filesystem::path& target);
+    std::string file, temp, folder;
+};
+bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::string* error = nullptr,
+                 const FileOps& ops = FileOps::system());
+
 /// Removes a temporary file an interrupted writeAtomic of `target` left behind. True if one was there.
 bool removeLeftoverTemp(const std::filesystem::path& target);
 

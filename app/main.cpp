@@ -10,12 +10,14 @@
 #include "app/fallback_scene.h"
 #include "app/options.h"
 #include "app/panel_cli.h"
+#include "app/replay_cli.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/native/desktop_native.h"
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
+#include "game/core/StateDigest.h"
 #ifdef FENROOT_HAVE_SDL
 #include <SDL.h>
 
@@ -55,6 +57,12 @@ fs::path defaultAssetsDir(const char* argv0) {
 }
 
 void openDataFolder(engine::Engine& eng, const Options& o) {
+    // A bench starts from fresh settings, so the same seed plays the same session every time (the
+    // stored weight factor and records change play) and the player's own records stay untouched.
+    if (o.bot.bench && o.dataDir.empty()) {
+        engine::log::info("bench: settings start fresh and stay in memory (--data-dir to use a folder)");
+        return;
+    }
     const fs::path dir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
     if (dir.empty()) {
         engine::log::warn(
@@ -81,10 +89,12 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
 #endif
 }
 
-// Runs frames until the backend quits or the limit of frames or seconds is reached.
-void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend) {
+// Runs frames until the backend quits, the limit of frames or seconds is reached or the replay ends.
+void runLoop(engine::Engine& eng, const Options& o, engine::Backend& backend,
+             const fenroot::app::ReplaySession& session) {
     const double end = o.seconds > 0 ? eng.time().unscaledTime + o.seconds - 1e-9 : 0;
     for (long long n = 0;; ++n) {
+        if (session.finished()) break;
         if (o.frames > 0 && n >= o.frames) break;
         if (o.seconds > 0 && eng.time().unscaledTime >= end) break;
 #ifdef FENROOT_HAVE_SDL
@@ -109,6 +119,13 @@ int main(int argc, char** argv) {
     engine::LogLevel level = engine::LogLevel::Info;
     engine::log::parseLevel(o.logLevel, level);
     engine::log::setLevel(level);
+    const fs::path assetsRoot = o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir);
+    std::optional<engine::replay::Replay> replay;
+    if (!o.replay.replay.empty() && !(replay = fenroot::app::loadReplay(o.replay, assetsRoot))) return 2;
+    // A replay plays with what its run had: the seed, the language, the stored settings.
+    const bool seedGiven = replay ? replay->header.seedGiven : o.seedGiven;
+    const unsigned long long seed = replay ? replay->header.seed : o.seed;
+    const int lang = replay ? replay->header.language : o.lang;
 
     auto backend = makeBackend(o);
     if (!backend) {
@@ -118,36 +135,61 @@ int main(int argc, char** argv) {
     }
     engine::Backend* raw = backend.get();
     engine::Engine eng(std::move(backend));
-    eng.random().setSeed(o.seedGiven ? o.seed : 0x5EEDF00Dull);
-    eng.resources().setRoot(o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir));
-    openDataFolder(eng, o);
+    eng.random().setSeed(seedGiven ? seed : 0x5EEDF00Dull);
+    eng.resources().setRoot(assetsRoot);
+    fenroot::app::ReplaySession session;
+    // The stand-in answers scripted during a replay; the recorded answers come first.
+    const auto nativeConfig = engine::DesktopNativeConfig::forRun(!o.headless, replay ? "succeed" : o.ads);
+    if (replay) {
+        // A replay keeps to memory: the player's own settings are neither read nor changed.
+        eng.settings().restoreValues(replay->header.settings);
+        session.play(eng, std::move(*replay));
+    } else {
+        openDataFolder(eng, o);
+        engine::replay::Header header;
+        header.seed = o.seed;
+        header.seedGiven = o.seedGiven;
+        header.language = static_cast<std::int8_t>(o.lang);
+        header.adPolicy = nativeConfig.policy.describe();
+        header.windowed = !o.headless;
+        header.driver = o.bot.bot || o.bot.bench ? engine::replay::Driver::Bot
+                        : !o.script.empty()      ? engine::replay::Driver::Script
+                                                 : engine::replay::Driver::Player;
+        const bool keep = !o.bot.bench && !eng.settings().dataDir().empty();
+        session.record(eng, {header, assetsRoot, keep}, o.replay);
+    }
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
-    engine::ScopedNativeComponent native(
-        std::make_shared<engine::DesktopNative>(engine::DesktopNativeConfig::forRun(!o.headless, o.ads)));
+    engine::ScopedNativeComponent native(session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
 
-    // A language for this run only: the stored one comes back at exit unless the player chose
-    // another meanwhile.
-    const bool hadLanguage = eng.settings().hasKey(kLanguageKey);
-    const int storedLanguage = eng.settings().getInt(kLanguageKey, 1);
-    if (o.lang >= 0) eng.settings().setInt(kLanguageKey, o.lang);
+    // A language for this run only: it never reaches the settings file, so the stored one is what
+    // the next run finds however this one ends, unless the player chooses a language meanwhile.
+    if (lang >= 0) eng.settings().setIntForThisRun(kLanguageKey, lang);
 
 #ifdef FENROOT_HAVE_SDL
     auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(raw);
     if (sdl)
-        engine::setScreenshotHook(
-            [sdl, &eng](const std::string& file) { return sdl->saveScreenshot(eng, file); });
+        engine::setScreenshotHook([sdl, &eng, &session](const std::string& file) {
+            session.screenshotTaken(file);
+            return sdl->saveScreenshot(eng, file);
+        });
 #endif
     if (!StartScene::Load(eng)) fenroot::app::buildFallbackScene(eng);
 #ifdef FENROOT_HAVE_SDL
     // The start scene lays its own field; the renderer's ground would only be painted over.
     if (sdl) sdl->sceneRenderer().ground().enabled = false;
+    // The screenshots the recorded run took, taken again at the same frames.
+    if (sdl && !o.replay.shots.empty())
+        session.onMark([sdl, &eng, dir = fs::path(o.replay.shots)](const std::string& name) {
+            if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return;
+            sdl->saveScreenshot(eng, (dir / name).string());
+        });
 #endif
 
     int status = 0;
     bool keepRunning = true;
     if (const int code = fenroot::app::runBattleCli(eng, o.battleCli); code >= 0)
         status = code, keepRunning = false;
-    if (const int code = fenroot::app::runBotCli(eng, o.bot, o.seed, o.seconds); code >= 0)
+    if (const int code = fenroot::app::runBotCli(eng, o.bot, seed, o.seconds); code >= 0)
         status = code, keepRunning = false;
     if (!o.script.empty()) {
         engine::ScriptRunner runner(eng, std::cout);
@@ -156,19 +198,18 @@ int main(int argc, char** argv) {
         // A script alone decides the run's length; with --seconds or --frames the game goes on.
         keepRunning = o.seconds > 0 || o.frames > 0;
     }
-    if (keepRunning) runLoop(eng, o, *raw);
+    if (keepRunning) runLoop(eng, o, *raw, session);
     engine::log::info("ran {} frames, {:.2f} s of game time", eng.time().frameCount, eng.time().time);
+    // What the run left behind: the digest line and the end of its recording tell it.
+    const std::uint64_t digestValue = fenroot::stateDigest(eng);
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(digestValue));
+    status = session.finish(eng, status, digestValue);
 
 #ifdef FENROOT_HAVE_SDL
     if (!o.screenshot.empty() && sdl && !sdl->saveScreenshot(eng, o.screenshot) && status == 0) status = 1;
     engine::setScreenshotHook({});
 #endif
-    if (o.lang >= 0 && eng.settings().getInt(kLanguageKey, 1) == o.lang) {
-        if (hadLanguage)
-            eng.settings().setInt(kLanguageKey, storedLanguage);
-        else
-            eng.settings().deleteKey(kLanguageKey);
-        eng.settings().flush();
-    }
+    if (o.headless || session.playing()) std::printf("state_digest: %s\n", digest);
     return status;
 }

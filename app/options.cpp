@@ -59,6 +59,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
     addBattleOptions(cli, o.battleCli);
     addBotOptions(cli, o.bot, o.headless, o.seconds);
+    addReplayOptions(cli, o.replay);
     ParseResult r;
     try {
         cli.parse(argc, argv);
@@ -69,7 +70,12 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             throw CLI::ValidationError("--ads",
                                        "interactive needs the window (a video has to be watched); headless "
                                        "runs use succeed or fail:CODE");
-        if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty())
+        if (!o.replay.replay.empty())
+            for (const char* taken : {"--seed", "--lang", "--ads", "--bot", "--bench", "--script"})
+                if (cli.count(taken) > 0)
+                    throw CLI::ValidationError("--replay", std::string("takes the run from the file; ") + taken +
+                                                               " cannot be given with it");
+        if (o.headless && o.seconds <= 0 && o.frames <= 0 && o.script.empty() && o.replay.replay.empty())
             throw CLI::ValidationError("--headless",
                                        "needs --seconds, --frames or --script to know when to stop");
         o.seedGiven = cli.count("--seed") > 0;

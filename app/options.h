@@ -6,6 +6,7 @@
 
 #include "app/battle_cli.h"
 #include "app/bot_cli.h"
+#include "app/replay_cli.h"
 
 namespace fenroot::app {
 
@@ -27,6 +28,7 @@ struct Options {
     std::string ads;      // empty: interactive with a window, "succeed" headless
     BattleCli battleCli;  // --battle, --render-models
     BotCli bot;           // --bot, --bench
+    ReplayCli replay;     // --record, --replay
 };
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now

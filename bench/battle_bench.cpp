@@ -72,7 +72,8 @@ struct FrameTally {
     }
 
     void report(benchmark::State& state) const {
-        state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.counters["frames/s"] =
+            benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
         state.counters["x realtime"] =
             benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
         state.counters["allocs/frame"] =

@@ -28,7 +28,6 @@ class Oscillator {
     double phase_ = 0.0;
     std::uint32_t rng_;
     float noiseHeld_ = 0.0f;
-    float triangleState_ = 0.0f;
 };
 
 /// A state-variable low-pass with resonance, followed by a one-pole high-pass. A cutoff of 0 turns

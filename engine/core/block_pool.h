@@ -27,10 +27,11 @@ void deallocate(void* p, std::size_t bytes) noexcept;
 struct PooledAllocation {
     static void* operator new(std::size_t bytes) { return block_pool::allocate(bytes); }
     static void operator delete(void* p, std::size_t bytes) noexcept { block_pool::deallocate(p, bytes); }
-    // Over-aligned types are rare here; they take the ordinary aligned heap forms.
+    // Over-aligned types are rare here; they take the ordinary aligned heap forms. The unsized
+    // global delete is enough for those, and every compiler provides it without extra flags.
     static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
-    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
-        ::operator delete(p, bytes, a);
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept {
+        ::operator delete(p, a);
     }
 };
 

@@ -52,12 +52,14 @@ bool Engine::frame() {
         backend_->render(*this);
         return true;
     }
+    if (tap_) tap_->beforeInput(*this);
     // Pointer events reach the UI before any component updates, as a touch would.
     eventSystem_.process(*this);
     // Work other threads handed to the main thread (ad results, background loads).
     mainThread_.drain();
     // The clock moves once per frame; everything below reads the same delta.
-    time_.advance(backend_->frameDelta());
+    const double measured = backend_->frameDelta();
+    time_.advance(tap_ ? tap_->frameTime(*this, measured) : measured);
     scheduler_.beginFrame(time_.frameCount);
     // First-live notifications, then the per-frame updates of active components.
     scene_->updatePass();
@@ -73,6 +75,7 @@ bool Engine::frame() {
     backend_->render(*this);
     // Destruction takes effect at the end of the frame, after everyone had a chance to look.
     scene_->flushDestroyed();
+    if (tap_) tap_->afterFrame(*this);
     return true;
 }
 

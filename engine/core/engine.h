@@ -23,6 +23,19 @@
 
 namespace engine {
 
+/// Looks over the shoulder of every game frame (a replay's recorder or player). Frames in which
+/// the engine is suspended are not game frames and are not shown to it.
+class FrameTap {
+  public:
+    virtual ~FrameTap() = default;
+    /// After the platform's events, before the UI sees the pointer: a player feeds input here.
+    virtual void beforeInput(Engine& engine) = 0;
+    /// The time this frame covers, given what the backend measured; the clock moves by the answer.
+    virtual double frameTime(Engine& engine, double measured) = 0;
+    /// The frame is done (after destruction took effect).
+    virtual void afterFrame(Engine& engine) = 0;
+};
+
 class Engine {
   public:
     explicit Engine(std::unique_ptr<Backend> backend);
@@ -67,6 +80,9 @@ class Engine {
     void resume();
     bool suspended() const { return suspendDepth_ > 0; }
 
+    /// One tap at a time (null: none); it must outlive its registration.
+    void setFrameTap(FrameTap* tap) { tap_ = tap; }
+
   private:
     std::unique_ptr<Backend> backend_;
     // Services are declared before the scene so they outlive it: components use them while the
@@ -86,6 +102,7 @@ class Engine {
     std::unique_ptr<Scene> scene_;
     Engine* previous_ = nullptr;
     int suspendDepth_ = 0;
+    FrameTap* tap_ = nullptr;
 };
 
 // Services of the current engine.

@@ -143,6 +143,19 @@ bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::str
     return true;
 }
 
+std::optional<fs::path> keepAside(const fs::path& file, std::string* error) {
+    std::error_code ec;
+    fs::path aside = file.string() + ".damaged";
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = file.string() + ".damaged-" + std::to_string(n);
+    fs::rename(file, aside, ec);
+    if (ec) {
+        if (error) *error = ec.message();
+        return std::nullopt;
+    }
+    return aside;
+}
+
 bool removeLeftoverTemp(const fs::path& target) {
     std::error_code ec;
     return fs::remove(fs::path(target.string() + std::string(tempSuffix)), ec);

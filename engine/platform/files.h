@@ -54,6 +54,10 @@ struct AtomicTarget {
 };
 bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::string* error = nullptr,
                  const FileOps& ops = FileOps::system());
+/// Moves a damaged file out of the way so that nothing written later replaces it: renames it to the
+/// first free name of file+".damaged", file+".damaged-2", ".damaged-3", ... and returns that name.
+/// Nothing (with `error` saying why) when it could not be moved; the file is then where it was.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, std::string* error = nullptr);
 
 /// Removes a temporary file an interrupted writeAtomic of `target` left behind. True if one was there.
 bool removeLeftoverTemp(const std::filesystem::path& target);

@@ -2,6 +2,9 @@
 
 namespace engine {
 
+static_assert(static_cast<int>(InputObserver::Action::Down) == 0 && static_cast<int>(InputObserver::Action::Move) == 1 &&
+              static_cast<int>(InputObserver::Action::Up) == 2);
+
 void Input::beginFrame() {
     wentDown_ = false;
     wentUp_ = false;
@@ -29,6 +32,7 @@ void Input::drain() {
         const Pending& p = pending_[i];
         // A second edge in one frame waits for the next; so does everything after it.
         if (p.kind != Kind::Move && (wentDown_ || wentUp_)) break;
+        if (observer_) observer_->pointerTaken(static_cast<InputObserver::Action>(p.kind), p.at);
         apply(p.kind, p.at);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));

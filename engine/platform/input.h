@@ -25,8 +25,19 @@ struct Touch {
     TouchPhase phase = TouchPhase::Stationary;
 };
 
+/// Sees every pointer action the moment Input takes it in (a replay's recorder).
+class InputObserver {
+  public:
+    enum class Action { Down, Move, Up };
+    virtual ~InputObserver() = default;
+    virtual void pointerTaken(Action action, glm::vec2 at) = 0;
+};
+
 class Input {
   public:
+    /// One observer at a time (null: none); it must outlive its registration.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
+
     /// Clears the per-frame edges (went down / went up) and takes in what waits. Called by
     /// Engine::frame before pollEvents.
     void beginFrame();
@@ -38,6 +49,9 @@ class Input {
     void pointerDown(float x, float y);
     void pointerMove(float x, float y);
     void pointerUp(float x, float y);
+
+    /// Drops what was fed and not yet taken in (a replay drops the window's live pointer).
+    void discardPending() { pending_.clear(); }
 
     // ---- polled by the game
     /// The primary button (0) went down / up this frame. Other buttons are never reported.
@@ -74,6 +88,7 @@ class Input {
     glm::vec2 framePosition_{0.0f};  // where the pointer was when this frame began
     glm::vec2 pressPosition_{0.0f};
     std::vector<Pending> pending_;  // fed and not yet taken in, in order
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

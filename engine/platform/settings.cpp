@@ -172,19 +172,16 @@ bool Settings::setDataDir(const fs::path& dir) {
     }
 
     // Damaged: keep it for whoever wants to look, under the first free ".damaged" name.
-    fs::path aside = path.string() + ".damaged";
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
-        aside = path.string() + ".damaged-" + std::to_string(n);
-    fs::rename(path, aside, ec);
-    if (ec) {
+    std::string moveError;
+    if (const auto aside = files::keepAside(path, &moveError)) {
+        log::warn("settings: {} is damaged ({}); using defaults. The damaged file is kept as {}",
+                  path.string(), reason, aside->filename().string());
+    } else {
         writable_ = false;
         log::warn(
             "settings: {} is damaged ({}); using defaults. It could not be moved aside ({}), so settings are "
             "kept in memory to leave it untouched",
-            path.string(), reason, ec.message());
-    } else {
-        log::warn("settings: {} is damaged ({}); using defaults. The damaged file is kept as {}",
-                  path.string(), reason, aside.filename().string());
+            path.string(), reason, moveError);
     }
     return true;
 }
@@ -200,6 +197,7 @@ std::optional<fs::path> Settings::dataFile(std::string_view name) const {
 }
 
 int Settings::getInt(std::string_view key, int defaultValue) const {
+    if (auto run = runOnly_.find(std::string(key)); run != runOnly_.end()) return run->get<int>();
     auto it = values_.find(std::string(key));
     if (it == values_.end()) return defaultValue;
     if (it->is_number_unsigned()) {
@@ -217,13 +215,32 @@ int Settings::getInt(std::string_view key, int defaultValue) const {
 }
 
 std::string Settings::getString(std::string_view key, std::string_view defaultValue) const {
+    if (runOnly_.contains(std::string(key))) return std::string(defaultValue);  // an integer, for now
     auto it = values_.find(std::string(key));
     if (it == values_.end() || !it->is_string()) return std::string(defaultValue);
     return it->get<std::string>();
 }
 
+std::string Settings::valuesText() const {
+    return values_.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool Settings::restoreValues(std::string_view text) {
+    auto parsed = json::parse(text, nullptr, 8);
+    if (!parsed || !parsed->is_object()) return false;
+    values_ = std::move(*parsed);
+    dirty_ = true;
+    return true;
+}
+
+void Settings::noteWritten(std::string_view key) {
+    if (written_.find(key) == written_.end()) written_.emplace(key);
+}
+
 void Settings::setInt(std::string_view key, int value) {
     if (dataDir_.empty()) inMemoryNotice();
+    noteWritten(key);
+    runOnly_.erase(std::string(key));
     Json& slot = values_[std::string(key)];
     if (slot.is_number_integer() && slot == Json(value)) return;
     slot = value;
@@ -232,6 +249,8 @@ void Settings::setInt(std::string_view key, int value) {
 
 void Settings::setString(std::string_view key, std::string_view value) {
     if (dataDir_.empty()) inMemoryNotice();
+    noteWritten(key);
+    runOnly_.erase(std::string(key));
     Json& slot = values_[std::string(key)];
     if (slot.is_string() && slot.get_ref<const std::string&>() == value) return;
     slot = std::string(value);
@@ -239,14 +258,22 @@ void Settings::setString(std::string_view key, std::string_view value) {
 }
 
 bool Settings::hasKey(std::string_view key) const {
-    return values_.contains(std::string(key));
+    return runOnly_.contains(std::string(key)) || values_.contains(std::string(key));
 }
 
 void Settings::deleteKey(std::string_view key) {
+    noteWritten(key);
+    runOnly_.erase(std::string(key));
     if (values_.erase(std::string(key)) > 0) dirty_ = true;
 }
 
+void Settings::setIntForThisRun(std::string_view key, int value) {
+    runOnly_[std::string(key)] = value;
+}
+
 void Settings::deleteAll() {
+    for (const auto& [key, value] : values_.items()) noteWritten(key);
+    runOnly_ = Json::object();
     if (values_.empty()) return;
     values_ = Json::object();
     dirty_ = true;

@@ -14,7 +14,9 @@
 // keeps the values in memory for the next flush and logs one warning until a flush succeeds again.
 // Nothing here throws. Main thread only (background saves write from a thread of the store's own).
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,20 @@ class Settings {
     void deleteKey(std::string_view key);
     void deleteAll();
 
+    /// All values as one JSON object (what the file would hold).
+    std::string valuesText() const;
+    /// Takes `text` (a JSON object) as the values held, without counting them as written: a replay
+    /// starts from the settings its run started with. False (nothing changed) for text that is no
+    /// JSON object.
+    bool restoreValues(std::string_view text);
+    /// An integer for this run only (a choice on the command line): reads give it in place of the
+    /// stored value, and no flush ever writes it, so the file keeps what it held however the run
+    /// ends. Writing or deleting the key later (the player chose) drops it and stores as usual.
+    void setIntForThisRun(std::string_view key, int value);
+
+    /// Every key this run set or deleted (whatever it holds now), in key order: what the run wrote.
+    const std::set<std::string, std::less<>>& writtenKeys() const { return written_; }
+
     /// Writes the values to the file if they changed since the last successful flush. True when the
     /// file holds them afterwards (or there is no folder: nothing to write).
     bool flush();
@@ -70,12 +86,15 @@ class Settings {
     struct Writer;
 
     void inMemoryNotice() const;
+    void noteWritten(std::string_view key);
     std::filesystem::path file() const { return dataDir_ / fileName; }
     /// The file's text, into `out` (whose storage is reused).
     void serialize(std::string& out) const;
 
     std::filesystem::path dataDir_;
     Json values_ = Json::object();
+    Json runOnly_ = Json::object();  // setIntForThisRun: read over values_, never written
+    std::set<std::string, std::less<>> written_;
     bool dirty_ = false;
     bool writable_ = true;        // false when a damaged file could not be moved aside
     bool failureLogged_ = false;  // one warning per run of failing flushes

@@ -106,6 +106,7 @@ engine::Routine BattleManager::Start(std::int32_t startMonsterId) {
         if (!hero) {
             engine::log::error("BattleStart: the player's monster {} cannot be built; no match",
                                startMonsterId);
+            state = BattleState::STOP;  // nothing runs: no match is going on
             co_return;
         }
         heroEntity = hero;

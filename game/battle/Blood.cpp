@@ -1,5 +1,7 @@
 #include "game/battle/Blood.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 
 void Blood::onCreate() {
@@ -15,8 +17,9 @@ void Blood::Init(float hp) {
 
 void Blood::update() {
     if (lastHP1 == currHp) return;
-    // Both bars close the same share of the gap per second; the factor is not clamped.
-    const float k = engine::time().deltaTime * 10.0f;
+    // Both bars close the same share of the gap per second. A frame of a tenth of a second or more
+    // closes all of it: a larger factor would step past the value and swing about it, or away.
+    const float k = std::min(engine::time().deltaTime * 10.0f, 1.0f);
     const float full = maxHp != 0 ? maxHp : 1.0f;
     lastHP1 += (currHp - lastHP1) * k;
     if (auto* bar = bloodBarReduce.get()) bar->setLocalScale({lastHP1 / full, 1.0f, 1.0f});

@@ -19,12 +19,23 @@ void CameraManager::UpdateCameraRatio(std::int32_t level) {
     SetCameraRatio(stepForLevel(level));
 }
 
-void CameraManager::SetCameraRatio(std::int32_t ratioLv) {
-    // ui size, battle size per step
+namespace {
+// ui size, battle size per step
+const std::map<std::int32_t, RatioMap>& zoomSteps() {
     static const std::map<std::int32_t, RatioMap> steps = {
         {1, RatioMap(130, 5)}, {2, RatioMap(150, 6)}, {3, RatioMap(180, 7)},
         {4, RatioMap(210, 8)}, {5, RatioMap(270, 9)},
     };
+    return steps;
+}
+}  // namespace
+
+float CameraManager::restingUiSize() {
+    return zoomSteps().at(1).uiRato;
+}
+
+void CameraManager::SetCameraRatio(std::int32_t ratioLv) {
+    const auto& steps = zoomSteps();
     auto it = steps.find(ratioLv);
     if (it == steps.end()) {
         engine::log::info("Fail to get ratioLv:{}", ratioLv);

@@ -17,6 +17,8 @@ class CameraManager : public ISingleton<CameraManager> {
 
     /// The step `level` falls in.
     static std::int32_t stepForLevel(std::int32_t level);
+    /// The UI cameras' size at the first step: the zoom of the home screen and of a first level.
+    static float restingUiSize();
     const RatioMap& targets() const { return ratioMap; }
 
   private:

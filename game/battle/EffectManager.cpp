@@ -34,11 +34,13 @@ void EffectManager::Show(Monster& monster, const std::string& effectName) {
     engine::SceneObject* obj = PoolManager::Instance()->GetObj(*prefab);
     obj->setParent(root, false);
 
-    // The effect covers the monster's contact volume: at its centre, as large as its mean edge.
+    // The effect covers the monster's contact volume: at its centre, as large as its mean edge. The
+    // centre is a point of the model, so it moves with the model's scale (the bat's box centre, left
+    // unscaled, would put the sparks well above its small body).
     glm::vec3 position = monster.object().position();
     glm::vec3 scale(1.0f);
     if (auto* box = monster.object().getComponentInChildren<engine::BoxCollider>()) {
-        position = box->object().position() + box->center;
+        position = box->worldBox().center;
         scale = box->object().lossyScale() * ((box->size.x + box->size.y + box->size.z) / 3.0f);
     }
     obj->setLocalScale(scale);

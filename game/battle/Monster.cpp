@@ -1,6 +1,7 @@
 #include "game/battle/Monster.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -18,6 +19,13 @@
 #include "game/platform/PlayerPrefsKeys.h"
 
 using com::Quillmoor::data::MonsterData;
+
+namespace {
+std::int32_t clampToInt32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
+}  // namespace
 
 bool Monster::isHero() const {
     return BattleManager::Instance()->heroEntity.get() == this;
@@ -57,10 +65,12 @@ void Monster::OnTriggerEnterSelf(engine::Collider& other) {
 
 void Monster::Eat(Monster& monster) {
     BattleFeedback::playSound(BattleFeedback::eatSound);
-    const std::int32_t m = engine::settings().getInt(PlayerPrefsKeys::isDoubleWeight, 1);
+    // The factor is 1 or 2 whatever the settings file holds; the sums saturate at the 32-bit range,
+    // so a long enough match tops out instead of wrapping round to a negative weight.
+    const std::int32_t m = PlayerPrefsKeys::getWeightFactor();
     expBouns = m;
-    const std::int32_t gained = m * monster.m_data.expEat;
-    exp += gained;
+    const std::int32_t gained = clampToInt32(std::int64_t{m} * monster.m_data.expEat);
+    exp = clampToInt32(std::int64_t{exp} + gained);
     engine::events().broadcast(GameEvents::getScore, gained);
 
     const MonsterData reached = BattleManager::Instance()->GetMonsterInfoByExp(exp);
@@ -92,7 +102,11 @@ void Monster::Injure(Monster& monster) {
 }
 
 void Monster::startInjureCD() {
-    engine::scheduler().start(InjureCD(), engine::Ref<engine::SceneObject>(&object()));
+    // One blink at a time: a new one (an injury, a revive, a forced level) replaces the one running,
+    // so the guard drops when the newest blink ends and not when an older one would have.
+    auto& sched = engine::scheduler();
+    sched.stop(injureCDHandle);
+    injureCDHandle = sched.start(InjureCD(), engine::Ref<engine::SceneObject>(&object()));
 }
 
 engine::Routine Monster::InjureCD() {

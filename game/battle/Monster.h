@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/tasks/routine.h"
+#include "engine/tasks/scheduler.h"
 #include "engine/world/text_label.h"
 #include "game/battle/Blood.h"
 #include "game/battle/Entity.h"
@@ -46,7 +47,8 @@ class Monster : public Entity {
     void Injure(Monster& monster);
     void LvUp(const com::Quillmoor::data::MonsterData& data);
     engine::Routine InjureCD();
-    /// Starts the invulnerable blink on the scheduler, stopped with the monster's object.
+    /// Starts the invulnerable blink on the scheduler, stopped with the monster's object. A blink
+    /// already running is stopped first: the monster is invulnerable exactly while it blinks.
     void startInjureCD();
     void Dead(bool isShowEffect);
     void Revive();
@@ -61,6 +63,7 @@ class Monster : public Entity {
 
   private:
     engine::Ref<Blood> m_blood;
+    engine::RoutineHandle injureCDHandle;
     engine::Ref<engine::TextLabel3D> m_LvTxt;
     com::Quillmoor::data::MonsterData m_data;
 };

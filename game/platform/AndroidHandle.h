@@ -4,10 +4,10 @@
 // toasts, "JumpAppHandle" for opening another app.
 //
 // Rewarded-video results arrive on a thread of the native component. A caller's callbacks must not
-// touch game state, the UI, the event bus or the scheduler there: they hand that work to
-// engine::mainThread() (the panels go through one background step, which only forwards it). A
-// failure toast may be requested straight from the callback thread. Requests are made from the main
-// thread.
+// touch game state, the UI, the event bus or the scheduler there: they post that work to
+// engine::mainThread() (the panels do it through RewardedVideo, which queues each answer straight
+// from the callback thread and decides on the main thread whether it still counts). A failure toast
+// may be requested from any thread. Requests are made from the main thread.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -61,12 +61,11 @@ void ResourceManager::getJsonGameInfo(GameRuntimeData& gameData, const std::file
         if (info) {
             gameData.gameInfo = std::move(*info);
         } else {
-            // Keep the damaged file for inspection instead of letting the next save overwrite it.
-            std::filesystem::path aside = file;
-            aside += ".damaged";
-            std::filesystem::rename(file, aside, ec);
+            // Keep the damaged file for inspection instead of letting the next save overwrite it; an
+            // earlier damaged copy keeps its own name.
+            const auto aside = engine::files::keepAside(file);
             engine::log::warn("save file {} is damaged ({}); keeping the record as it was{}", file.string(),
-                              error, ec ? std::string() : ", file moved to " + aside.string());
+                              error, aside ? ", file moved to " + aside->string() : std::string());
         }
     }
     gameData.initGameInfo();

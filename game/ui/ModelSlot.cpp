@@ -26,13 +26,14 @@ void show(engine::SceneObject* slot, int monsterId, const glm::vec3& localPositi
     model->setActive(true);
 }
 
-void fitScreenSize(const engine::SceneObject& from, engine::SceneObject* target) {
+void fitScreenSize(const engine::SceneObject& from, engine::SceneObject* target, float zoom) {
     if (!target) return;
     const auto* canvas = from.getComponentInParent<engine::Canvas>();
     if (!canvas) return;
     const glm::vec3 s = canvas->object().localScale();
-    auto inv = [](float v) { return v != 0.0f ? 1.0f / v : 1.0f; };
-    target->setLocalScale({inv(s.x), inv(s.y), inv(s.z)});
+    auto inv = [zoom](float v) { return v != 0.0f ? zoom / v : 1.0f; };
+    const glm::vec3 fitted(inv(s.x), inv(s.y), inv(s.z));
+    if (target->localScale() != fitted) target->setLocalScale(fitted);
 }
 
 }  // namespace ModelSlot

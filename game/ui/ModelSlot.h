@@ -16,9 +16,10 @@ void clear(engine::SceneObject& slot);
 /// Empties the slot and shows the model of monster `monsterId` in it. A monster without a model
 /// leaves the slot empty (the battle logs the missing model).
 void show(engine::SceneObject* slot, int monsterId, const glm::vec3& localPosition = {0, 0, 0});
-/// Cancels the enclosing canvas's scaling on `target` (its local scale becomes the reciprocal of
-/// the canvas object's local scale), so models under it show at their own size. Nothing happens
-/// without an enclosing canvas.
-void fitScreenSize(const engine::SceneObject& from, engine::SceneObject* target);
+/// Cancels the enclosing canvas's scaling on `target` (its local scale becomes `zoom` times the
+/// reciprocal of the canvas object's local scale), so models under it show at their own size (times
+/// `zoom`). Nothing happens without an enclosing canvas; a scale that is already right is left
+/// alone, so calling it every frame costs a comparison.
+void fitScreenSize(const engine::SceneObject& from, engine::SceneObject* target, float zoom = 1.0f);
 
 }  // namespace ModelSlot

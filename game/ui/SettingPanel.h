@@ -7,7 +7,7 @@
 
 namespace engine {
 class Image;
-class Sprite;
+struct Sprite;
 template <class T>
 class PropertySheet;
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/world/camera.h"
+#include "game/battle/CameraManager.h"
 #include "game/core/GameEvents.h"
 #include "game/ui/ModelSlot.h"
 
@@ -37,6 +40,12 @@ void SingleModelUI::onStart() {
     FitScreenSize();
 }
 
+// The canvas takes its scale in its own late update, which runs before this one (it was created
+// first): a change shows in the frame it happens.
+void SingleModelUI::lateUpdate() {
+    FitScreenSize();
+}
+
 void SingleModelUI::FitScreenSize() {
     ModelSlot::fitScreenSize(object(), &object());
 }
@@ -67,8 +76,18 @@ void TopModelUI::onStart() {
     FitScreenSize();
 }
 
+void TopModelUI::lateUpdate() {
+    FitScreenSize();
+}
+
 void TopModelUI::FitScreenSize() {
-    ModelSlot::fitScreenSize(object(), &object());
+    // The frames on the HUD are laid out in canvas units, which the UI camera's zoom does not move;
+    // the models sit in them as they do at the resting zoom.
+    float zoom = 1.0f;
+    if (const auto* canvas = object().getComponentInParent<engine::Canvas>())
+        if (const engine::Camera* cam = canvas->camera())
+            if (cam->size > 0) zoom = cam->size / CameraManager::restingUiSize();
+    ModelSlot::fitScreenSize(object(), &object(), zoom);
 }
 
 void TopModelUI::ChangeLeftModel(std::int32_t monsterId) {

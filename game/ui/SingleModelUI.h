@@ -2,7 +2,8 @@
 // Model previews inside the UI. SingleModelUI shows one monster and follows "ChangeMiddleModel";
 // TopModelUI shows the current monster on the left and the next one on the right and follows
 // "ChangeLeftModel" / "ChangeRightModel". Both register when created and cancel the canvas's
-// scaling on themselves when they first become live.
+// scaling on themselves when they first become live, and again whenever the canvas's scale (which
+// follows the window and the UI camera's zoom) has changed since.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -25,6 +26,7 @@ class SingleModelUI : public engine::Component {
   protected:
     void onCreate() override;
     void onStart() override;
+    void lateUpdate() override;
     void onDestroy() override;
 };
 
@@ -39,10 +41,14 @@ class TopModelUI : public engine::Component {
     void ChangeLeftModel(std::int32_t monsterId);
     /// Above the last level (20) the right slot stays empty.
     void ChangeRightModel(std::int32_t monsterId);
+    /// Cancels the canvas's scale and the UI camera's zoom away from its resting size: the two
+    /// monsters keep the place and size they have in their frames on the HUD at every zoom, and
+    /// whichever start (level 1, or a super start that zooms out as the HUD opens) began the match.
     void FitScreenSize();
 
   protected:
     void onCreate() override;
     void onStart() override;
+    void lateUpdate() override;
     void onDestroy() override;
 };

@@ -152,6 +152,9 @@ void gameScenePanel::init() {
     refreshScore();
     setFill(scrollbar, 0);
     video.cancel();
+    // A potion running when the program last stopped left its factor stored; a new match starts
+    // without it. (A revive goes on with the same match and does not come here.)
+    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 1);
 }
 
 void gameScenePanel::Hide() {

@@ -12,7 +12,7 @@
 
 namespace engine {
 class Image;
-class Sprite;
+struct Sprite;
 template <class T>
 class PropertySheet;
 }  // namespace engine

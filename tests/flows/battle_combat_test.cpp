@@ -1,6 +1,7 @@
 // The player's monster meeting enemies and props on a quiet field: eating, growing, injury and its
 // blink, death, revive, the forced level and the black hole.
 #include "flows/battle_support.h"
+#include "engine/world/collider.h"
 #include "game/core/GameEvents.h"
 
 namespace fenroot::test {
@@ -8,12 +9,14 @@ namespace {
 
 using Refresh = std::tuple<int, int, int>;
 
+constexpr int kNeverStored = -1000000;
+
 struct ContactCase {
     const char* what;
     int heroId;
     int heroExp;
     int enemyId;
-    int doubleWeight;  // 0: never stored
+    int doubleWeight;  // the stored "isDoubleWeight"; kNeverStored: never written
     // expected
     int exp;
     int hp;
@@ -27,7 +30,7 @@ class BattleContact : public ::testing::TestWithParam<ContactCase> {};
 TEST_P(BattleContact, ResolvesFromThePlayersSide) {
     const ContactCase& c = GetParam();
     GameHarness h;
-    if (c.doubleWeight) h.engine().settings().setInt("isDoubleWeight", c.doubleWeight);
+    if (c.doubleWeight != kNeverStored) h.engine().settings().setInt("isDoubleWeight", c.doubleWeight);
     Monster* hero = startMatch(h, c.heroId);
     ASSERT_NE(hero, nullptr);
     hero->EXP(c.heroExp);
@@ -64,14 +67,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BattleContact,
     ::testing::Values(
         //             what                         hero exp   enemy x2  exp    hp lvl gone   dead
-        ContactCase{"equal levels: eat", 1, 0, 1, 0, 1, 3, 1, true, false},
-        ContactCase{"lower level: eat", 3, 27, 1, 0, 28, 3, 3, true, false},
-        ContactCase{"crossing a threshold levels up", 1, 5, 1, 0, 6, 3, 2, true, false},
+        ContactCase{"equal levels: eat", 1, 0, 1, kNeverStored, 1, 3, 1, true, false},
+        ContactCase{"lower level: eat", 3, 27, 1, kNeverStored, 28, 3, 3, true, false},
+        ContactCase{"crossing a threshold levels up", 1, 5, 1, kNeverStored, 6, 3, 2, true, false},
         ContactCase{"stored double weight doubles", 1, 0, 1, 2, 2, 3, 1, true, false},
-        ContactCase{"one above costs a hit point", 1, 0, 2, 0, 0, 2, 1, false, false},
-        ContactCase{"three above costs a hit point", 1, 0, 4, 0, 0, 2, 1, false, false},
-        ContactCase{"four above kills", 1, 0, 5, 0, 0, 0, 1, false, true},
-        ContactCase{"past the top threshold", 20, 78000, 20, 0, 78130, 3, 20, true, false}));
+        ContactCase{"stored 1 is the plain weight", 1, 0, 1, 1, 1, 3, 1, true, false},
+        // A factor other than 1 or 2 in the settings file counts as 1: no eat without gain, no
+        // negative weight, no thousandfold one, no overflow.
+        ContactCase{"stored 0 reads as 1", 1, 0, 1, 0, 1, 3, 1, true, false},
+        ContactCase{"stored -3 reads as 1", 3, 27, 1, -3, 28, 3, 3, true, false},
+        ContactCase{"stored 1000 reads as 1", 2, 6, 2, 1000, 8, 3, 2, true, false},
+        ContactCase{"stored 2147483647 reads as 1", 20, 78000, 20, 2147483647, 78130, 3, 20, true, false},
+        ContactCase{"one above costs a hit point", 1, 0, 2, kNeverStored, 0, 2, 1, false, false},
+        ContactCase{"three above costs a hit point", 1, 0, 4, kNeverStored, 0, 2, 1, false, false},
+        ContactCase{"four above kills", 1, 0, 5, kNeverStored, 0, 0, 1, false, true},
+        ContactCase{"past the top threshold", 20, 78000, 20, kNeverStored, 78130, 3, 20, true, false}));
+
+// However long the match, the weight stops at the largest 32-bit number instead of wrapping round
+// to a negative one.
+TEST(BattleGrowth, TheWeightTopsOutAtTheThirtyTwoBitLimit) {
+    GameHarness h;
+    h.engine().settings().setInt("isDoubleWeight", 2);
+    Monster* hero = startMatch(h, 20);
+    hero->EXP(2147483647 - 100);
+    auto scores = h.record(GameEvents::getScore);
+    auto refresh = h.record(GameEvents::refreshLevelUIMsg);
+    placeEnemy(20);
+    h.frames(2);
+    EXPECT_EQ(hero->EXP(), 2147483647);
+    ASSERT_EQ(scores->size(), 1u);
+    EXPECT_EQ(std::get<0>(scores->front()), 2 * 130);
+    ASSERT_EQ(refresh->size(), 1u);
+    EXPECT_EQ(std::get<2>(refresh->front()), 2147483647);
+    placeEnemy(20, {0.01f, 0, 0});
+    h.frames(2);
+    EXPECT_EQ(hero->EXP(), 2147483647);
+    EXPECT_EQ(hero->level(), 20);
+}
 
 TEST(BattleGrowth, OneEatCrossingSeveralThresholdsLevelsUpOnce) {
     GameHarness h;
@@ -209,6 +241,89 @@ TEST(BattleInjury, BlinkGuardsForOnePointNineSecondsAndThreeHitsKill) {
     EXPECT_FALSE(hero->object().activeSelf());
     // Dead, the player stays in the list with its experience and level.
     EXPECT_EQ(BattleManager::Instance()->monsterList[0].get(), hero);
+}
+
+// A blink started while another runs (an injury, then a super power that ends within 1.9 s)
+// replaces it: the player stays invulnerable until the newest blink ends, and not a frame longer.
+TEST(BattleInjury, ANewBlinkReplacesTheRunningOne) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 1);
+    std::vector<engine::MeshRenderer*> renderers;
+    auto visible = [&] {
+        renderers.clear();
+        hero->Model()->getComponentsInChildren<engine::MeshRenderer>(renderers, true);
+        return !renderers.empty() && renderers.front()->enabled();
+    };
+    placeEnemy(2);  // an injury: the first blink
+    h.frames(2);
+    ASSERT_EQ(hero->HP(), 2);
+    h.advance(1.0);
+    BattleManager::Instance()->controlPlayerLv(1);  // the super power ends: a second blink
+    h.advance(1.0);  // the first blink would have ended by now
+    EXPECT_TRUE(hero->isInjureCD);
+    placeEnemy(3, {0.01f, 0, 0});
+    h.frames(2);
+    EXPECT_EQ(hero->HP(), 2) << "hit during the newest blink";
+    // While the guard holds the model blinks; when it drops, the model stays shown.
+    bool blinked = false;
+    while (hero->isInjureCD) {
+        blinked |= !visible();
+        h.frames(1);
+    }
+    EXPECT_TRUE(blinked);
+    EXPECT_TRUE(visible());
+    h.frames(12);
+    EXPECT_TRUE(visible()) << "no older blink goes on hiding the model";
+    placeEnemy(3, {0.02f, 0, 0});
+    h.frames(2);
+    EXPECT_EQ(hero->HP(), 1) << "no guard once the blink is over";
+}
+
+// The bar eases towards the hit points at any frame rate: a long frame closes the gap, it does not
+// step past it (at 0.2 s the bar used to swing between two values, at 0.3 s to run away).
+TEST(BattleInjury, TheHealthBarSettlesAtLongFrames) {
+    for (double step : {1.0 / 60.0, 0.1, 0.2, 0.3}) {
+        HarnessOptions o;
+        o.step = step;
+        GameHarness h(o);
+        Monster* hero = startMatch(h, 1);
+        placeEnemy(2);
+        h.frames(2);
+        ASSERT_EQ(hero->HP(), 2) << step;
+        h.advance(1.5);
+        Blood* bar = hero->GetBlood();
+        for (int i = 0; i < 3; ++i, h.frames(1)) {
+            EXPECT_NEAR(bar->lastHP1, 2.0f, 0.01f) << step;
+            EXPECT_NEAR(bar->lastHP2, 2.0f, 0.01f) << step;
+            EXPECT_NEAR(bar->bloodBar->localScale().x, 2.0f / 3.0f, 0.01f) << step;
+            EXPECT_NEAR(bar->bloodBarReduce->localScale().x, 2.0f / 3.0f, 0.01f) << step;
+        }
+    }
+}
+
+// Hit and death sparks appear on the body of every monster of the ladder, small or large: inside
+// the monster's contact box, wherever its centre lies in the model.
+TEST(BattleEffects, SparksAppearOnTheBodyOfEveryModel) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 20);
+    engine::SceneObject* effects = h.engine().scene().findWithTag("EffectRoot");
+    ASSERT_NE(effects, nullptr);
+    for (int id = 1; id <= 20; ++id) {
+        Monster* enemy = placeEnemy(id, {25, 0, 0});  // away from the player: the eat below is the only one
+        ASSERT_NE(enemy, nullptr) << id;
+        const engine::WorldBox box = enemy->object().getComponentInChildren<engine::BoxCollider>()->worldBox();
+        hero->Eat(*enemy);  // as the black hole eats: hit sparks, then the death burst
+        ASSERT_GE(effects->childCount(), 2u);
+        for (std::size_t k : {effects->childCount() - 2, effects->childCount() - 1}) {
+            const engine::SceneObject& spark = effects->child(k);
+            const glm::vec3 d = spark.position() - box.center;
+            for (const glm::vec3& half : box.halfAxes) {
+                const float extent = glm::length(half);
+                EXPECT_LE(std::abs(glm::dot(d, half / extent)), extent)
+                    << spark.name() << " off the body of row " << id;
+            }
+        }
+    }
 }
 
 TEST(BattleProps, EachKindHasItsEffectAndPoisonKillsEvenDuringTheBlink) {

@@ -89,5 +89,38 @@ TEST(BattleMatch, AMissingModelIsLoggedAndSkipped) {
     fs::remove_all(root);
 }
 
+// The player's own model missing: the match does not begin, and the battle says it is not running,
+// so that nothing waits on a match that never started; a later match with a model starts as usual.
+TEST(BattleMatch, APlayerModelThatCannotBeLoadedStartsNoMatch) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("fenroot-missing-hero-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(FENROOT_SOURCE_ASSETS, root, fs::copy_options::recursive);
+    fs::remove(root / "Prefabs/Role/Beholder.json");
+    {
+        HarnessOptions o;
+        o.assetRoot = root.string();
+        GameHarness h(o);
+        auto* battle = BattleManager::Instance();
+        auto refresh = h.record(GameEvents::refreshLevelUIMsg);
+        EXPECT_EQ(startMatch(h, 3), nullptr);
+        EXPECT_TRUE(h.logged("Prefabs/Role/Beholderis miss"));
+        EXPECT_TRUE(h.logged("cannot be built"));
+        EXPECT_EQ(battle->state, BattleState::STOP);
+        EXPECT_TRUE(battle->monsterList.empty());
+        EXPECT_TRUE(refresh->empty());
+        h.advance(5);  // no wave and no prop on a field without a player
+        EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
+        EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
+
+        battle->BattleEnd();
+        Monster* hero = startMatch(h, 1);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(battle->state, BattleState::START);
+        EXPECT_EQ(hero->Model()->name(), "Bat");
+    }
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace fenroot::test

@@ -142,6 +142,28 @@ TEST(BattleWaves, NormalWavesComeFromTheSidesAndWalkAcross) {
     EXPECT_NEAR(mixed / double(waves), 0.5 - 0.5 / 16, 0.1);
 }
 
+// A long frame can carry a walker past the far end without ever landing within reach of it: the
+// walk still ends there (20 units at 0.7 units a frame: 0.4 short after 28 frames, then 0.3 past).
+TEST(BattleWaves, AWalkThatStepsOverItsEndStillEnds) {
+    HarnessOptions o;
+    o.step = 1.0 / 3.0;  // the longest frame the clock allows
+    GameHarness h(o);
+    auto* battle = BattleManager::Instance();
+    startMatch(h, 1);
+    parkHero();
+    engine::Ref<Monster> walker = placeEnemy(1, {0, -1000, 0});
+    ASSERT_TRUE(walker);
+    engine::SceneObject& obj = walker->object();
+    obj.setLocalPosition({10, 0, 10});
+    engine::scheduler().start(battle->Move(&obj, obj.position() + glm::vec3(-20, 0, 0), 3.0f));
+    h.frames(27);  // the first step was taken at the start
+    ASSERT_TRUE(walker);
+    EXPECT_NEAR(obj.localPosition().x, 10 - 28 * 0.7f, 1e-3f);
+    h.frames(3);
+    EXPECT_FALSE(walker) << "still walking at x = " << obj.localPosition().x;
+    EXPECT_EQ(battle->monsterList.size(), 1u);
+}
+
 // Paused, or with the time scale at 0, no wave comes and no prop appears.
 TEST(BattleWaves, PauseAndTimeScaleZeroHoldTheWaves) {
     GameHarness h(HarnessOptions::seeded(3));

@@ -9,11 +9,19 @@
 #include "engine/native/recording_native.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/world/camera.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/GamePropManager.h"
+#include "engine/audio/audio_source.h"
+#include "game/core/GameApp.h"
 #include "game/core/GameEvents.h"
+#include "game/data/MonsterData.h"
+#include "game/platform/SoundManager.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/gameOverPanel.h"
 #include "game/ui/gameScenePanel.h"
+#include "flows/battle_support.h"
 #include "harness/game_harness.h"
 #include "tests/engine/assets/asset_fixture.h"
 
@@ -21,6 +29,7 @@ namespace fenroot::test {
 namespace {
 
 using com::Tarnwick::UI::PANEL_NAME;
+using com::Tarnwick::game::GameApp;
 
 class ScreensFlow : public ::testing::Test {
   protected:
@@ -71,6 +80,29 @@ class ScreensFlow : public ::testing::Test {
     void die() {
         h->engine().events().broadcast(GameEvents::playerDeathEvent);
         h->frames(1);
+    }
+    /// A match that ends with `weight` kg at `level`, declined revive, on the settlement.
+    void toSettlement(int weight, int level = 1) {
+        startNormalMatch();
+        h->engine().events().broadcast(GameEvents::refreshLevelUIMsg, level, 100, 0);
+        h->engine().events().broadcast(GameEvents::getScore, weight);
+        die();
+        h->advance(2.1);
+        ASSERT_TRUE(h->press("Canvas/resurgencePanel/noThanksBtn"));
+        ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    }
+    /// The rank labels of the leaderboard's rows, top to bottom.
+    std::vector<std::string> rankRows() const {
+        std::vector<std::string> rows;
+        auto* list = h->find("Canvas/gameOverPanel/rankList");
+        for (std::size_t i = 0; list && i < list->childCount(); ++i)
+            rows.push_back(h->label("Canvas/gameOverPanel/rankList/" + list->child(i).name() + "/rank"));
+        return rows;
+    }
+    static std::vector<std::string> around(int r) {
+        std::vector<std::string> rows;
+        for (int k = -3; k <= 3; ++k) rows.push_back(std::to_string(r + k));
+        return rows;
     }
 
     std::unique_ptr<GameHarness> h;
@@ -144,6 +176,38 @@ TEST_F(ScreensFlow, SuperStartRollsThreeToSixAndStartsTwoAndAHalfSecondsAfterThe
         for (const auto& [id] : *left) EXPECT_EQ(id, level);
     }
     EXPECT_EQ(levels, (std::set<int>{3, 4, 5, 6}));
+}
+
+// After the video: the rolled monster shows at once in the panel's own preview (through its
+// SingleModelUI, as in every single preview), then 0.75 s later the light comes on, the panel puts
+// the monster in its raised place, and the level-up sounds.
+TEST_F(ScreensFlow, SuperStartShowsTheRolledMonsterThenLightsAndLevelsUp) {
+    const std::string slot = "Canvas/superEvolutionPanel/SingleModelUI/stage/slot";
+    auto middle = g().record(GameEvents::ChangeMiddleModel);
+    ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+    ASSERT_EQ(g().find(slot)->childCount(), 1u);
+    EXPECT_EQ(g().find(slot)->child(0).name(), "Bat");
+    ASSERT_TRUE(g().press("Canvas/superEvolutionPanel/evolutionStartBtn"));
+    g().frames(1);
+    ASSERT_EQ(middle->size(), 1u);
+    const int level = std::get<0>(middle->back());
+    const std::string model = MonsterDataInfo::GetInstance()->getDataById(level).loadRes;
+    ASSERT_EQ(g().find(slot)->childCount(), 1u);
+    EXPECT_EQ(g().find(slot)->child(0).name(), model) << "the broadcast reached the panel's preview";
+    EXPECT_FALSE(active("Canvas/superEvolutionPanel/LightNode"));
+    EXPECT_EQ(g().soundCount("audio/sound/levelUp"), 0u);
+    g().advance(0.7);
+    EXPECT_FALSE(active("Canvas/superEvolutionPanel/LightNode"));
+    g().advance(0.1);
+    EXPECT_TRUE(active("Canvas/superEvolutionPanel/LightNode"));
+    EXPECT_EQ(g().soundCount("audio/sound/levelUp"), 1u);
+    ASSERT_EQ(g().find(slot)->childCount(), 1u);
+    const engine::SceneObject& shown = g().find(slot)->child(0);
+    EXPECT_EQ(shown.name(), model);
+    EXPECT_EQ(shown.localPosition(), glm::vec3(0, 0.2f, 0));
+    EXPECT_EQ(shown.localEulerAngles(), glm::vec3(0, 135, 0));
+    // The home screen's preview heard it too; it shows the first monster again when home opens.
+    EXPECT_EQ(g().find("Canvas/choosePanel/SingleModelUI/stage/slot")->child(0).name(), model);
 }
 
 TEST_F(ScreensFlow, FailedSuperStartVideoToastsByCodeAndFreesTheButtons) {
@@ -406,6 +470,87 @@ TEST_F(ScreensFlow, NoAdsCardOverHomeAndSettlement) {
     ASSERT_TRUE(g().press("Canvas/noAdPanel/card/closeBtn"));
     EXPECT_FALSE(open(PANEL_NAME::noAdPanel));
     EXPECT_TRUE(g().press("Canvas/choosePanel/startBtn"));  // home still usable
+
+    // Over the settlement: the card opens on top, the settlement stays under it and is usable again
+    // once the card is closed.
+    boot();
+    toSettlement(300);
+    g().advance(2.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/noAdBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::noAdPanel));
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_FALSE(g().press("Canvas/gameOverPanel/normalBtn")) << "the card covers the settlement";
+    ASSERT_TRUE(g().press("Canvas/noAdPanel/card/closeBtn"));
+    EXPECT_FALSE(open(PANEL_NAME::noAdPanel));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "300");
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+}
+
+// A failed video gives no triple: its toast, the same weight and record, and the button offered
+// again; the settlement stays until the player leaves.
+TEST_F(ScreensFlow, AFailedTripleVideoKeepsTheWeightAndOffersTheButtonAgain) {
+    HarnessOptions o;
+    o.ads = engine::AdPolicy{engine::AdPolicy::Kind::Fail, 1};
+    boot(o);
+    toSettlement(300);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));
+    g().frames(1);
+    ASSERT_EQ(g().toasts().size(), 1u);
+    EXPECT_EQ(g().toasts()[0], "Watch the entire video to receive the reward...");
+    EXPECT_TRUE(interactable("Canvas/gameOverPanel/tripleBtn"));
+    EXPECT_FALSE(sent("tropleBtn", "成功三倍结算"));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "300");
+    EXPECT_EQ(g().settingString("maxWeight"), "300");
+    g().advance(3);
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel)) << "no trip home without a triple";
+}
+
+// Tripled, a weight past a third of the 32-bit range stops at its top instead of wrapping round.
+TEST_F(ScreensFlow, ATripledWeightStopsAtTheThirtyTwoBitTop) {
+    toSettlement(1000000000);
+    ASSERT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "1000000000");
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));
+    g().frames(1);
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "2147483647");
+    EXPECT_EQ(g().settingString("maxWeight"), "2147483647");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/best/maxWeightNum"), "2147483647");
+}
+
+// A triple taken while the leaderboard is still scrolling starts the list afresh: it ends on the
+// tripled weight's rank as a settlement of that weight would.
+TEST_F(ScreensFlow, ATripleDuringTheListAnimationRestartsItsCount) {
+    toSettlement(300);
+    g().advance(0.68);  // the list is a few rows short of the player's
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/tripleBtn"));
+    g().frames(1);
+    ASSERT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "900");
+    g().advance(1.2);
+    EXPECT_EQ(rankRows(), around(gameOverPanel::GetRank(900)));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/rankSelfNode/rank"), std::to_string(gameOverPanel::GetRank(900)));
+}
+
+// The end of a won match: the victory panel, then its control leads to the settlement with the
+// level and weight of the match.
+TEST_F(ScreensFlow, VictoryLeadsToTheSettlementWithTheMatchsLevelAndWeight) {
+    startNormalMatch();
+    auto& bus = g().engine().events();
+    bus.broadcast(GameEvents::refreshLevelUIMsg, 7, 700, 650);
+    bus.broadcast(GameEvents::getScore, 650);
+    hud().showGameSuccessPanel();
+    EXPECT_TRUE(open(PANEL_NAME::victoryPanel));
+    EXPECT_FALSE(open(PANEL_NAME::gameScenePanel));
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 1);
+    ASSERT_TRUE(g().press("Canvas/victoryPanel/okBtn"));
+    EXPECT_FALSE(open(PANEL_NAME::victoryPanel));
+    ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/level/levelNum"), "7");
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "650");
+    EXPECT_EQ(g().settingString("maxWeight"), "650");
+    EXPECT_EQ(BattleManager::Instance()->state, BattleState::STOP) << "the settlement ended the battle";
+    g().advance(2.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
 }
 
 TEST_F(ScreensFlow, SettingsAndLanguageSurviveARestart) {
@@ -444,6 +589,119 @@ TEST_F(ScreensFlow, SettingsAndLanguageSurviveARestart) {
     EXPECT_EQ(picture("Canvas/SettingPanel/card/sound/SoundSwitch"), "switchOff");
     EXPECT_EQ(picture("Canvas/SettingPanel/card/shock/ShockSwitch"), "switchOn");
     EXPECT_EQ(g().settingInt("isMusic"), -2);
+}
+
+// A run that ended with a potion running (killed, or the window closed mid-potion) left the factor
+// 2 stored. The next match starts without it: its first eat weighs single, and no timer shows.
+TEST_F(ScreensFlow, APotionLeftStoredByAnEndedRunIsDroppedWhenTheNextMatchStarts) {
+    TempDir data;
+    data.write("settings.json", "{\"isDoubleWeight\":2}\n");
+    HarnessOptions o;
+    o.dataDir = data.path().string();
+    boot(o);
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 2);
+    startNormalMatch();
+    EXPECT_EQ(g().settingInt("isDoubleWeight"), 1);
+    EXPECT_NE(data.read("settings.json").find("\"isDoubleWeight\":1"), std::string::npos) << "stored at once";
+    Monster* hero = BattleManager::Instance()->heroEntity.get();
+    ASSERT_NE(hero, nullptr);
+    placeEnemy(1);
+    g().frames(2);
+    EXPECT_EQ(hero->EXP(), 1);
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/weightBoard/weightTxt"), "1kg");
+    EXPECT_EQ(hud().doubleWeightTime, 0);
+}
+
+// The HUD's two top previews sit on their round frames, at the same place and size after every
+// start of the run: whichever start came first, and whatever zoom the start leaves (a super start
+// zooms the UI camera out while the HUD opens).
+TEST_F(ScreensFlow, TopPreviewsSitInTheirFramesAfterEitherStart) {
+    struct Seen {
+        glm::vec2 origin;  // the slot's origin on screen, where the model stands
+        float unit;        // pixels per unit of the slot
+    };
+    auto measure = [&](const char* side) {
+        engine::Camera* ui = nullptr;
+        for (auto* c : engine::Camera::allCameras())
+            if (c->object().layer() == "UI") ui = c;
+        const glm::mat4 m = g().find(std::string("Canvas/gameScenePanel/TopModelUI/") + side)->worldMatrix();
+        const glm::vec2 o = ui->worldToScreen(glm::vec3(m * glm::vec4(0, 0, 0, 1)));
+        const glm::vec2 x = ui->worldToScreen(glm::vec3(m * glm::vec4(1, 0, 0, 1)));
+        return Seen{o, glm::length(x - o)};
+    };
+    std::vector<Seen> looks;
+    for (bool superFirst : {false, true}) {
+        boot();
+        for (bool super : {superFirst, !superFirst}) {
+            ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+            g().advance(2.05);
+            ASSERT_TRUE(g().press(super ? "Canvas/superEvolutionPanel/evolutionStartBtn"
+                                        : "Canvas/superEvolutionPanel/normalStartBtn"));
+            g().advance(super ? 2.6 : 2.05);
+            ASSERT_TRUE(open(PANEL_NAME::gameScenePanel));
+            g().advance(2.0);  // the zoom has settled
+            for (const char* side : {"left", "right"}) {
+                const Seen seen = measure(side);
+                const auto disc = g().find(std::string("Canvas/gameScenePanel/") + side + "Disc")
+                                      ->getComponent<engine::RectTransform>()
+                                      ->screenRect();
+                EXPECT_NEAR(seen.origin.x, disc.x + disc.width / 2, 2.0f) << side << (super ? " super" : " normal");
+                EXPECT_GT(seen.origin.y, disc.y) << side;
+                EXPECT_LT(seen.origin.y, disc.y + disc.height) << side;
+                // A model is about two units tall: it fills most of its frame and no more.
+                EXPECT_GT(2 * seen.unit, 0.6f * disc.height) << side << (super ? " super" : " normal");
+                EXPECT_LT(2 * seen.unit, disc.height) << side << (super ? " super" : " normal");
+                looks.push_back(seen);
+            }
+            die();  // and back home the way a player goes
+            g().advance(2.1);
+            ASSERT_TRUE(g().press("Canvas/resurgencePanel/noThanksBtn"));
+            g().advance(2.1);
+            ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+        }
+    }
+    for (std::size_t i = 2; i < looks.size(); ++i) {
+        EXPECT_NEAR(looks[i].origin.x, looks[i % 2].origin.x, 0.5f) << i;
+        EXPECT_NEAR(looks[i].origin.y, looks[i % 2].origin.y, 0.5f) << i;
+        EXPECT_NEAR(looks[i].unit, looks[i % 2].unit, 0.05f) << i;
+    }
+}
+
+// The music switch pauses the music at once and resumes it; sound and vibration follow their own
+// switches. Stored values other than 1 and -2 (a hand-edited file) show as off, and one press turns
+// such a switch on.
+TEST_F(ScreensFlow, SwitchesActAtOnceAndOddStoredValuesShowAsOff) {
+    TempDir data;
+    data.write("settings.json", "{\"isMusic\":0,\"isSound\":5,\"isShock\":-7}\n");
+    HarnessOptions o;
+    o.dataDir = data.path().string();
+    boot(o);
+    GameApp::GetInstance();
+    engine::AudioSource* music = GameApp::soundManager->Audio();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(music->isPlaying()) << "stored 0 is off";
+    ASSERT_TRUE(g().press("Canvas/choosePanel/settingBtn"));
+    g().frames(1);
+    for (const char* sw : {"music/MusicSwitch", "sound/SoundSwitch", "shock/ShockSwitch"})
+        EXPECT_EQ(picture(std::string("Canvas/SettingPanel/card/") + sw), "switchOff") << sw;
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/music/MusicSwitch"));
+    EXPECT_EQ(g().settingInt("isMusic"), 1);
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/music/MusicSwitch"), "switchOn");
+    g().frames(2);
+    EXPECT_TRUE(music->isPlaying());
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/music/MusicSwitch"));
+    EXPECT_EQ(g().settingInt("isMusic"), -2);
+    g().frames(1);
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_TRUE(music->isPaused()) << "paused, to resume where it was";
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/music/MusicSwitch"));
+    g().frames(1);
+    EXPECT_TRUE(music->isPlaying());
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/sound/SoundSwitch"));
+    ASSERT_TRUE(g().press("Canvas/SettingPanel/card/shock/ShockSwitch"));
+    EXPECT_EQ(g().settingInt("isSound"), 1);
+    EXPECT_EQ(g().settingInt("isShock"), 1);
+    EXPECT_EQ(picture("Canvas/SettingPanel/card/shock/ShockSwitch"), "switchOn");
 }
 
 TEST_F(ScreensFlow, ToastsSpeakTheCurrentLanguage) {

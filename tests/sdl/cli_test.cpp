@@ -2,6 +2,7 @@
 // exit code 2, good ones run the game (headless or in an offscreen window) and do what they say.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -113,6 +115,71 @@ TEST_F(Cli, ALanguageGivenOnTheCommandLineLastsOneRun) {
         run("--headless --log-level off " + dataArg() + " --script \"" + script.string() + "\"");
     EXPECT_EQ(after.code, 0) << after.output;
     EXPECT_EQ(after.output.find(": 4"), std::string::npos) << after.output;
+}
+
+// However the run ends, the one-run language never reaches the settings file: killed once the game
+// has started (past the start-up's flush), the file still holds the language stored before.
+TEST_F(Cli, ALanguageGivenOnTheCommandLineIsNeverWrittenToTheSettingsFile) {
+    fs::create_directories(data);
+    std::ofstream(data / "settings.json") << "{\"languageType\":2}\n";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const std::string exe = program().string(), dir = data.string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        execl(exe.c_str(), "fenroot", "--headless", "--data-dir", dir.c_str(), "--lang", "3", "--seconds", "100000",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // The start-up reports the language it starts in ("[error] 3") right after its flush.
+    std::string seen;
+    char buf[512];
+    for (ssize_t n; seen.find("] 3\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0;)
+        seen.append(buf, static_cast<std::size_t>(n));
+    usleep(300 * 1000);  // and a few hundred frames of the game
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out[0]);
+    ASSERT_NE(seen.find("] 3\n"), std::string::npos) << "the game started in language 3:\n" << seen;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed, not ended by itself:\n" << seen;
+    std::ifstream in(data / "settings.json");
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("\"languageType\":2"), std::string::npos) << file;
+    EXPECT_EQ(file.find("\"languageType\":3"), std::string::npos) << file;
+}
+
+// The last line of a run's output, without its newline.
+std::string lastLine(const std::string& output) {
+    std::string text = output;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.substr(text.rfind('\n') + 1);
+}
+
+TEST_F(Cli, AHeadlessRunEndsWithItsStateDigestTheSameForTheSameSeed) {
+    auto digestOf = [&](const std::string& args) {
+        fs::remove_all(data);
+        const Outcome r = run("--log-level off " + dataArg() + " " + args);
+        EXPECT_EQ(r.code, 0) << args << "\n" << r.output;
+        const std::string line = lastLine(r.output);
+        EXPECT_EQ(line.rfind("state_digest: ", 0), 0u) << args << "\n" << r.output;
+        EXPECT_EQ(line.size(), 14u + 16u) << line;
+        return line;
+    };
+    const std::string played = digestOf("--headless --bot --seconds 40 --seed 5");
+    EXPECT_EQ(digestOf("--headless --bot --seconds 40 --seed 5"), played);
+    EXPECT_NE(digestOf("--headless --bot --seconds 40 --seed 6"), played);
+    EXPECT_NE(digestOf("--headless --bot --frames 2399 --seed 5"), played);
+    // The bench, too, and without a data folder it starts from fresh settings every time.
+    const Outcome bench = run("--bench --seconds 20 --seed 5 --log-level off");
+    const Outcome again = run("--bench --seconds 20 --seed 5 --log-level off");
+    EXPECT_EQ(lastLine(bench.output).rfind("state_digest: ", 0), 0u) << bench.output;
+    EXPECT_EQ(lastLine(bench.output), lastLine(again.output));
 }
 
 TEST_F(Cli, AFailingScriptFailsTheRun) {

@@ -28,14 +28,23 @@ TEST(EventBus, BroadcastRunsHandlersInRegistrationOrderAndSilenceWithoutListener
     EventBus bus;
     Listener a, b;
     EXPECT_NO_THROW(bus.broadcast("playBillowAttack"));
+    // Listeners and lambdas take turns; each lambda notes how far the listeners have counted, so
+    // what they note is the order everything ran in.
+    std::vector<std::string> order;
+    auto note = [&](const char* where) {
+        return Callback<int>([&order, &a, &b, where](int) {
+            order.push_back(std::string(where) + " b=" + std::to_string(b.total) + " a=" + std::to_string(a.total));
+        });
+    };
+    bus.add<int>("getScore", note("first"));
     bus.add<int>("getScore", Callback<int>::bind(&b, &Listener::onScore));
+    bus.add<int>("getScore", note("after b"));
     bus.add<int>("getScore", Callback<int>::bind(&a, &Listener::onScore));
-    std::vector<const Listener*> order;
-    bus.add<int>("getScore", Callback<int>([&](int) { order.push_back(nullptr); }));
+    bus.add<int>("getScore", note("after a"));
     bus.broadcast("getScore", 4);
-    EXPECT_EQ(b.total, 4);
-    EXPECT_EQ(a.total, 4);
-    EXPECT_EQ(order.size(), 1u);
+    bus.broadcast("getScore", 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first b=0 a=0", "after b b=4 a=0", "after a b=4 a=4",
+                                               "first b=4 a=4", "after b b=5 a=4", "after a b=5 a=5"}));
 }
 
 TEST(EventBus, SignatureMismatchRaisesOnAddRemoveAndBroadcast) {

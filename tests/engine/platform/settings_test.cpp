@@ -52,6 +52,40 @@ TEST(Settings, DefaultsTypesAndRestart) {
     EXPECT_FALSE(again.hasKey("gone"));
 }
 
+TEST(Settings, AValueForThisRunIsReadButNeverWritten) {
+    TempDir dir;
+    {
+        Settings s;
+        ASSERT_TRUE(s.setDataDir(dir.path()));
+        s.setInt("languageType", 2);
+        s.setInt("isMusic", 1);
+        ASSERT_TRUE(s.flush());
+        s.setIntForThisRun("languageType", 3);
+        EXPECT_EQ(s.getInt("languageType", 1), 3);
+        EXPECT_TRUE(s.hasKey("languageType"));
+        s.setInt("isMusic", -2);  // another write and its flush leave the run's value out
+        ASSERT_TRUE(s.flush());
+        Settings meanwhile;
+        ASSERT_TRUE(meanwhile.setDataDir(dir.path()));
+        EXPECT_EQ(meanwhile.getInt("languageType", 1), 2);
+        EXPECT_EQ(meanwhile.getInt("isMusic", 1), -2);
+    }
+    {
+        Settings s;
+        ASSERT_TRUE(s.setDataDir(dir.path()));
+        EXPECT_EQ(s.getInt("languageType", 1), 2) << "the run's value died with its run";
+        s.setIntForThisRun("languageType", 3);
+        s.setInt("languageType", 5);  // chosen during the run: stored as any write
+        EXPECT_EQ(s.getInt("languageType", 1), 5);
+        s.setIntForThisRun("isSound", 4);
+        s.deleteKey("isSound");
+        EXPECT_FALSE(s.hasKey("isSound"));
+    }
+    Settings after;
+    ASSERT_TRUE(after.setDataDir(dir.path()));
+    EXPECT_EQ(after.getInt("languageType", 1), 5);
+}
+
 TEST(Settings, OddStoredValuesReadAsDefaultsAndAreKept) {
     TempDir dir;
     dir.write("settings.json", R"({"big": 4294967296, "low": -2147483649, "f": 1.5, "list": [1], "b": true,

@@ -123,7 +123,8 @@ TEST(Effects, EachShowTakesItsOwnObjectAndReturnsAfterFiveSeconds) {
     engine::SceneObject& first = root->child(0);
     EXPECT_NE(&first, &root->child(1));
     auto* box = m->Model()->getComponentInChildren<engine::BoxCollider>();
-    const glm::vec3 expected = box->object().position() + box->center;
+    // At the box's centre, a point of the model: scaled (and turned) with it.
+    const glm::vec3 expected = glm::vec3(box->object().worldMatrix() * glm::vec4(box->center, 1));
     EXPECT_NEAR(glm::length(first.position() - expected), 0.0f, 1e-4f);
     const float mean = (box->size.x + box->size.y + box->size.z) / 3;
     EXPECT_NEAR(first.localScale().x, box->object().lossyScale().x * mean, 1e-4f);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/data/RankScoreData.h"
+#include "game/ui/gameOverPanel.h"
 
 TEST(RankNameTable, NamesAreStoredExactlyAsGiven) {
     struct Case {
@@ -70,21 +71,16 @@ TEST(RankBandTable, BandsInFillingOrderJoinWithoutGaps) {
     EXPECT_THROW(info->getDataById(8), std::out_of_range);
 }
 
-TEST(RankBandTable, FirstBandWhoseMaxKgHoldsTheWeight) {
-    // The settlement's rule: walk in filling order, take the first band with maxKg >= weight.
+// The settlement walks the bands in the order the table was filled (by rising weight) and ranks by
+// the first whose maxKg holds the weight. A band's top weight stays in it; the next kilogram is the
+// next band's best rank; past the last band every weight ranks first.
+TEST(RankBandTable, TheSettlementRanksByTheFirstBandWhoseMaxKgHoldsTheWeight) {
     struct Case {
-        int weight, bandId;
+        int weight, rank;
     };
-    const Case cases[] = {{0, 7},     {1, 7},     {4999, 7},  {5000, 6},  {19999, 5},  {20000, 4},
-                          {69999, 4}, {70000, 3}, {89999, 2}, {99999, 1}, {100000, -1}};
-    for (const Case& c : cases) {
-        int found = -1;
-        for (const auto& [id, band] : RankScoreDataInfo::GetInstance()->getDataList()) {
-            if (band.maxKg >= c.weight) {
-                found = id;
-                break;
-            }
-        }
-        EXPECT_EQ(found, c.bandId) << "weight " << c.weight;
-    }
+    const Case cases[] = {{0, 10001},   {1, 10000},  {4999, 5002}, {5000, 7000},  {9999, 6001},
+                          {10000, 6000}, {19999, 5001}, {20000, 5000}, {69999, 834}, {70000, 1000},
+                          {79999, 91},  {80000, 100}, {89999, 11},  {90000, 10},   {99999, 1},
+                          {100000, 1}};
+    for (const Case& c : cases) EXPECT_EQ(gameOverPanel::GetRank(c.weight), c.rank) << "weight " << c.weight;
 }

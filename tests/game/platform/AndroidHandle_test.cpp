@@ -9,6 +9,9 @@
 #include "engine/native/recording_native.h"
 #include "engine/platform/log.h"
 #include "game/platform/TalkingHandle.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/RewardedVideo.h"
+#include "harness/game_harness.h"
 #include "harness/engine_fixture.h"
 
 namespace {
@@ -88,46 +91,69 @@ TEST_F(AndroidHandleNativeTest, TwoVideoRequestsKeepTheirOwnCallbacks) {
     EXPECT_EQ(log.count(engine::LogLevel::Info, "视频播放失败，不发放奖励"), 1u);
 }
 
-// The game's way with a result: the callback thread hands the work to the background step, which
-// only forwards it to the main thread; a failure may ask for its toast from the callback thread.
-TEST_F(AndroidHandleNativeTest, ResultsFromTheComponentThreadReachTheGameOnTheMainThread) {
+// The game's way with a result (a panel's RewardedVideo): the answer comes on the ad service's
+// thread and is only queued there; the panel's work runs on the main thread at the next frame, with
+// the failure toast of its code in the player's language; an answer for a panel that has closed
+// meanwhile is dropped.
+TEST(RewardedVideoResults, ReachThePanelOnTheMainThreadOrNotAtAll) {
+    using com::Tarnwick::UI::PANEL_NAME;
     struct Case {
         const char* policy;
-        int expectedCode;
-        bool toast;
-    } cases[] = {{"succeed", -1, false}, {"fail:1", 1, true}, {"fail:0", 0, true}, {"fail:2", 2, false}};
+        int expectedCode;  // -1: success
+        const char* toast;
+    } cases[] = {{"succeed", -1, ""},
+                 {"fail:1", 1, "Watch the entire video to receive the reward..."},
+                 {"fail:0", 0, "Incentive video pull failure..."},
+                 {"fail:2", 2, ""}};
     for (const auto& c : cases) {
-        engine::DesktopNativeConfig config;
-        ASSERT_TRUE(engine::AdPolicy::parse(c.policy, config.policy));
-        auto native = install(std::make_shared<engine::DesktopNative>(config));
+        fenroot::test::HarnessOptions o;
+        ASSERT_TRUE(engine::AdPolicy::parse(c.policy, o.ads));
+        fenroot::test::GameHarness h(o);
+        h.frames(1);
+        Panel* home = PanelManager::Instance()->panel(PANEL_NAME::choosePanel);
+        ASSERT_NE(home, nullptr);
         const auto mainId = std::this_thread::get_id();
-        bool rewarded = false, reenabled = false;
-        int code = -1;
-        bool onMain = false;
-        AndroidHandle::ShowVideoAD(
+        int rewarded = 0, failedWith = -1;
+        bool onMain = true;
+        RewardedVideo video;
+        video.request(
+            *home,
             [&] {
-                engine::mainThread().runInBackground([&] {
-                    engine::mainThread().post([&] {
-                        rewarded = true;
-                        onMain = std::this_thread::get_id() == mainId;
-                    });
-                });
+                ++rewarded;
+                onMain &= std::this_thread::get_id() == mainId;
             },
-            [&](std::int32_t failCode) {
-                if (failCode == 1) AndroidHandle::ShowToast("看完完整视频才可领取奖励...");
-                if (failCode == 0) AndroidHandle::ShowToast("激励视频拉取失败...");
-                engine::mainThread().post([&, failCode] {
-                    code = failCode;
-                    reenabled = true;
-                    onMain = std::this_thread::get_id() == mainId;
-                });
+            [&](int code) {
+                failedWith = code;
+                onMain &= std::this_thread::get_id() == mainId;
             });
-        eng().mainThread().waitForBackground();
-        frames(1);
-        EXPECT_EQ(rewarded, c.expectedCode == -1) << c.policy;
-        EXPECT_EQ(reenabled, c.expectedCode != -1) << c.policy;
-        EXPECT_EQ(code, c.expectedCode) << c.policy;
+        EXPECT_EQ(rewarded + (failedWith != -1), 0) << c.policy << ": nothing runs before the frame";
+        EXPECT_TRUE(video.pending()) << c.policy;
+        h.frames(1);
+        EXPECT_EQ(rewarded, c.expectedCode == -1 ? 1 : 0) << c.policy;
+        EXPECT_EQ(failedWith, c.expectedCode) << c.policy;
         EXPECT_TRUE(onMain) << c.policy;
-        EXPECT_EQ(native->toasts().size(), c.toast ? 1u : 0u) << c.policy;
+        EXPECT_FALSE(video.pending()) << c.policy;
+        const auto toasts = h.toasts();
+        if (*c.toast) {
+            ASSERT_EQ(toasts.size(), 1u) << c.policy;
+            EXPECT_EQ(toasts[0], c.toast);
+        } else {
+            EXPECT_TRUE(toasts.empty()) << c.policy;
+        }
     }
+
+    // Answered after the panel closed: nothing of the panel runs.
+    fenroot::test::GameHarness h;
+    auto ads = std::make_shared<engine::RecordingNative>();
+    auto previous = engine::NativeBridge::install(ads);
+    Panel* home = PanelManager::Instance()->panel(PANEL_NAME::choosePanel);
+    ASSERT_NE(home, nullptr);
+    int rewarded = 0;
+    RewardedVideo video;
+    video.request(*home, [&] { ++rewarded; });
+    PanelManager::Instance()->hideUI(PANEL_NAME::choosePanel);
+    ASSERT_TRUE(ads->succeedNext());
+    h.frames(2);
+    EXPECT_EQ(rewarded, 0);
+    engine::NativeBridge::install(previous);
 }

@@ -135,6 +135,8 @@ TEST_F(SaveFileTest, ADamagedFileLeavesTheRecordLogsAndIsKeptAside) {
         "\xff\xfe garbage",
         deep.c_str(),
     };
+    // Each damaged file is kept under a name of its own: a later one never replaces an earlier copy.
+    int n = 0;
     for (const char* text : cases) {
         data.gameInfo.reset();
         dir.write("JsonModel.json", text);
@@ -143,8 +145,14 @@ TEST_F(SaveFileTest, ADamagedFileLeavesTheRecordLogsAndIsKeptAside) {
         ASSERT_TRUE(data.gameInfo.has_value()) << text;
         EXPECT_EQ(*data.gameInfo, GameInfo{});
         EXPECT_EQ(log.count(engine::LogLevel::Warning, "damaged"), 1u);
-        EXPECT_EQ(dir.read("JsonModel.json.damaged"), text) << "the damaged file is kept";
+        const std::string aside = ++n == 1 ? "JsonModel.json.damaged" : "JsonModel.json.damaged-" + std::to_string(n);
+        EXPECT_TRUE(log.contains(aside)) << "the log names the copy";
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "JsonModel.json"));
+    }
+    n = 0;
+    for (const char* text : cases) {
+        const std::string aside = ++n == 1 ? "JsonModel.json.damaged" : "JsonModel.json.damaged-" + std::to_string(n);
+        EXPECT_EQ(dir.read(aside), text) << "every damaged file is kept, " << aside;
     }
 }
 

@@ -1,5 +1,5 @@
 // The catalogue of stored settings: defaults on a fresh installation, switches by bitwise
-// complement, values surviving a restart, and odd stored values read safely.
+// complement, values surviving a restart, and odd stored languages and best weights read safely.
 #include "game/platform/PlayerPrefsKeys.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,6 @@ TEST_F(StoredSettingsTest, AFreshInstallationReadsTheCatalogueDefaults) {
     }
     EXPECT_TRUE(keys::isOn(keys::getInt(keys::isMusic)));
     EXPECT_EQ(keys::getLanguageType(), 1) << "English";
-    EXPECT_EQ(keys::getWeightFactor(), 1);
     EXPECT_EQ(keys::readMaxWeight(350), 350) << "no best yet: the current weight";
 }
 
@@ -48,16 +47,6 @@ TEST_F(StoredSettingsTest, SwitchesToggleByComplementAndPersistAtOnce) {
     EXPECT_FALSE(keys::isOn(0));
     EXPECT_FALSE(keys::isOn(2));
     EXPECT_TRUE(keys::isOn(1));
-}
-
-TEST_F(StoredSettingsTest, APotionActiveAtExitDoublesTheNextRunUntilReset) {
-    keys::setInt(keys::isDoubleWeight, 2);
-    {
-        engine::Settings restarted;
-        restarted.setDataDir(dir.path());
-        EXPECT_EQ(restarted.getInt(keys::isDoubleWeight, 1), 2);
-    }
-    EXPECT_EQ(keys::getWeightFactor(), 2);
 }
 
 TEST_F(StoredSettingsTest, StartupReadsTheLanguageAndFlushes) {
@@ -81,10 +70,8 @@ TEST_F(StoredSettingsTest, OddStoredIntegersReadAsSafeValues) {
         {keys::languageType, 0, keys::getLanguageType, 0, false},
         {keys::languageType, 6, keys::getLanguageType, 1, true},
         {keys::languageType, -1, keys::getLanguageType, 1, true},
-        {keys::isDoubleWeight, 2, keys::getWeightFactor, 2, false},
-        {keys::isDoubleWeight, 0, keys::getWeightFactor, 1, true},
-        {keys::isDoubleWeight, 1000, keys::getWeightFactor, 1, true},
     };
+    // (Odd weight factors are read by the eat itself: see the battle's contact flow.)
     for (const Case& c : cases) {
         eng().settings().setInt(c.key, c.stored);
         engine::LogCapture log;

@@ -1,0 +1,61 @@
+#include "engine/replay/journal_native.h"
+
+#include "engine/platform/log.h"
+#include "engine/replay/player.h"
+#include "engine/replay/recorder.h"
+
+namespace engine::replay {
+
+namespace {
+
+bool isVideo(const NativeCall& call) {
+    return call.className == "AdHandle" && call.method == "ShowVideoAD";
+}
+
+// Hears the stand-in's answer on its way to the game.
+class AnswerTap final : public NativeListener {
+  public:
+    AnswerTap(std::shared_ptr<NativeListener> game, Recorder& recorder)
+        : game_(std::move(game)), recorder_(recorder) {}
+    void SucceedCb() override {
+        recorder_.adAnswered(true, 0);
+        game_->SucceedCb();
+    }
+    void FailCb(int code) override {
+        recorder_.adAnswered(false, code);
+        game_->FailCb(code);
+    }
+
+  private:
+    std::shared_ptr<NativeListener> game_;
+    Recorder& recorder_;
+};
+
+}  // namespace
+
+JournalNative::JournalNative(std::shared_ptr<NativeComponent> inner, Recorder* recorder, Player* player)
+    : inner_(std::move(inner)), recorder_(recorder), player_(player) {}
+
+bool JournalNative::handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) {
+    if (isVideo(call) && listener) {
+        if (player_) {
+            const auto answer = player_->nextAd();
+            log::info("rewarded video: replayed: {}",
+                      answer && answer->success ? "watched to the end"
+                                                : "failed with code " + std::to_string(answer ? answer->code : 0));
+            if (answer && answer->success)
+                listener->SucceedCb();
+            else
+                listener->FailCb(answer ? answer->code : 0);
+            return true;
+        }
+        if (recorder_) listener = std::make_shared<AnswerTap>(std::move(listener), *recorder_);
+    }
+    return inner_ && inner_->handle(call, std::move(listener));
+}
+
+void JournalNative::buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) {
+    if (auto* source = dynamic_cast<OverlaySource*>(inner_.get())) source->buildOverlay(screen, out);
+}
+
+}  // namespace engine::replay

@@ -17,9 +17,6 @@
 #include "game/data/MonsterData.h"
 #include "game/platform/AndroidHandle.h"
 #include "game/ui/PanelManager.h"
-#ifdef FENROOT_HAVE_SDL
-#include "engine/backends/sdl/sdl_backend.h"
-#endif
 
 namespace fenroot::app {
 
@@ -96,21 +93,16 @@ void buildSheet(engine::Engine& eng) {
 
 int runBattleCli(engine::Engine& eng, const BattleCli& options) {
     if (!options.renderModels.empty()) {
-#ifdef FENROOT_HAVE_SDL
-        auto* sdl = dynamic_cast<engine::sdl::SdlBackend*>(&eng.backend());
-        if (!sdl) {
+        engine::Backend& backend = eng.backend();
+        if (!backend.canSaveScreenshots()) {
             engine::log::error("--render-models needs the window (the renderer); drop --headless");
             return 1;
         }
         buildSheet(eng);
         eng.runFrames(3);
-        if (!sdl->saveScreenshot(eng, options.renderModels)) return 1;
+        if (!backend.saveScreenshot(eng, options.renderModels)) return 1;
         engine::log::info("contact sheet written to {}", options.renderModels);
         return 0;
-#else
-        engine::log::error("--render-models needs a build with the window (SDL)");
-        return 1;
-#endif
     }
     if (options.battle > 0) {
         // As a start from the super-evolution panel does: the battle HUD over the field, then the match.

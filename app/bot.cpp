@@ -24,7 +24,6 @@
 namespace fenroot::app {
 
 using com::Tarnwick::UI::PANEL_NAME;
-using engine::Callback;
 
 namespace {
 
@@ -93,25 +92,10 @@ void Bot::onStart() {
             needOfLevel_[static_cast<std::size_t>(row.level)] = row.expNeed;
         }
     auto& bus = engine::events();
-    bus.add(GameEvents::getScore, Callback<int>::bind(this, &Bot::onScore));
-    bus.add(GameEvents::playerDeathEvent, Callback<>::bind(this, &Bot::onDeath));
-    bus.add(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &Bot::onRevive));
-    bus.add(GameEvents::getPotion, Callback<>::bind(this, &Bot::onPotion));
-    subscribed_ = true;
-}
-
-void Bot::onDestroy() {
-    if (!subscribed_) return;
-    auto& bus = engine::events();
-    if (bus.has(GameEvents::getScore.name))
-        bus.remove(GameEvents::getScore, Callback<int>::bind(this, &Bot::onScore));
-    if (bus.has(GameEvents::playerDeathEvent.name))
-        bus.remove(GameEvents::playerDeathEvent, Callback<>::bind(this, &Bot::onDeath));
-    if (bus.has(GameEvents::PlayerReviveEvent.name))
-        bus.remove(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &Bot::onRevive));
-    if (bus.has(GameEvents::getPotion.name))
-        bus.remove(GameEvents::getPotion, Callback<>::bind(this, &Bot::onPotion));
-    subscribed_ = false;
+    subscriptions_ += bus.add(GameEvents::getScore, this, &Bot::onScore);
+    subscriptions_ += bus.add(GameEvents::playerDeathEvent, this, &Bot::onDeath);
+    subscriptions_ += bus.add(GameEvents::PlayerReviveEvent, this, &Bot::onRevive);
+    subscriptions_ += bus.add(GameEvents::getPotion, this, &Bot::onPotion);
 }
 
 void Bot::onScore(int weight) {
@@ -189,7 +173,12 @@ void Bot::act() {
     const Screen s = currentScreen();
     if (s != screen_) onScreen(s);
     if (s != Screen::Battle) {
-        releaseFinger();
+        // The finger lifts in a frame of its own before any tap: a tap must not land while the
+        // drag's finger is still down.
+        if (fingerDown_) {
+            releaseFinger();
+            return;
+        }
         if (clock_ < readyAt_) return;
     }
 

@@ -19,6 +19,7 @@
 #include "app/bot_steering.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/events/event_bus.h"
 
 namespace engine {
 class Engine;
@@ -65,7 +66,6 @@ class Bot : public engine::Component {
 
   protected:
     void onStart() override;
-    void onDestroy() override;
     void lateUpdate() override;
 
   private:
@@ -121,7 +121,7 @@ class Bot : public engine::Component {
     bool reviveAsked_ = false;
     int matchLevel_ = 0;
     long long thinkingNanos_ = 0;
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;  // end with the bot
 };
 
 }  // namespace fenroot::app

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <regex>
 
+#include "app/option_checks.h"
 #include "engine/native/ad_policy.h"
+#include "engine/script/script_runner.h"
 
 namespace fenroot::app {
 
@@ -25,7 +27,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli{"Fenroot: drag your monster, eat the smaller ones, grow to the top of the ladder."};
     cli.name("fenroot");
     Options o;
-    std::string windowed;
+    std::string windowed, seed, seconds, frames;
     cli.set_version_flag("--version", std::string("fenroot ") + FENROOT_VERSION);
     auto* windowedOpt =
         cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800");
@@ -35,12 +37,14 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for settings and saves (default: the user's data folder)");
     cli.add_option("--assets", o.assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", o.seed, "Seed of the game's random source");
+    cli.add_option("--seed", seed, "Seed of the game's random source (0 to 18446744073709551615)");
     auto* headless =
         cli.add_flag("--headless", o.headless, "No window: a fixed time step, as fast as it goes");
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds")->check(CLI::PositiveNumber);
-    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    cli.add_option("--script", o.script, "Run this script against the game")->check(CLI::ExistingFile);
+    cli.add_option("--seconds", seconds,
+                   "Stop after this many seconds (at most 86400) of game time; while a rewarded video holds "
+                   "the game, wall time counts");
+    cli.add_option("--frames", frames, "Stop after this many frames (1 to 5184000)");
+    cli.add_option("--script", o.script, "Run this script against the game");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")->excludes(headless);
     cli.add_option(
            "--lang", o.lang,
@@ -63,7 +67,28 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     ParseResult r;
     try {
         cli.parse(argc, argv);
-        if (!windowed.empty() && !parseSize(windowed, o.windowWidth, o.windowHeight))
+        // Every value is checked here, before anything starts.
+        auto given = [&cli](const char* name) { return cli.count(name) > 0; };
+        auto check = [](const char* name, const std::string& problem) {
+            if (!problem.empty()) throw CLI::ValidationError(name, problem);
+        };
+        if (given("--seconds")) check("--seconds", readSeconds(seconds, o.seconds));
+        if (given("--frames")) {
+            std::uint64_t n = 0;
+            check("--frames", readWhole(frames, 1, kMaxFrames, n));
+            o.frames = static_cast<long long>(n);
+        }
+        if (given("--seed")) {
+            std::uint64_t n = 0;
+            check("--seed", readWhole(seed, 0, UINT64_MAX, n));
+            o.seed = n;
+        }
+        if (given("--data-dir")) check("--data-dir", dataFolderProblem(o.dataDir));
+        if (given("--script"))
+            check("--script", inputFileProblem(o.script, engine::ScriptRunner::maxScriptBytes));
+        if (given("--screenshot")) check("--screenshot", outputFileProblem(o.screenshot));
+        if (given("--render-models")) check("--render-models", outputFileProblem(o.battleCli.renderModels));
+        if (given("--windowed") && !parseSize(windowed, o.windowWidth, o.windowHeight))
             throw CLI::ValidationError(
                 "--windowed", "expects WIDTHxHEIGHT, e.g. 450x800 (at least 90x160), got '" + windowed + "'");
         if (o.headless && o.ads == "interactive")

@@ -4,12 +4,15 @@
 // stored settings are not touched: the run keeps its settings in memory.
 #include "app/panel_cli.h"
 
+#include "app/option_checks.h"
+
 #include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/backend_choice.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
@@ -20,9 +23,6 @@
 #include "game/localization/LanguageManager.h"
 #include "game/ui/PANEL_NAME.h"
 #include "game/ui/PanelManager.h"
-#ifdef FENROOT_HAVE_SDL
-#include "engine/backends/sdl/sdl_backend.h"
-#endif
 
 namespace fenroot::app {
 
@@ -39,8 +39,8 @@ struct PanelRequest {
 
 int usage(const char* why) {
     std::fprintf(stderr,
-                 "fenroot --render-panel: %s\nusage: fenroot --render-panel NAME [--lang 0-5] [--assets DIR] "
-                 "FILE.png\n",
+                 "fenroot --render-panel: %s (usage: fenroot --render-panel NAME [--lang 0-5] [--assets DIR] "
+                 "FILE.png)\n",
                  why);
     return 2;
 }
@@ -76,9 +76,8 @@ bool runPanelCli(int argc, char** argv, int& exitCode) {
             req.name = v;
         } else if (a == "--lang") {
             const char* v = value();
-            char* end = nullptr;
-            const long n = v ? std::strtol(v, &end, 10) : -1;
-            if (!v || *end || n < 0 || n > 5) return exitCode = usage("--lang takes 0 to 5"), true;
+            std::uint64_t n = 0;
+            if (!v || !readWhole(v, 0, 5, n).empty()) return exitCode = usage("--lang takes 0 to 5"), true;
             req.lang = static_cast<int>(n);
         } else if (a == "--assets") {
             const char* v = value();
@@ -93,18 +92,15 @@ bool runPanelCli(int argc, char** argv, int& exitCode) {
     const auto panel = com::Tarnwick::UI::panelNameFromText(req.name);
     if (!panel) return exitCode = usage(("no panel is named " + req.name).c_str()), true;
     if (req.file.empty()) return exitCode = usage("the PNG file to write is missing"), true;
+    // Both are checked before the window opens: a mistake costs no seconds of rendering.
+    if (const std::string why = outputFileProblem(req.file); !why.empty())
+        return exitCode = usage(why.c_str()), true;
+    if (!req.assets.empty())
+        if (const std::string why = assetsFolderProblem(req.assets); !why.empty())
+            return exitCode = usage(("--assets " + why).c_str()), true;
 
-#ifdef FENROOT_HAVE_SDL
-    engine::sdl::SdlConfig config;
-    config.windowWidth = 720;
-    config.windowHeight = 1280;
-    config.fixedStep = 1.0 / 60.0;
-    config.vsync = false;
-    config.audio = false;
-    config.title = "Fenroot panel";
-    auto backend = engine::sdl::SdlBackend::create(config);
+    auto backend = makePictureBackend("Fenroot panel");
     if (!backend) return exitCode = 1, true;
-    engine::sdl::SdlBackend* sdl = backend.get();
     engine::Engine eng(std::move(backend));
     if (!req.assets.empty()) eng.resources().setRoot(req.assets);
     eng.random().setSeed(0x5EEDF00Dull);
@@ -138,11 +134,7 @@ bool runPanelCli(int argc, char** argv, int& exitCode) {
         // Openings animate (the leaderboard scrolls in, buttons appear after two seconds).
         eng.runSeconds(2.5);
     }
-    exitCode = sdl->saveScreenshot(eng, req.file) ? 0 : 1;
-#else
-    engine::log::error("render-panel: this build has no renderer");
-    exitCode = 1;
-#endif
+    exitCode = eng.backend().saveScreenshot(eng, req.file) ? 0 : 1;
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "app/replay_cli.h"
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -24,13 +24,13 @@
 namespace fenroot::app {
 
 namespace fs = std::filesystem;
-using engine::replay::Recorder;
 using engine::replay::Player;
+using engine::replay::Recorder;
 
 namespace {
 
-constexpr std::size_t kKeptRoom = 4u << 20;       // a kept replay: about two hours of windowed play
-constexpr std::size_t kRecordRoom = 48u << 20;    // --record
+constexpr std::size_t kKeptRoom = 4u << 20;     // a kept replay: about two hours of windowed play
+constexpr std::size_t kRecordRoom = 48u << 20;  // --record
 constexpr int kKeptFiles = 5;
 constexpr const char* kKeptFolder = "replays";
 constexpr const char* kExtension = ".fenreplay";
@@ -112,7 +112,8 @@ void prune(const fs::path& folder) {
     std::error_code ec;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == kExtension && entry.is_regular_file(ec)) files.push_back(entry.path());
+        if (entry.path().extension() == kExtension && entry.is_regular_file(ec))
+            files.push_back(entry.path());
     if (static_cast<int>(files.size()) <= kKeptFiles) return;
     std::sort(files.begin(), files.end());
     for (std::size_t i = 0; i + kKeptFiles < files.size(); ++i) fs::remove(files[i], ec);
@@ -149,8 +150,8 @@ void addReplayOptions(CLI::App& cli, ReplayCli& out) {
 std::uint64_t assetsDigest(const fs::path& root) {
     std::error_code ec;
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -248,7 +249,8 @@ void ReplaySession::play(engine::Engine& engine, engine::replay::Replay replay) 
     impl_->player = std::make_unique<Player>(engine, impl_->replay);
 }
 
-std::shared_ptr<engine::NativeComponent> ReplaySession::native(std::shared_ptr<engine::NativeComponent> inner) {
+std::shared_ptr<engine::NativeComponent> ReplaySession::native(
+    std::shared_ptr<engine::NativeComponent> inner) {
     if (!impl_->recorder && !impl_->player) return inner;
     return std::make_shared<engine::replay::JournalNative>(std::move(inner), impl_->recorder.get(),
                                                            impl_->player.get());
@@ -277,7 +279,8 @@ int ReplaySession::finish(engine::Engine&, int status, std::uint64_t digest) {
     if (impl_->writer.joinable()) impl_->writer.join();
     if (impl_->recorder) {
         if (!impl_->recordFile.empty()) {
-            if (!writeFile(impl_->recordFile, impl_->recorder->snapshot(true, digest, status != 0)) && status == 0)
+            if (!writeFile(impl_->recordFile, impl_->recorder->snapshot(true, digest, status != 0)) &&
+                status == 0)
                 status = 1;
         } else if (status != 0 && !impl_->keptFile.empty()) {
             // The run stopped on an error: keep it whole, the match in progress with it.

@@ -85,6 +85,16 @@ std::shared_ptr<const void> Resources::loadAny(std::type_index kind, std::string
         log::error("resources: \"{}\" includes itself; nothing loaded", path);
         return nullptr;
     }
+    // Loads nest when an asset names another (a template nesting a template); each level costs
+    // stack in the parsers, so the chain has a cap. Nothing is cached: the same asset asked for at
+    // a shallower depth may load.
+    if (loading_.size() >= maxNesting) {
+        std::string chain;
+        for (const Key& k : loading_) chain += k.second + " -> ";
+        log::error("resources: \"{}\" nests deeper than {} files; nothing loaded (chain: {}{})", path, maxNesting,
+                   chain, path);
+        return nullptr;
+    }
 
     // A copy: a loader may register loaders (even its own kind's) while it runs.
     const KindLoader kindLoader = loader->second;

@@ -8,6 +8,9 @@
 // A loader registered with no extensions is handed the bare path and looks files up itself through
 // findFile (a sprite may come from a catalogue in its folder).
 //
+// An asset whose loader loads others (a template nesting templates) may do so up to maxNesting files
+// deep; deeper, or an asset that includes itself, is an error naming the chain and yields nothing.
+//
 // Paths are case-sensitive. A path that is absolute, contains "..", a backslash or a NUL, or reaches
 // outside the root through a link is refused with a warning and yields nothing. A missing asset
 // yields nothing and logs nothing (the caller decides what a missing asset means); a broken one is
@@ -44,6 +47,10 @@ struct LoadRequest {
 
 class Resources {
   public:
+    /// Deepest chain of loads within loads (an asset naming another, which names another, ...); the
+    /// game's own assets nest a few files deep at most.
+    static constexpr std::size_t maxNesting = 32;
+
     template <class T>
     using Loader = std::function<std::shared_ptr<const T>(const LoadRequest&)>;
 

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/platform/log.h"
+#include "engine/platform/native_bridge.h"
 
 namespace engine {
 
@@ -45,10 +46,12 @@ bool Engine::frame() {
     input_.beginFrame();
     backend_->pollEvents(*this);
     if (backend_->quitRequested()) return false;
-    // A native screen covering the game gets its input and results through the queue and is
-    // drawn over the frozen game; the game itself waits, so no game time passes.
+    // A native screen covering the game takes this frame's input and real time and is drawn over
+    // the frozen game; the game itself waits, so no game time passes.
     if (suspended()) {
+        const double away = backend_->frameDelta();
         mainThread_.drain();
+        stepNative(away);
         backend_->render(*this);
         return true;
     }
@@ -60,6 +63,9 @@ bool Engine::frame() {
     // The clock moves once per frame; everything below reads the same delta.
     const double measured = backend_->frameDelta();
     time_.advance(tap_ ? tap_->frameTime(*this, measured) : measured);
+    // The native side's screens and toasts keep their own time on the unscaled clock: a paused
+    // game (time scale 0) still sees a toast go.
+    stepNative(time_.unscaledDeltaTime);
     scheduler_.beginFrame(time_.frameCount);
     // First-live notifications, then the per-frame updates of active components.
     scene_->updatePass();
@@ -77,6 +83,10 @@ bool Engine::frame() {
     scene_->flushDestroyed();
     if (tap_) tap_->afterFrame(*this);
     return true;
+}
+
+void Engine::stepNative(double realSeconds) {
+    if (const auto native = NativeBridge::component()) native->step(*this, realSeconds);
 }
 
 void Engine::suspend() {

@@ -84,6 +84,9 @@ class Engine {
     void setFrameTap(FrameTap* tap) { tap_ = tap; }
 
   private:
+    /// The native phase: the installed native component's screens step (see NativeComponent::step).
+    void stepNative(double realSeconds);
+
     std::unique_ptr<Backend> backend_;
     // Services are declared before the scene so they outlive it: components use them while the
     // scene is torn down.

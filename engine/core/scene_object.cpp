@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 
@@ -150,6 +151,16 @@ SceneObject* SceneObject::find(std::string_view path) const {
 // Setting the value an object already has (an animation holding a pose) changes no matrix.
 void SceneObject::setLocalPosition(const glm::vec3& p) {
     if (p == localPosition_) return;
+    // NaN or an infinity would make the object untouchable for good (no contact test can hold):
+    // such a move is refused and the object stays where it was.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        static bool warned = false;
+        if (!warned)
+            log::warn("{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was",
+                      name(), p.x, p.y, p.z);
+        warned = true;
+        return;
+    }
     localPosition_ = p;
     localChanged_ = true;
 }

@@ -1,17 +1,22 @@
 #pragma once
 // EventBus: named events with typed handlers of zero to three arguments.
 //
-// - add: registering for a name whose handlers have another signature throws EventSignatureError and
-//   registers nothing.
-// - remove: matched by receiver and operation (see Callback). Removing from a name with no
-//   registration, or with another signature, throws. The last removal drops the name.
+// - add: registers a handler and returns its Subscription; the handler stays registered exactly as
+//   long as the subscription lives (or until reset()). Registering for a name whose handlers have
+//   another signature throws EventSignatureError and registers nothing.
+// - Subscription: dropping it (destruction, reset(), assigning another) removes its handler and
+//   never throws: not after the bus dropped it on a scene load, not after the bus itself is gone.
+//   The last removal from a name drops the name. A receiver keeps its subscriptions as members, so
+//   they end with it and no handler outlives the object it calls.
 // - broadcast: no handler, nothing happens. Another signature throws and no handler runs. Otherwise
 //   every handler runs at once, in registration order, before broadcast returns; an exception from a
-//   handler passes to the broadcaster. A handler may add or remove handlers while the broadcast runs:
-//   the walk covers the handlers present when it began, minus those removed meanwhile.
+//   handler passes to the broadcaster. A handler may add or remove handlers (its own included) while
+//   the broadcast runs: the walk covers the handlers present when it began, minus those removed
+//   meanwhile; a removed handler is freed once the outermost broadcast ends.
 // - onSceneLoaded: drops every registration except those of names marked permanent.
 // Typed names (EventName<Args...>, see the game's catalogue) make a wrong-typed call a compile error;
 // the by-name calls keep the run-time check. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,94 +33,70 @@ namespace engine {
 struct EventSignatureError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-struct EventNotRegisteredError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 template <class... Args>
 struct EventName {
     std::string_view name;
 };
 
-class EventBus {
+namespace detail {
+struct EventBusState;
+}
+
+/// One handler's registration. Move-only; empty when default-made, moved from, reset, or dropped by
+/// the bus (a scene load).
+class [[nodiscard]] Subscription {
   public:
-    template <class... Args>
-    void add(std::string_view name, Callback<Args...> cb) {
-        Entry& e = entryFor(name, typeid(Signature<Args...>), true, "add");
-        e.handlers.push_back(std::make_unique<Handler<Args...>>(std::move(cb)));
-    }
-    template <class... Args>
-    void remove(std::string_view name, const Callback<Args...>& cb) {
-        auto it = entries_.find(name);
-        if (it == entries_.end())
-            throw EventNotRegisteredError("event bus: remove from \"" + std::string(name) +
-                                          "\", which has no handler");
-        Entry& e = it->second;
-        checkSignature(e, name, typeid(Signature<Args...>), "remove");
-        for (std::size_t i = 0; i < e.handlers.size(); ++i) {
-            auto* h = static_cast<Handler<Args...>*>(e.handlers[i].get());
-            if (h && h->cb.matches(cb)) {
-                if (broadcasting_ > 0) {
-                    // Tombstone; the handler itself may be the one running, so it is freed only
-                    // once the broadcast ends.
-                    graveyard_.push_back(std::move(e.handlers[i]));
-                    dirty_ = true;
-                } else {
-                    e.handlers.erase(e.handlers.begin() + static_cast<std::ptrdiff_t>(i));
-                }
-                break;
-            }
-        }
-        dropIfEmpty(it);
-    }
-    template <class... Args>
-    void broadcast(std::string_view name, Args... args) {
-        using Sig = Signature<std::decay_t<Args>...>;
-        auto it = entries_.find(name);
-        if (it == entries_.end()) return;
-        checkSignature(it->second, name, typeid(Sig), "broadcast");
-        ++broadcasting_;
-        struct Guard {
-            EventBus& bus;
-            ~Guard() {
-                if (--bus.broadcasting_ == 0 && bus.dirty_) bus.compact();
-            }
-        } guard{*this};
-        auto& handlers = it->second.handlers;
-        const std::size_t count = handlers.size();
-        for (std::size_t i = 0; i < count && i < handlers.size(); ++i)
-            if (auto* h = static_cast<Handler<std::decay_t<Args>...>*>(handlers[i].get())) h->cb(args...);
-    }
+    Subscription() = default;
+    ~Subscription() { reset(); }
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
 
-    // Typed names.
-    template <class... Args>
-    void add(EventName<Args...> e, Callback<Args...> cb) {
-        add<Args...>(e.name, std::move(cb));
-    }
-    template <class... Args>
-    void remove(EventName<Args...> e, const Callback<Args...>& cb) {
-        remove<Args...>(e.name, cb);
-    }
-    template <class... Args>
-    void broadcast(EventName<Args...> e, std::type_identity_t<Args>... args) {
-        broadcast<Args...>(e.name, args...);
-    }
-
-    void markPermanent(std::string name) { permanent_.insert(std::move(name)); }
-    void onSceneLoaded();
-    bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
-    std::size_t handlerCount(std::string_view name) const;
-    void clear() { entries_.clear(); }
+    /// Removes the handler now (nothing when it is gone already). Never throws.
+    void reset() noexcept;
+    /// The handler is still registered.
+    bool active() const noexcept;
 
   private:
+    friend class EventBus;
+    Subscription(std::weak_ptr<detail::EventBusState> state, std::string name, std::uint64_t id)
+        : state_(std::move(state)), name_(std::move(name)), id_(id) {}
+
+    std::weak_ptr<detail::EventBusState> state_;
+    std::string name_;
+    std::uint64_t id_ = 0;
+};
+
+/// Several subscriptions that end together: a receiver's whole set (the battle HUD has eight).
+class Subscriptions {
+  public:
+    Subscriptions& operator+=(Subscription s) {
+        list_.push_back(std::move(s));
+        return *this;
+    }
+    void clear() noexcept { list_.clear(); }
+    std::size_t size() const { return list_.size(); }
+
+  private:
+    std::vector<Subscription> list_;
+};
+
+namespace detail {
+
+struct EventBusState {
     template <class... A>
     struct Signature {};
     struct HandlerBase {
+        explicit HandlerBase(std::uint64_t i) : id(i) {}
         virtual ~HandlerBase() = default;
+        std::uint64_t id;
+        bool removed = false;  // during a broadcast; freed once the broadcast ends
     };
     template <class... Args>
     struct Handler : HandlerBase {
-        explicit Handler(Callback<Args...> c) : cb(std::move(c)) {}
+        Handler(std::uint64_t i, Callback<Args...> c) : HandlerBase(i), cb(std::move(c)) {}
         Callback<Args...> cb;
     };
     struct Entry {
@@ -124,20 +105,90 @@ class EventBus {
     };
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
 
-    Entry& entryFor(std::string_view name, std::type_index sig, bool create, const char* what);
+    Entry& entryFor(std::string_view name, std::type_index sig, const char* what);
     void checkSignature(const Entry& e, std::string_view name, std::type_index sig, const char* what) const;
-    void dropIfEmpty(Map::iterator it);
-    void compact();
+    void remove(std::string_view name, std::uint64_t id) noexcept;
+    bool contains(std::string_view name, std::uint64_t id) const noexcept;
+    void dropNames(bool keepPermanent) noexcept;
+    void compact() noexcept;
 
-    Map entries_;
-    std::unordered_set<std::string> permanent_;
-    std::vector<std::unique_ptr<HandlerBase>> graveyard_;
-    int broadcasting_ = 0;
-    bool dirty_ = false;
+    Map entries;
+    std::unordered_set<std::string> permanent;
+    std::uint64_t nextId = 1;
+    int broadcasting = 0;
+    bool dirty = false;
+};
+
+}  // namespace detail
+
+class EventBus {
+  public:
+    EventBus() : state_(std::make_shared<detail::EventBusState>()) {}
+    EventBus(const EventBus&) = delete;
+    EventBus& operator=(const EventBus&) = delete;
+
+    template <class... Args>
+    Subscription add(std::string_view name, std::type_identity_t<Callback<Args...>> cb) {
+        detail::EventBusState& s = *state_;
+        auto& e = s.entryFor(name, typeid(Sig<Args...>), "add");
+        const std::uint64_t id = s.nextId++;
+        e.handlers.push_back(std::make_unique<detail::EventBusState::Handler<Args...>>(id, std::move(cb)));
+        return Subscription(state_, std::string(name), id);
+    }
+    template <class... Args>
+    void broadcast(std::string_view name, Args... args) {
+        using Handler = detail::EventBusState::Handler<std::decay_t<Args>...>;
+        detail::EventBusState& s = *state_;
+        auto it = s.entries.find(name);
+        if (it == s.entries.end()) return;
+        s.checkSignature(it->second, name, typeid(Sig<std::decay_t<Args>...>), "broadcast");
+        ++s.broadcasting;
+        struct Guard {
+            detail::EventBusState& s;
+            ~Guard() {
+                if (--s.broadcasting == 0 && s.dirty) s.compact();
+            }
+        } guard{s};
+        // By index: a handler may add to the list; only those present at the start run.
+        auto& handlers = it->second.handlers;
+        const std::size_t count = handlers.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* h = static_cast<Handler*>(handlers[i].get());
+            if (!h->removed) h->cb(args...);
+        }
+    }
+
+    // Typed names.
+    template <class... Args>
+    Subscription add(EventName<Args...> e, std::type_identity_t<Callback<Args...>> cb) {
+        return add<Args...>(e.name, std::move(cb));
+    }
+    /// A member operation of `receiver`, which keeps the subscription:
+    ///     subs_ += bus.add(GameEvents::getScore, this, &Hud::getScore);
+    template <class R, class... Args>
+    Subscription add(EventName<Args...> e, R* receiver, void (R::*op)(std::type_identity_t<Args>...)) {
+        return add<Args...>(e.name, Callback<Args...>([receiver, op](Args... a) { (receiver->*op)(a...); }));
+    }
+    template <class... Args>
+    void broadcast(EventName<Args...> e, std::type_identity_t<Args>... args) {
+        broadcast<Args...>(e.name, args...);
+    }
+
+    void markPermanent(std::string name) { state_->permanent.insert(std::move(name)); }
+    void onSceneLoaded() { state_->dropNames(true); }
+    bool has(std::string_view name) const;
+    std::size_t handlerCount(std::string_view name) const;
+    void clear() { state_->dropNames(false); }
+
+  private:
+    template <class... A>
+    using Sig = detail::EventBusState::Signature<A...>;
+
+    std::shared_ptr<detail::EventBusState> state_;
 };
 
 }  // namespace engine

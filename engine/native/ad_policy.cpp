@@ -18,7 +18,8 @@ bool AdPolicy::parse(std::string_view text, AdPolicy& out) {
     const std::string_view number = text.substr(fail.size());
     int code = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size()) return false;
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || code < 0)
+        return false;
     out = {Kind::Fail, code};
     return true;
 }

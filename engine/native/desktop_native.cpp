@@ -1,13 +1,15 @@
 #include "engine/native/desktop_native.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/platform/files.h"
+#include "engine/platform/json.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -107,7 +109,7 @@ bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
         } else if (m == "ShowToast") {
             std::lock_guard lock(mutex_);
             pushBounded(toastHistory_, firstArg(call));
-            toasts_.push_back({firstArg(call), Clock::now()});
+            toasts_.push_back({firstArg(call), clock_});
             while (toasts_.size() > kVisibleToasts) toasts_.pop_front();
         } else {
             return false;
@@ -172,18 +174,14 @@ void DesktopNative::showCard(const std::string& kind) {
     openScreen(Screen::Card);
 }
 
-// The game waits behind the screen (suspended) until it is closed; the screen runs its own steps
-// on the main thread.
+// The game waits behind the screen (suspended) until it is closed; the screen runs in the frame's
+// native phase (step).
 void DesktopNative::openScreen(Screen screen) {
     screen_ = screen;
     closePressed_ = false;
-    shownAt_ = Clock::now();
+    shownAt_ = clock_;
     suspended_ = &Engine::current();
     suspended_->suspend();
-    Engine& engine = *suspended_;
-    engine.mainThread().post([weak = weak_from_this(), &engine] {
-        if (auto self = weak.lock()) self->step(engine);
-    });
 }
 
 void DesktopNative::recordEvent(const std::string& text) {
@@ -202,13 +200,37 @@ void DesktopNative::recordEvent(const std::string& text) {
         analyticsWarned_ = true;
         return;
     }
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << dumped << '\n';
-    out.flush();
-    if (!out && !analyticsWarned_) {
-        log::warn("analytics: cannot append to {}; events are kept in memory only", file.string());
+    std::string error;
+    std::size_t torn = 0;
+    const bool appended = files::appendLine(file, dumped, &error, &torn, *config_.fileOps);
+    if (torn > 0)
+        log::warn("analytics: {} ended inside a line ({} bytes of an interrupted write); cut back to its last whole line",
+                  file.string(), torn);
+    if (!appended && !analyticsWarned_) {
+        log::warn("analytics: cannot append to {} ({}); events are kept in memory only", file.string(), error);
         analyticsWarned_ = true;
     }
+}
+
+std::vector<std::string> DesktopNative::readEventLog(const std::filesystem::path& file, std::size_t* skipped) {
+    std::vector<std::string> texts;
+    if (skipped) *skipped = 0;
+    auto data = files::readFile(file, nullptr);
+    if (!data) return texts;
+    std::string_view rest = *data;
+    while (!rest.empty()) {
+        const auto nl = rest.find('\n');
+        const std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        // A line without its line end was cut short; one that is no event is damaged: both are
+        // skipped, and the rest of the file still reads.
+        auto event = nl == std::string_view::npos ? std::nullopt : json::parse(line);
+        if (event && event->is_object() && event->contains("text") && (*event)["text"].is_string())
+            texts.push_back((*event)["text"].get<std::string>());
+        else if (skipped)
+            ++*skipped;
+    }
+    return texts;
 }
 
 void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code) {
@@ -227,38 +249,38 @@ void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool 
 }
 
 double DesktopNative::sinceShown() const {
-    return std::chrono::duration<double>(Clock::now() - shownAt_).count();
+    return clock_ - shownAt_;
 }
 
-void DesktopNative::step(Engine& engine) {
+void DesktopNative::step(Engine& engine, double realSeconds) {
+    {
+        std::lock_guard lock(mutex_);
+        clock_ += realSeconds > 0 ? realSeconds : 0;
+    }
+    if (&engine != suspended_) return;  // a screen belongs to the engine it covers
     if (delivering_) {
         if (delivered_.load()) {
             delivery_.join();
             delivering_ = false;
             suspended_ = nullptr;
             engine.resume();
-            return;
         }
-    } else if (screen_ == Screen::None) {
         return;
-    } else {
-        // A press on the close control closes once the finger lifts: the screen takes the whole
-        // touch, so its release never reaches the game underneath as a stray tap.
-        const Input& in = engine.input();
-        if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition()))
-            closePressed_ = true;
-        if (closePressed_ && !in.getMouseButton(0)) {
-            closePressed_ = false;
-            pressClose();
-        } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds &&
-                   !in.getMouseButton(0)) {
-            finishScreen(true, 0);
-        }
-        if (screen_ == Screen::None && !delivering_) return;  // a card closed: the engine runs again
     }
-    engine.mainThread().post([weak = weak_from_this(), &engine] {
-        if (auto self = weak.lock()) self->step(engine);
-    });
+    if (screen_ == Screen::None) return;
+    // A press on the close control closes once the finger lifts: the screen takes the whole touch,
+    // so its release never reaches the game underneath as a stray tap.
+    const Input& in = engine.input();
+    if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition()))
+        closePressed_ = true;
+    if (closePressed_ && !in.getMouseButton(0)) {
+        closePressed_ = false;
+        pressClose();
+    } else if (screen_ == Screen::Video && sinceShown() >= config_.videoSeconds) {
+        // The video ends when it is over, whatever the pointer does: a finger left down (the drag
+        // that picked up a prop) cannot lift while the game underneath is held.
+        finishScreen(true, 0);
+    }
 }
 
 void DesktopNative::pressClose() {
@@ -374,10 +396,7 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
     }
 
     // Toasts: the newest at the bottom, over everything else, as a phone shows them.
-    const auto now = Clock::now();
-    while (!toasts_.empty() &&
-           std::chrono::duration<double>(now - toasts_.front().shown).count() > config_.toastSeconds)
-        toasts_.pop_front();
+    while (!toasts_.empty() && clock_ - toasts_.front().shown > config_.toastSeconds) toasts_.pop_front();
     const float font = 30 * unit, boxH = font * 2.0f;
     float y = 0.16f * h;
     for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it) {

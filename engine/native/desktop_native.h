@@ -17,14 +17,18 @@
 //   ShowToast(message)         a short message over the game.
 //   JumpAppHandle.Jump(package) logged (there are no other apps to open here).
 //   TalkingHandle.OnEvent(text) appended as a JSON line {"time", "text"} to analytics.jsonl in the
-//                              data folder; nothing is sent anywhere.
+//                              data folder, whole or not at all (a full disk leaves no part line);
+//                              nothing is sent anywhere.
+//
+// Time: the screens and toasts keep their own clock, moved by the frame's native phase
+// (NativeComponent::step): the unscaled engine time in a running frame, the frame's real time in a
+// suspended one (the game's clock stands still behind a video, the video's does not).
 //
 // Threads: handle() may be called from any thread; the overlay, the interactive screens and the
 // engine's suspension belong to the main thread. Destroy the component (uninstall it) before the
 // engine it suspended (ScopedNativeComponent does this); going while a screen shows resumes the
 // engine, and a video's caller hears FailCb(1).
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -35,6 +39,7 @@
 
 #include "engine/native/ad_policy.h"
 #include "engine/native/overlay.h"
+#include "engine/platform/files.h"
 #include "engine/platform/native_bridge.h"
 
 namespace engine {
@@ -50,6 +55,7 @@ struct DesktopNativeConfig {
     double toastSeconds = 2.0;
     std::filesystem::path dataDir;  // where analytics.jsonl goes; empty: the settings' data folder
                                     // (read on the main thread), else memory only
+    const files::FileOps* fileOps = &files::FileOps::system();  // tests make appends fail
 
     /// What a run of the program uses: the scripted policy `ads` when given ("succeed",
     /// "fail:CODE", "interactive"), else interactive in a window and "succeed" without one.
@@ -57,14 +63,15 @@ struct DesktopNativeConfig {
     static DesktopNativeConfig forRun(bool windowed, std::string_view ads = {});
 };
 
-class DesktopNative final : public NativeComponent,
-                            public OverlaySource,
-                            public std::enable_shared_from_this<DesktopNative> {
+class DesktopNative final : public NativeComponent, public OverlaySource {
   public:
     explicit DesktopNative(DesktopNativeConfig config = {});
     ~DesktopNative() override;
 
     bool handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) override;
+    /// Moves the stand-in's clock and runs the screen that covers `engine`: its close control, its
+    /// end, the hand-back once the video's result is delivered. Main thread (Engine::frame).
+    void step(Engine& engine, double realSeconds) override;
     void buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) override;
 
     const DesktopNativeConfig& config() const { return config_; }
@@ -83,13 +90,15 @@ class DesktopNative final : public NativeComponent,
     void pressClose();
 
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+    /// The event texts of an analytics file, oldest first. Damaged lines (a last line cut short, a
+    /// line that is no event) are skipped and counted in `skipped`.
+    static std::vector<std::string> readEventLog(const std::filesystem::path& file, std::size_t* skipped = nullptr);
 
   private:
     enum class Screen { None, Video, Card };
-    using Clock = std::chrono::steady_clock;
     struct Toast {
         std::string text;
-        Clock::time_point shown;
+        double shown;  // on clock_
     };
 
     void showVideo(std::shared_ptr<NativeListener> listener);
@@ -99,7 +108,6 @@ class DesktopNative final : public NativeComponent,
     /// step resumes the engine once it is delivered.
     void deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code);
     void openScreen(Screen screen);
-    void step(Engine& engine);
     void finishScreen(bool success, int code);
     ScreenRect closeRect(const ScreenInfo& screen) const;
     double sinceShown() const;
@@ -113,12 +121,13 @@ class DesktopNative final : public NativeComponent,
     bool banner_ = false, mrec_ = false;
     int cardsShown_ = 0, cardsSkipped_ = 0;
     double lastCardAt_ = -1e9;
+    double clock_ = 0;  // seconds of the native phase; written on the main thread under mutex_
     bool analyticsWarned_ = false;
 
     // Interactive screens: main thread only.
     Screen screen_ = Screen::None;
     std::string cardKind_;
-    Clock::time_point shownAt_{};
+    double shownAt_ = 0;  // on clock_
     std::shared_ptr<NativeListener> videoListener_;
     Engine* suspended_ = nullptr;
     std::thread delivery_;

@@ -1,12 +1,14 @@
 #include "engine/platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "engine/platform/log.h"
@@ -70,20 +72,52 @@ std::optional<fs::path> resolveInside(const fs::path& root, std::string_view rel
     return file;
 }
 
-std::optional<std::string> readFile(const fs::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = std::strerror(errno);
+std::string byteSize(std::uint64_t bytes) {
+    if (bytes < 1024) return fmt::format("{} bytes", bytes);
+    if (bytes < (1u << 20)) return fmt::format("{:.1f} KiB", static_cast<double>(bytes) / 1024.0);
+    if (bytes < (1ull << 30)) return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / 1048576.0);
+    return fmt::format("{:.1f} GiB", static_cast<double>(bytes) / 1073741824.0);
+}
+
+std::optional<std::string> readFile(const fs::path& file, std::string* error, std::size_t limit) {
+    auto refuse = [error](std::string why) -> std::optional<std::string> {
+        if (error) *error = std::move(why);
         return std::nullopt;
-    }
+    };
+    // Not blocking on open: a FIFO without a writer would hold the open for ever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
+    if (!S_ISREG(st.st_mode))
+        return refuse(S_ISFIFO(st.st_mode) ? "is a pipe, not a regular file" : "is a device, not a regular file");
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    auto tooBig = [&](std::uint64_t n) {
+        return refuse(fmt::format("is {}, more than the {} allowed", byteSize(n), byteSize(limit)));
+    };
+    if (size > limit) return tooBig(size);
     std::string data;
-    char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        data.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        if (error) *error = "read error";
-        return std::nullopt;
+    data.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    // The file may grow while it is read: read past its size, up to one byte over the limit.
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() > limit) return tooBig(data.size());
+            data.resize(std::min<std::size_t>(limit + 1, std::max<std::size_t>(data.size() * 2, 4096)));
+        }
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::strerror(errno));
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
     }
+    if (done > limit) return tooBig(done);
+    data.resize(done);
     return data;
 }
 
@@ -141,6 +175,68 @@ bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::str
         ::close(dir);
     }
     return true;
+}
+
+namespace {
+// Where the last whole line of an open file ends (0: none), reading back from its end.
+off_t endOfLastLine(int fd, off_t size) {
+    char buffer[4096];
+    off_t at = size;
+    while (at > 0) {
+        const off_t from = std::max<off_t>(0, at - static_cast<off_t>(sizeof buffer));
+        const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(at - from), from);
+        if (n <= 0) return size;  // cannot tell: leave the file as it is
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (buffer[i] == '\n') return from + i + 1;
+        at = from;
+    }
+    return 0;
+}
+}  // namespace
+
+bool appendLine(const fs::path& file, std::string_view line, std::string* error, std::size_t* torn,
+                const FileOps& ops) {
+    if (torn) *torn = 0;
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return fail(fmt::format("opening failed: {}", std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(fmt::format("reading its size failed: {}", std::strerror(errno)));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    off_t size = st.st_size;
+    if (size > 0) {
+        // Reading needs its own descriptor: this one only writes.
+        const int rd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (rd >= 0) {
+            const off_t whole = endOfLastLine(rd, size);
+            ::close(rd);
+            if (whole < size && ::ftruncate(fd, whole) == 0) {
+                if (torn) *torn = static_cast<std::size_t>(size - whole);
+                size = whole;
+            }
+        }
+    }
+    std::string out;
+    out.reserve(line.size() + 1);
+    out.append(line).push_back('\n');
+    ssize_t n;
+    do {
+        n = ops.write(fd, out.data(), out.size());
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(out.size())) return true;
+    if (n < 0) return fail(fmt::format("writing failed: {}", std::strerror(errno)));
+    // A short write (a full disk takes what fits): the part line comes off again.
+    if (::ftruncate(fd, size) != 0)
+        return fail(fmt::format("writing stopped after {} of {} bytes and cutting it back failed: {}", n,
+                                out.size(), std::strerror(errno)));
+    return fail(fmt::format("writing stopped after {} of {} bytes; cut back", n, out.size()));
 }
 
 std::optional<fs::path> keepAside(const fs::path& file, std::string* error) {

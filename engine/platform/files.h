@@ -5,6 +5,8 @@
 // never a torn one. Nothing here throws.
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +25,19 @@ std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& 
                                                    std::string_view relative, std::string_view extension,
                                                    std::string_view what);
 
+/// Largest file readFile takes unless told otherwise. Every file the engine reads whole (templates,
+/// catalogues, pictures, sounds' descriptions) is far smaller; the cap keeps an endless or huge file
+/// (a device, /dev/zero) from filling the memory.
+inline constexpr std::size_t maxReadBytes = 64u << 20;
+
 /// The whole file as bytes; nothing when it cannot be opened or read (errno-based reason in `error`).
-std::optional<std::string> readFile(const std::filesystem::path& file, std::string* error = nullptr);
+/// Only a regular file is read: a folder, a FIFO or a device is refused without waiting on it, and so
+/// is a file of more than `limit` bytes ("is 100.0 MiB, more than the 64.0 MiB allowed").
+std::optional<std::string> readFile(const std::filesystem::path& file, std::string* error = nullptr,
+                                    std::size_t limit = maxReadBytes);
+
+/// A byte count as people read it: "512 bytes", "4.0 KiB", "100.0 MiB".
+std::string byteSize(std::uint64_t bytes);
 
 /// The system calls writeAtomic makes, replaceable so tests can make them fail (a full disk, a
 /// failing fsync or rename) without one. The default forwards to the system.
@@ -35,6 +48,15 @@ struct FileOps {
     virtual int rename(const char* from, const char* to) const;
     static const FileOps& system();
 };
+
+/// Appends `line` and a line end to `file` (created if missing) as one write, so the file only
+/// ever gains whole lines: a short write is cut back off (the file is truncated to its old length)
+/// and reported as a failure. A file that ends inside a line (a crash or power cut tore the last
+/// write of an earlier run) is first cut back to its last whole line, so the new line does not
+/// join the torn one; `torn` (if given) says how many bytes that dropped. Only a regular file is
+/// appended to. False with `error` set when nothing was appended.
+bool appendLine(const std::filesystem::path& file, std::string_view line, std::string* error = nullptr,
+                std::size_t* torn = nullptr, const FileOps& ops = FileOps::system());
 
 /// Suffix of the temporary file writeAtomic writes beside its target ("settings.json.tmp").
 inline constexpr std::string_view tempSuffix = ".tmp";

@@ -1,6 +1,6 @@
 #pragma once
 // JSON reading for everything the engine loads (templates, settings, descriptions): nlohmann-json
-// behind a nesting-depth cap. A document nested deeper than the cap is refused before it is parsed,
+// behind a nesting-depth cap. A document nested deeper than the cap is refused as it is parsed,
 // because building, copying or printing a very deep tree recurses once per level and can overflow
 // the stack; no asset or settings file of ours comes anywhere near the cap.
 #include <nlohmann/json.hpp>
@@ -23,7 +23,9 @@ inline constexpr int maxDepth = 128;
 int nestingDepth(std::string_view text, int limit = maxDepth);
 
 /// Parses `text`. Nothing, with `error` set to a readable reason ("line 3, column 7: ..."), when the
-/// text is not JSON or is nested deeper than `depthLimit`. Never throws.
+/// text is not JSON, is nested deeper than `depthLimit` (found while parsing, so an error before
+/// that depth is the one reported) or has anything after the document's end, a NUL byte included.
+/// Never throws.
 std::optional<Json> parse(std::string_view text, std::string* error = nullptr, int depthLimit = maxDepth);
 
 /// A short name of a value's JSON kind for error texts ("a string", "an array", ...).

@@ -31,10 +31,16 @@ struct NativeCall {
     std::vector<std::string> args;
 };
 
+class Engine;
+
 /// What a platform's native component implements.
 class NativeComponent {
   public:
     virtual ~NativeComponent() = default;
+    /// The native phase of a frame (Engine::frame), suspended frames included: screens the
+    /// component draws over the game take their input and their time here. `realSeconds` is the
+    /// real time the frame covers, which passes while the game's clock stands still. Main thread.
+    virtual void step(Engine& /*engine*/, double /*realSeconds*/) {}
     /// Handles one static call. `listener` is null for calls that give no result; when it is set,
     /// the component calls exactly one of its methods, once, from any thread. Returns false for a
     /// class or method it does not know. Any thread (see above).

@@ -133,6 +133,7 @@ bool Settings::setDataDir(const fs::path& dir) {
     dirty_ = false;
     writable_ = true;
     failureLogged_ = false;
+    oddKeysWarned_.clear();
     dataDir_.clear();
 
     std::error_code ec;
@@ -157,7 +158,7 @@ bool Settings::setDataDir(const fs::path& dir) {
 
     std::string reason;
     std::optional<Json> parsed;
-    if (auto text = files::readFile(path, &reason)) {
+    if (auto text = files::readFile(path, &reason, maxFileBytes)) {
         parsed = json::parse(*text, &reason);
         if (parsed && !parsed->is_object()) {
             reason = std::string("holds ") + std::string(json::kindName(*parsed)) + ", not an object";
@@ -196,29 +197,42 @@ std::optional<fs::path> Settings::dataFile(std::string_view name) const {
     return dataDir_ / name;
 }
 
+void Settings::warnOddValue(std::string_view key, const Json& value, std::string_view problem,
+                            std::string_view used) const {
+    if (!oddKeysWarned_.insert(std::string(key)).second) return;
+    std::string shown = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    log::warn("settings: \"{}\" holds {} {}, {}; using {}", key, json::kindName(value), shown, problem, used);
+}
+
 int Settings::getInt(std::string_view key, int defaultValue) const {
     if (auto run = runOnly_.find(std::string(key)); run != runOnly_.end()) return run->get<int>();
     auto it = values_.find(std::string(key));
     if (it == values_.end()) return defaultValue;
-    if (it->is_number_unsigned()) {
+    const bool whole = it->is_number_integer();  // unsigned ones too
+    if (whole && it->is_number_unsigned()) {
         const auto u = it->get<std::uint64_t>();
-        return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u)
-                                                                                : defaultValue;
-    }
-    if (it->is_number_integer()) {
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+    } else if (whole) {
         const auto i = it->get<std::int64_t>();
-        return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()
-                   ? static_cast<int>(i)
-                   : defaultValue;
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
     }
+    warnOddValue(key, *it, whole ? "outside the 32-bit range" : "not a whole number", std::to_string(defaultValue));
     return defaultValue;
 }
 
 std::string Settings::getString(std::string_view key, std::string_view defaultValue) const {
     if (runOnly_.contains(std::string(key))) return std::string(defaultValue);  // an integer, for now
     auto it = values_.find(std::string(key));
-    if (it == values_.end() || !it->is_string()) return std::string(defaultValue);
-    return it->get<std::string>();
+    if (it == values_.end()) return std::string(defaultValue);
+    if (it->is_string()) return it->get<std::string>();
+    warnOddValue(key, *it, "not a text", Json(std::string(defaultValue)).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return std::string(defaultValue);
+}
+
+bool Settings::holdsText(std::string_view key) const {
+    auto it = values_.find(std::string(key));
+    return it != values_.end() && it->is_string();
 }
 
 std::string Settings::valuesText() const {

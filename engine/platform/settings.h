@@ -9,7 +9,8 @@
 //     (settings.json.damaged, .damaged-2, ...) before anything new is written; if it cannot be moved,
 //     the store keeps to memory rather than overwrite it.
 // Reading a key stored with the other type gives the default; values of kinds this store does not
-// write (a float, a list) read as defaults too but are kept in the file.
+// write (a float, a list, an object) and integers outside 32 bits read as defaults too, but are kept
+// in the file. Each such key is warned about once, naming the key, what it holds and what was used.
 // A flush that fails (full disk, failing write, fsync or rename) leaves the previous file whole,
 // keeps the values in memory for the next flush and logs one warning until a flush succeeds again.
 // Nothing here throws. Main thread only (background saves write from a thread of the store's own).
@@ -28,6 +29,8 @@ namespace engine {
 class Settings {
   public:
     static constexpr std::string_view fileName = "settings.json";
+    /// A settings file larger than this is damaged (ours are a few hundred bytes).
+    static constexpr std::size_t maxFileBytes = 4u << 20;
 
     Settings();
     /// Flushes what is not yet on disk.
@@ -49,6 +52,8 @@ class Settings {
     void setInt(std::string_view key, int value);
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
+    /// The key holds a text (not an integer or anything else); asks without a warning.
+    bool holdsText(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
 
@@ -86,6 +91,8 @@ class Settings {
     struct Writer;
 
     void inMemoryNotice() const;
+    void warnOddValue(std::string_view key, const Json& value, std::string_view problem,
+                      std::string_view used) const;
     void noteWritten(std::string_view key);
     std::filesystem::path file() const { return dataDir_ / fileName; }
     /// The file's text, into `out` (whose storage is reused).
@@ -99,6 +106,7 @@ class Settings {
     bool writable_ = true;        // false when a damaged file could not be moved aside
     bool failureLogged_ = false;  // one warning per run of failing flushes
     mutable bool memoryNoticed_ = false;
+    mutable std::set<std::string, std::less<>> oddKeysWarned_;  // keys warned about in this run
     const files::FileOps* ops_ = &files::FileOps::system();
     std::unique_ptr<Writer> writer_;
 };

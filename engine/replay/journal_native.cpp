@@ -41,8 +41,9 @@ bool JournalNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
         if (player_) {
             const auto answer = player_->nextAd();
             log::info("rewarded video: replayed: {}",
-                      answer && answer->success ? "watched to the end"
-                                                : "failed with code " + std::to_string(answer ? answer->code : 0));
+                      answer && answer->success
+                          ? "watched to the end"
+                          : "failed with code " + std::to_string(answer ? answer->code : 0));
             if (answer && answer->success)
                 listener->SucceedCb();
             else

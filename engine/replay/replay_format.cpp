@@ -285,7 +285,8 @@ std::optional<Replay> readFile(const std::filesystem::path& file, std::string* e
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
-        if (got == bytes.size() && bytes.size() <= maxFileBytes) bytes.resize(std::min(bytes.size() * 2, maxFileBytes + 1));
+        if (got == bytes.size() && bytes.size() <= maxFileBytes)
+            bytes.resize(std::min(bytes.size() * 2, maxFileBytes + 1));
     }
     ::close(fd);
     if (got > maxFileBytes) return failWith("larger than a replay can be");
@@ -320,8 +321,7 @@ std::string encodeHeader(const Header& h) {
 
 // ---- BodyWriter
 
-BodyWriter::BodyWriter(std::size_t capacity)
-    : data_(new unsigned char[capacity]), capacity_(capacity) {}
+BodyWriter::BodyWriter(std::size_t capacity) : data_(new unsigned char[capacity]), capacity_(capacity) {}
 
 bool BodyWriter::reserve(std::size_t n) {
     // Room is always kept for the frames record that may have to precede this one.
@@ -436,7 +436,8 @@ std::string BodyWriter::finish(bool hasDigest, std::uint64_t digest, bool stoppe
     out.resize(n);
     // The digest goes in the last eight bytes of the end record.
     out[n - 9] = static_cast<char>((hasDigest ? 1 : 0) | (stoppedOnError ? 2 : 0));
-    for (int i = 0; i < 8; ++i) out[n - 8 + static_cast<std::size_t>(i)] = static_cast<char>((digest >> (8 * i)) & 0xff);
+    for (int i = 0; i < 8; ++i)
+        out[n - 8 + static_cast<std::size_t>(i)] = static_cast<char>((digest >> (8 * i)) & 0xff);
     return out;
 }
 

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/platform/files.h"
 #include "engine/platform/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -14,11 +14,6 @@
 namespace engine {
 
 namespace {
-
-ScreenshotHook& hookSlot() {
-    static ScreenshotHook hook;
-    return hook;
-}
 
 struct Verb {
     std::string_view name;
@@ -66,12 +61,48 @@ double number(const std::string& text) {
     return v;
 }
 
+// What a number of a step may be. Screen points may lie off the screen, but not so far that a float
+// loses the pixel; times and frame counts end within a day of play (60 frames a second).
+struct NumberRange {
+    double lo, hi;
+    bool whole;
+    const char* what;
+};
+constexpr NumberRange kPoint{-100000, 100000, false, "a screen point from -100000 to 100000"};
+constexpr NumberRange kSeconds{0, 86400, false, "seconds from 0 to 86400"};
+constexpr NumberRange kFrames{0, 5184000, true, "a whole number of frames from 0 to 5184000"};
+
+const NumberRange& rangeOf(std::string_view verb, std::size_t arg) {
+    if (verb == "frames") return kFrames;
+    if (verb == "wait" || (verb == "drag" && arg == 4)) return kSeconds;
+    return kPoint;
+}
+
+// At most a short, printable piece of a script's text for an error: a line may be megabytes long
+// or hold control characters.
+std::string excerpt(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string out;
+    std::size_t i = 0;
+    for (; i < text.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            out += fmt::format("\\x{:02x}", c);
+        else
+            out += static_cast<char>(c);
+    }
+    if (i < text.size()) {
+        // Not inside a UTF-8 character: drop its lead and continuation bytes.
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+        out += fmt::format("... ({} bytes more)", text.size() - i);
+    }
+    return out;
+}
+
 std::string settingText(const Settings& settings, const std::string& key) {
     if (!settings.hasKey(key)) return "unset";
-    // A key holds an integer or a text; asking for the other kind yields the default.
-    constexpr std::string_view probe = "\x01";
-    std::string text = settings.getString(key, probe);
-    if (text != probe) return text;
+    if (settings.holdsText(key)) return settings.getString(key);
     return std::to_string(settings.getInt(key, 0));
 }
 
@@ -85,25 +116,17 @@ std::string fixed(float v) {
 
 }  // namespace
 
-void setScreenshotHook(ScreenshotHook hook) {
-    hookSlot() = std::move(hook);
-}
-const ScreenshotHook& screenshotHook() {
-    return hookSlot();
-}
-
 ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 
 bool ScriptRunner::load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string error;
+    auto text = files::readFile(file, &error, maxScriptBytes);
+    if (!text) {
         name_ = file;
         loaded_ = false;
-        return fail(0, "cannot read the script");
+        return fail(0, "cannot read the script: " + error);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file);
+    return parse(*text, file);
 }
 
 bool ScriptRunner::parse(std::string_view text, std::string name) {
@@ -111,6 +134,9 @@ bool ScriptRunner::parse(std::string_view text, std::string name) {
     steps_.clear();
     error_.clear();
     loaded_ = false;
+    // Editors may start a UTF-8 file with a byte-order mark; it is no part of the first step.
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
     int line = 0;
     while (!text.empty()) {
         ++line;
@@ -118,12 +144,14 @@ bool ScriptRunner::parse(std::string_view text, std::string name) {
         std::string_view rest = trim(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         if (rest.empty() || rest.front() == '#') continue;
+        if (const auto nul = rest.find('\0'); nul != std::string_view::npos)
+            return fail(line, "a NUL byte in the line (after '" + excerpt(rest.substr(0, nul)) + "')");
 
         Step step;
         step.line = line;
         step.verb = std::string(nextWord(rest));
         const Verb* verb = findVerb(step.verb);
-        if (!verb) return fail(line, "unknown step '" + step.verb + "'");
+        if (!verb) return fail(line, "unknown step '" + excerpt(step.verb) + "'");
         if (step.verb == "expect-text") {
             std::string_view path = nextWord(rest);
             std::string_view expected = trim(rest);
@@ -140,18 +168,12 @@ bool ScriptRunner::parse(std::string_view text, std::string name) {
                                       std::to_string(step.args.size()));
         }
         for (int i = 0; i < verb->numbers; ++i) {
+            const std::string& arg = step.args[static_cast<std::size_t>(i)];
             double v = 0;
-            if (!toNumber(step.args[static_cast<std::size_t>(i)], v))
-                return fail(line,
-                            step.verb + ": '" + step.args[static_cast<std::size_t>(i)] + "' is not a number");
-        }
-        const bool lastIsDuration = step.verb == "wait" || step.verb == "drag";
-        if (lastIsDuration && number(step.args.back()) < 0)
-            return fail(line, step.verb + ": seconds cannot be negative");
-        if (step.verb == "frames") {
-            const double n = number(step.args[0]);
-            if (n < 0 || n != std::floor(n) || n > 1e9)
-                return fail(line, "frames: expected a whole number of frames");
+            if (!toNumber(arg, v)) return fail(line, step.verb + ": '" + excerpt(arg) + "' is not a number");
+            const NumberRange& range = rangeOf(step.verb, static_cast<std::size_t>(i));
+            if (v < range.lo || v > range.hi || (range.whole && v != std::floor(v)))
+                return fail(line, step.verb + ": expected " + range.what + ", got " + excerpt(arg));
         }
         steps_.push_back(std::move(step));
     }
@@ -292,12 +314,14 @@ bool ScriptRunner::execute(const Step& s) {
         return true;
     }
     if (s.verb == "screenshot") {
-        const ScreenshotHook& hook = screenshotHook();
-        if (!hook) {
+        Backend& backend = engine_.backend();
+        if (!backend.canSaveScreenshots()) {
             log::info("{}:{}: no renderer, screenshot {} skipped", name_, s.line, a[0]);
             return true;
         }
-        if (!hook(a[0])) return fail(s.line, "could not save the screenshot to '" + a[0] + "'");
+        if (screenshotTaken_) screenshotTaken_(a[0]);
+        if (!backend.saveScreenshot(engine_, a[0]))
+            return fail(s.line, "could not save the screenshot to '" + a[0] + "'");
         return true;
     }
     return fail(s.line, "unknown step '" + s.verb + "'");

@@ -18,7 +18,11 @@
 //                                 world position
 //   count PATH                    how many active children it has
 //   print-setting KEY             the stored setting (integer or text), or "unset"
-//   screenshot FILE               saves the screen through the renderer's hook (skipped headless)
+//   screenshot FILE               saves the screen through the backend's renderer (skipped headless)
+// Numbers are checked when the script is read: screen points lie from -100000 to 100000, seconds
+// (wait, drag) from 0 to 86400 and frames are a whole number from 0 to 5184000 (a day at 60 frames a
+// second); NaN, infinities and anything outside are errors. A UTF-8 byte-order mark at the start is
+// skipped; a NUL byte in a line is an error. Errors quote at most a short excerpt of the line.
 // Screen points in scripts are pixels from the top-left corner, as in a screenshot; they are
 // flipped to the engine's bottom-left origin and passed on as they are, even outside the screen.
 // A PATH is a root object's name and child names, "/"-separated ("Canvas/choosePanel/startBtn").
@@ -28,6 +32,7 @@
 // names the file and line and the result is non-zero. The whole script is checked before it runs,
 // so a typo on the last line fails at once. A wait during which game time stands still (time scale
 // 0) for ten real seconds fails instead of hanging.
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -37,12 +42,6 @@
 namespace engine {
 
 class Engine;
-
-/// Saves what the screen shows to a PNG file; false when it could not. Set by a renderer.
-using ScreenshotHook = std::function<bool(const std::string& file)>;
-/// The process-wide screenshot hook (empty: no renderer). The SDL backend sets it.
-void setScreenshotHook(ScreenshotHook hook);
-const ScreenshotHook& screenshotHook();
 
 class ScriptRunner {
   public:
@@ -55,7 +54,10 @@ class ScriptRunner {
     /// Output lines go to `out`; errors are logged and kept in error().
     explicit ScriptRunner(Engine& engine, std::ostream& out);
 
-    /// Reads and checks a script; false (with error()) when it cannot be read or a line is wrong.
+    /// Largest script file load() reads.
+    static constexpr std::size_t maxScriptBytes = 16u << 20;
+
+    /// Reads and checks a script (a regular file of at most maxScriptBytes); false (with error()) when it cannot be read or a line is wrong.
     bool load(const std::string& file);
     bool parse(std::string_view text, std::string name = "script");
 
@@ -68,6 +70,9 @@ class ScriptRunner {
     const std::vector<Step>& steps() const { return steps_; }
     /// The lines printed so far (also written to the stream).
     const std::vector<std::string>& output() const { return output_; }
+    /// Called with the file of every screenshot the script saves, just before it is saved (a
+    /// recording notes the frame). Not called where the backend cannot save one.
+    void onScreenshot(std::function<void(const std::string& file)> observer) { screenshotTaken_ = std::move(observer); }
 
   private:
     bool fail(int line, const std::string& message);
@@ -82,6 +87,7 @@ class ScriptRunner {
     std::vector<std::string> output_;
     std::string error_;
     bool loaded_ = false;
+    std::function<void(const std::string&)> screenshotTaken_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 
@@ -83,7 +84,14 @@ void Physics::step(Scene& scene) {
         glm::vec3 ext(0);
         for (const glm::vec3& h : b.halfAxes)
             ext += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
-        if (!std::isfinite(ext.x + ext.y + ext.z + b.center.x + b.center.y + b.center.z)) continue;
+        if (!std::isfinite(ext.x + ext.y + ext.z + b.center.x + b.center.y + b.center.z)) {
+            // Positions are refused when they are not finite, so only a scale beyond float range
+            // gets here: the box cannot touch anything, and that is said once.
+            static bool warned = false;
+            if (!warned) log::warn("physics: {} has a collider beyond float range; it touches nothing", o.name());
+            warned = true;
+            continue;
+        }
         // A box whose edges all lie along the world axes is its own bound: no exact test needed.
         bool aligned = true;
         for (const glm::vec3& h : b.halfAxes)

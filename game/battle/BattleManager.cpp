@@ -23,7 +23,6 @@
 #include "game/core/GameEvents.h"
 
 using com::Quillmoor::data::MonsterData;
-using engine::Callback;
 
 namespace {
 MonsterData row(std::int32_t id) {
@@ -65,9 +64,9 @@ void BattleManager::BattleStart(std::int32_t startMonsterId) {
     PreloadAssets();
     state = BattleState::START;
     battleCoroutineHandle = engine::scheduler().start(Start(startMonsterId));
-    engine::events().add(GameEvents::PlayerReviveEvent,
-                         Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
-    reviveSubscribed_ = true;
+    // One registration per match: a second start without an end replaces the first.
+    reviveSubscription_ =
+        engine::events().add(GameEvents::PlayerReviveEvent, this, &BattleManager::PlayerReviveEvent);
 }
 
 void BattleManager::BattleEnd() {
@@ -77,10 +76,7 @@ void BattleManager::BattleEnd() {
     sched.stop(generatePropsHandle);
     sched.stop(normalWaveCoroutineHandle);
     sched.stop(bigWaveCoroutineHandle);
-    auto& bus = engine::events();
-    if (reviveSubscribed_ && bus.has(GameEvents::PlayerReviveEvent.name))
-        bus.remove(GameEvents::PlayerReviveEvent, Callback<>::bind(this, &BattleManager::PlayerReviveEvent));
-    reviveSubscribed_ = false;
+    reviveSubscription_.reset();
     CameraManager::Instance()->SetCameraRatio(1);
     RecycleAllMonster();
     GamePropManager::Instance()->RecycleAllProps();

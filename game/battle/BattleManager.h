@@ -11,6 +11,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/events/event_bus.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/scheduler.h"
 #include "game/battle/Blood.h"
@@ -97,5 +98,5 @@ class BattleManager : public ISingleton<BattleManager> {
     engine::SceneObject* TakeModel(const com::Quillmoor::data::MonsterData& data);
 
     engine::Ref<engine::SceneObject> battleRoot;
-    bool reviveSubscribed_ = false;
+    engine::Subscription reviveSubscription_;  // from BattleStart to BattleEnd
 };

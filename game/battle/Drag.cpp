@@ -1,6 +1,7 @@
 #include "game/battle/Drag.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -8,26 +9,14 @@
 #include "game/battle/Monster.h"
 #include "game/core/GameEvents.h"
 
-using engine::Callback;
 using engine::PointerEventData;
 
 void Drag::onStart() {
-    engine::events().add(GameEvents::OnDrag, Callback<PointerEventData>::bind(this, &Drag::OnDrag));
-    engine::events().add(GameEvents::OnBeginDrag, Callback<PointerEventData>::bind(this, &Drag::OnBeginDrag));
-    subscribed_ = true;
+    auto& bus = engine::events();
+    subscriptions_ += bus.add(GameEvents::OnDrag, this, &Drag::OnDrag);
+    subscriptions_ += bus.add(GameEvents::OnBeginDrag, this, &Drag::OnBeginDrag);
     targetPos = object().position();
     monster = object().getComponentInChildren<Monster>(true);
-}
-
-void Drag::onDestroy() {
-    if (!subscribed_) return;
-    auto& bus = engine::events();
-    // A scene load may have dropped the registrations already.
-    if (bus.has(GameEvents::OnDrag.name))
-        bus.remove(GameEvents::OnDrag, Callback<PointerEventData>::bind(this, &Drag::OnDrag));
-    if (bus.has(GameEvents::OnBeginDrag.name))
-        bus.remove(GameEvents::OnBeginDrag, Callback<PointerEventData>::bind(this, &Drag::OnBeginDrag));
-    subscribed_ = false;
 }
 
 void Drag::OnBeginDrag(PointerEventData eventData) {
@@ -39,9 +28,11 @@ void Drag::OnBeginDrag(PointerEventData eventData) {
 void Drag::OnDrag(PointerEventData eventData) {
     const auto field = BattleField::current();
     if (!field) return;
-    targetPos = posOffset + field->worldPoint(eventData.position);
-    targetPos = {std::clamp(targetPos.x, field->min.x, field->max.x),
-                 std::clamp(targetPos.y, field->min.y, field->max.y), 10.0f};
+    const glm::vec3 wanted = posOffset + field->worldPoint(eventData.position);
+    // The clamp lets NaN through: a finger reported at no real point moves nothing.
+    if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y)) return;
+    targetPos = {std::clamp(wanted.x, field->min.x, field->max.x), std::clamp(wanted.y, field->min.y, field->max.y),
+                 10.0f};
     if (Monster* m = monster.get()) {
         if (auto* model = m->Model()) {
             if (eventData.delta.x > 1)

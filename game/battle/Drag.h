@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/events/event_bus.h"
 #include "engine/ui/pointer_event.h"
 
 class Monster;
@@ -22,8 +23,7 @@ class Drag : public engine::Component {
 
   protected:
     void onStart() override;
-    void onDestroy() override;
 
   private:
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;  // end with the component
 };

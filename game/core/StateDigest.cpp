@@ -34,7 +34,8 @@ class Hasher {
     }
     /// A float as a count of 1/1024 steps; non-finite values and those beyond any field get markers.
     void position(float v) {
-        if (!std::isfinite(v)) return u64(std::isnan(v) ? 0x7ff8000000000001ull : (v > 0 ? 1ull : 2ull) << 62);
+        if (!std::isfinite(v))
+            return u64(std::isnan(v) ? 0x7ff8000000000001ull : (v > 0 ? 1ull : 2ull) << 62);
         const double q = std::nearbyint(static_cast<double>(v) * 1024.0);
         i64(std::fabs(q) < 9.0e18 ? static_cast<std::int64_t>(q) : std::int64_t{3} << 61);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "game/core/GameApp.h"
 #include "game/data/LanguageData.h"
@@ -70,6 +71,8 @@ void LanguageManager::changeAllPanelSprites(std::int32_t setLanguageType) {
         return;
     }
     setNewLanguageType(setLanguageType);
+    // Text the renderer draws follows too (Han characters take Japanese forms in Japanese).
+    if (engine::Engine::hasCurrent()) engine::Engine::current().backend().setLanguage(setLanguageType);
     for (const auto& ref : languageImgPool) {
         if (engine::Image* image = ref.get()) changeSprite(*image, oldLanguageType);
     }

@@ -13,8 +13,11 @@ std::string GameInfo::toJsonLine() const {
     put("playerId", playerId_);
     put("playerName", playerName_);
     put("money", money_);
-    // ensure_ascii off: characters outside ASCII go out as themselves; the writer still escapes quotes,
-    // backslashes and control characters, which keeps the file one valid line.
+    // ensure_ascii off: characters outside ASCII go out as themselves, so no \u escapes are written
+    // and none has to be turned back afterwards (a text replacement of "\uXXXX" over the written
+    // line would also rewrite a name that holds those six characters, its backslash escaped). The
+    // writer still escapes quotes, backslashes and control characters, which keeps the file one
+    // valid line; reading is the JSON reader's own, which decodes any escape a file may hold.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

@@ -11,6 +11,8 @@ using com::Tarnwick::game::GameApp;
 
 namespace {
 constexpr std::string_view kSaveFileName = "JsonModel.json";
+// The record is one short line; anything much larger is not one.
+constexpr std::size_t kMaxSaveBytes = 1u << 20;
 
 GameRuntimeData* rootData(const char* operation) {
     if (!GameApp::gameData)
@@ -55,7 +57,7 @@ void ResourceManager::getJsonGameInfo(GameRuntimeData& gameData, const std::file
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
         std::string error;
-        auto text = engine::files::readFile(file, &error);
+        auto text = engine::files::readFile(file, &error, kMaxSaveBytes);
         std::optional<GameInfo> info;
         if (text) info = GameInfo::fromJson(*text, &error);
         if (info) {

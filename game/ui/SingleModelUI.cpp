@@ -9,31 +9,14 @@
 #include "game/core/GameEvents.h"
 #include "game/ui/ModelSlot.h"
 
-using engine::Callback;
-
-namespace {
-// Previews live as long as their panels; the registration is dropped only when the scene goes.
-template <class Name, class Cb>
-void dropHandler(Name name, const Cb& cb) {
-    if (!engine::Engine::hasCurrent()) return;
-    auto& bus = engine::events();
-    if (bus.has(name.name)) bus.remove(name, cb);
-}
-}  // namespace
-
 void SingleModelUI::describe(engine::PropertySheet<SingleModelUI>& s) {
     s.field("middleModelParent", &SingleModelUI::middleModelParent);
 }
 
 void SingleModelUI::onCreate() {
-    engine::events().add(GameEvents::ChangeMiddleModel,
-                         Callback<std::int32_t>::bind(this, &SingleModelUI::ChangeMiddleModel));
+    subscription_ =
+        engine::events().add(GameEvents::ChangeMiddleModel, this, &SingleModelUI::ChangeMiddleModel);
     engine::log::info("Finish");
-}
-
-void SingleModelUI::onDestroy() {
-    dropHandler(GameEvents::ChangeMiddleModel,
-                Callback<std::int32_t>::bind(this, &SingleModelUI::ChangeMiddleModel));
 }
 
 void SingleModelUI::onStart() {
@@ -61,15 +44,8 @@ void TopModelUI::describe(engine::PropertySheet<TopModelUI>& s) {
 
 void TopModelUI::onCreate() {
     auto& bus = engine::events();
-    bus.add(GameEvents::ChangeLeftModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeLeftModel));
-    bus.add(GameEvents::ChangeRightModel, Callback<std::int32_t>::bind(this, &TopModelUI::ChangeRightModel));
-}
-
-void TopModelUI::onDestroy() {
-    dropHandler(GameEvents::ChangeLeftModel,
-                Callback<std::int32_t>::bind(this, &TopModelUI::ChangeLeftModel));
-    dropHandler(GameEvents::ChangeRightModel,
-                Callback<std::int32_t>::bind(this, &TopModelUI::ChangeRightModel));
+    subscriptions_ += bus.add(GameEvents::ChangeLeftModel, this, &TopModelUI::ChangeLeftModel);
+    subscriptions_ += bus.add(GameEvents::ChangeRightModel, this, &TopModelUI::ChangeRightModel);
 }
 
 void TopModelUI::onStart() {

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/events/event_bus.h"
 
 namespace engine {
 template <class T>
@@ -27,7 +28,9 @@ class SingleModelUI : public engine::Component {
     void onCreate() override;
     void onStart() override;
     void lateUpdate() override;
-    void onDestroy() override;
+
+  private:
+    engine::Subscription subscription_;  // ends with the preview
 };
 
 class TopModelUI : public engine::Component {
@@ -50,5 +53,7 @@ class TopModelUI : public engine::Component {
     void onCreate() override;
     void onStart() override;
     void lateUpdate() override;
-    void onDestroy() override;
+
+  private:
+    engine::Subscriptions subscriptions_;  // end with the preview
 };

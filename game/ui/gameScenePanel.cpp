@@ -20,7 +20,6 @@
 
 using com::Tarnwick::game::GameApp;
 using com::Tarnwick::UI::PANEL_NAME;
-using engine::Callback;
 
 void gameScenePanel::describe(engine::PropertySheet<gameScenePanel>& s) {
     describePanel(s);
@@ -92,36 +91,17 @@ void gameScenePanel::RegisterUI() {
     showPos = {-200, 0, 0};
     hidePos = {0, 0, 0};
 
+    // Registered once, when the panel is first created; the panel is kept for the run, so these
+    // last as long as it does.
     auto& bus = engine::events();
-    bus.add(GameEvents::getScore, Callback<std::int32_t>::bind(this, &gameScenePanel::getScore));
-    bus.add(GameEvents::refreshLevelUIMsg, Callback<std::int32_t, std::int32_t, std::int32_t>::bind(
-                                               this, &gameScenePanel::refreshLevelUIMsg));
-    bus.add(GameEvents::playerDeathEvent, Callback<>::bind(this, &gameScenePanel::showGameFailPanel));
-    bus.add(GameEvents::OnInjure, Callback<>::bind(this, &gameScenePanel::showjure));
-    bus.add(GameEvents::OnMonsterInvasion, Callback<>::bind(this, &gameScenePanel::showMonsterInvasion));
-    bus.add(GameEvents::getPotion, Callback<>::bind(this, &gameScenePanel::getdoubleWeight));
-    bus.add(GameEvents::getBlackHole, Callback<>::bind(this, &gameScenePanel::getBlackHole));
-    bus.add(GameEvents::getSuperPower, Callback<>::bind(this, &gameScenePanel::getsuperPower));
-    registered_ = true;
-}
-
-void gameScenePanel::onDestroy() {
-    // The panel lives for the run; this only matters when the whole scene is torn down.
-    if (!registered_ || !engine::Engine::hasCurrent()) return;
-    auto& bus = engine::events();
-    auto drop = [&](auto name, auto cb) {
-        if (bus.has(name.name)) bus.remove(name, cb);
-    };
-    drop(GameEvents::getScore, Callback<std::int32_t>::bind(this, &gameScenePanel::getScore));
-    drop(GameEvents::refreshLevelUIMsg,
-         Callback<std::int32_t, std::int32_t, std::int32_t>::bind(this, &gameScenePanel::refreshLevelUIMsg));
-    drop(GameEvents::playerDeathEvent, Callback<>::bind(this, &gameScenePanel::showGameFailPanel));
-    drop(GameEvents::OnInjure, Callback<>::bind(this, &gameScenePanel::showjure));
-    drop(GameEvents::OnMonsterInvasion, Callback<>::bind(this, &gameScenePanel::showMonsterInvasion));
-    drop(GameEvents::getPotion, Callback<>::bind(this, &gameScenePanel::getdoubleWeight));
-    drop(GameEvents::getBlackHole, Callback<>::bind(this, &gameScenePanel::getBlackHole));
-    drop(GameEvents::getSuperPower, Callback<>::bind(this, &gameScenePanel::getsuperPower));
-    registered_ = false;
+    subscriptions_ += bus.add(GameEvents::getScore, this, &gameScenePanel::getScore);
+    subscriptions_ += bus.add(GameEvents::refreshLevelUIMsg, this, &gameScenePanel::refreshLevelUIMsg);
+    subscriptions_ += bus.add(GameEvents::playerDeathEvent, this, &gameScenePanel::showGameFailPanel);
+    subscriptions_ += bus.add(GameEvents::OnInjure, this, &gameScenePanel::showjure);
+    subscriptions_ += bus.add(GameEvents::OnMonsterInvasion, this, &gameScenePanel::showMonsterInvasion);
+    subscriptions_ += bus.add(GameEvents::getPotion, this, &gameScenePanel::getdoubleWeight);
+    subscriptions_ += bus.add(GameEvents::getBlackHole, this, &gameScenePanel::getBlackHole);
+    subscriptions_ += bus.add(GameEvents::getSuperPower, this, &gameScenePanel::getsuperPower);
 }
 
 void gameScenePanel::Show(const OptionalPanelArgs& args) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "engine/events/event_bus.h"
 #include "engine/tasks/scheduler.h"
 #include "game/ui/Panel.h"
 #include "game/ui/RewardedVideo.h"
@@ -85,7 +86,6 @@ class gameScenePanel : public Panel {
   protected:
     void RegisterUI() override;
     void update() override;
-    void onDestroy() override;
     std::span<const Operation> operations() const override;
 
   private:
@@ -97,5 +97,5 @@ class gameScenePanel : public Panel {
     engine::Routine gemCountDown();
     engine::Routine delayedExecution(float waitTime, std::function<void()> callback);
     engine::RoutineHandle startRoutine(engine::Routine r);
-    bool registered_ = false;
+    engine::Subscriptions subscriptions_;  // the eight handlers above; end with the panel
 };

@@ -403,10 +403,18 @@ TEST(BattleEnd, ClearsEverythingAndTheNextMatchStartsFresh) {
     EXPECT_FLOAT_EQ(CameraManager::Instance()->targets().battleratio, 5.0f);
     h.advance(2.0);  // the blink and the walks find their monsters gone
     EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
-    // A revive after the end finds no listener; a new match starts from the table again.
-    h.engine().events().broadcast(GameEvents::PlayerReviveEvent);
+    // The match's registrations ended with it: the battle's revive handler with BattleEnd, the
+    // player's drag handlers with its monster. A revive after the end finds no listener; a new
+    // match starts from the table again.
+    auto& bus = h.engine().events();
+    EXPECT_EQ(bus.handlerCount(GameEvents::PlayerReviveEvent.name), 0u);
+    EXPECT_EQ(bus.handlerCount(GameEvents::OnDrag.name), 0u);
+    bus.broadcast(GameEvents::PlayerReviveEvent);
+    bus.broadcast(GameEvents::OnDrag, engine::PointerEventData{});
     refresh->clear();
     Monster* next = startMatch(h, 5);
+    EXPECT_EQ(bus.handlerCount(GameEvents::PlayerReviveEvent.name), 1u);
+    EXPECT_EQ(bus.handlerCount(GameEvents::OnDrag.name), 1u);
     EXPECT_NE(next, nullptr);
     EXPECT_EQ(next->EXP(), 100);
     EXPECT_EQ(refresh->front(), Refresh(5, 200, 100));

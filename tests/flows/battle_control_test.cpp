@@ -1,4 +1,5 @@
 // The finger on the touch surface, the props' periods and drift, and the zoom steps.
+#include <limits>
 #include <map>
 #include <set>
 
@@ -41,6 +42,28 @@ TEST(BattleDrag, MonsterFollowsTheFingersMovementWithinTheField) {
     EXPECT_FLOAT_EQ(hero->object().position().x, field->min.x);
     EXPECT_FLOAT_EQ(hero->object().position().y, field->min.y);
     EXPECT_FLOAT_EQ(hero->Model()->localEulerAngles().y, -135.0f);
+}
+
+TEST(BattleDrag, AFingerAtNoRealPointMovesNothingAndTheMonsterStaysTouchable) {
+    GameHarness h;
+    Monster* hero = startMatch(h, 3);
+    h.frames(1);
+    h.drag({360, 640}, {400, 700}, 4);
+    const glm::vec3 at = hero->object().position();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // However a point beyond float range got here (a backend, a script, a replay), the drag's
+    // clamp does not pass it on, and no position takes it.
+    h.drag({360, 640}, {nan, nan}, 4);
+    h.drag({360, 640}, {inf, -inf}, 4);
+    EXPECT_EQ(hero->object().position(), at);
+    hero->object().setPosition({nan, 0, 10});
+    hero->object().setLocalPosition({0, inf, 10});
+    EXPECT_EQ(hero->object().position(), at);
+    // Still where contacts are found: a smaller monster put on it is eaten.
+    auto scores = h.record(GameEvents::getScore);
+    ASSERT_NE(placeEnemy(1), nullptr);
+    h.frames(3);
+    EXPECT_EQ(scores->size(), 1u);
 }
 
 TEST(BattleDrag, DragsReachTheFieldThroughTheBattleHud) {

@@ -58,17 +58,31 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
         exp, level, deaths->size(), maxMonsters, maxProps, maxRoutines, maxPooled);
 }
 
+/// A copy of the game's assets without one file, removed again with the object.
+class AssetsWithout {
+  public:
+    explicit AssetsWithout(const char* file)
+        : root_(std::filesystem::temp_directory_path() / ("fenroot-without-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(root_);
+        std::filesystem::copy(FENROOT_SOURCE_ASSETS, root_, std::filesystem::copy_options::recursive);
+        std::filesystem::remove(root_ / file);
+    }
+    ~AssetsWithout() { std::filesystem::remove_all(root_); }
+    HarnessOptions options() const {
+        HarnessOptions o;
+        o.assetRoot = root_.string();
+        return o;
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
 // A missing model: the wave skips that monster and a level-up keeps the old model, each logged.
 TEST(BattleMatch, AMissingModelIsLoggedAndSkipped) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("fenroot-missing-model-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::copy(FENROOT_SOURCE_ASSETS, root, fs::copy_options::recursive);
-    fs::remove(root / "Prefabs/Role/SpiderToxin.json");
+    const AssetsWithout assets("Prefabs/Role/SpiderToxin.json");
     {
-        HarnessOptions o;
-        o.assetRoot = root.string();
-        GameHarness h(o);
+        GameHarness h(assets.options());
         auto* battle = BattleManager::Instance();
         Monster* hero = startMatch(h, 1);
         ASSERT_NE(hero, nullptr);
@@ -86,21 +100,14 @@ TEST(BattleMatch, AMissingModelIsLoggedAndSkipped) {
         h.frames(2);
         EXPECT_EQ(hero->EXP(), 7);
     }
-    fs::remove_all(root);
 }
 
 // The player's own model missing: the match does not begin, and the battle says it is not running,
 // so that nothing waits on a match that never started; a later match with a model starts as usual.
 TEST(BattleMatch, APlayerModelThatCannotBeLoadedStartsNoMatch) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("fenroot-missing-hero-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::copy(FENROOT_SOURCE_ASSETS, root, fs::copy_options::recursive);
-    fs::remove(root / "Prefabs/Role/Beholder.json");
+    const AssetsWithout assets("Prefabs/Role/Beholder.json");
     {
-        HarnessOptions o;
-        o.assetRoot = root.string();
-        GameHarness h(o);
+        GameHarness h(assets.options());
         auto* battle = BattleManager::Instance();
         auto refresh = h.record(GameEvents::refreshLevelUIMsg);
         EXPECT_EQ(startMatch(h, 3), nullptr);
@@ -119,7 +126,6 @@ TEST(BattleMatch, APlayerModelThatCannotBeLoadedStartsNoMatch) {
         EXPECT_EQ(battle->state, BattleState::START);
         EXPECT_EQ(hero->Model()->name(), "Bat");
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 #include "app/bot.h"
+#include "app/run_limit.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Monster.h"
+#include "game/platform/AndroidHandle.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/gameScenePanel.h"
 #include "harness/game_harness.h"
@@ -83,6 +87,64 @@ TEST(BotFlow, PlaysFromHomeThroughAMatchARevivalAndTheSettlementBackHome) {
     EXPECT_EQ(s.settlements, 1);
     EXPECT_EQ(s.homecomings, 1);
     EXPECT_EQ(h.unexpectedErrors(), 0u);
+}
+
+TEST(BotFlow, AVideoAskedForMidDragEndsAndTheBotPlaysOn) {
+    HarnessOptions options = HarnessOptions::seeded(11);
+    options.ads = {engine::AdPolicy::Kind::Interactive, 0};  // as in the window
+    options.videoSeconds = 0.2;
+    GameHarness h(options);
+    BotConfig config;
+    config.seed = 11;
+    Bot& bot = Bot::attach(h.engine(), config);
+    const BotStats& s = bot.stats();
+    ASSERT_TRUE(runUntil(h, 15, [&] { return s.matches == 1; }));
+    ASSERT_TRUE(runUntil(h, 10, [&] { return h.engine().input().getMouseButton(0); })) << "the bot drags";
+
+    // Its monster picks up a black hole: the HUD asks for a video while the finger is down.
+    auto* hud = static_cast<gameScenePanel*>(
+        PanelManager::Instance()->panel(com::Tarnwick::UI::PANEL_NAME::gameScenePanel));
+    ASSERT_NE(hud, nullptr);
+    const int charges = hud->blackHoleCount;
+    hud->getBlackHole();
+    ASSERT_TRUE(h.engine().suspended());
+    const auto began = std::chrono::steady_clock::now();
+    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    while (h.engine().suspended() && wall() < 5.0) h.frames(1);
+    EXPECT_FALSE(h.engine().suspended()) << "the video ended with the finger down";
+    h.frames(2);
+    EXPECT_EQ(hud->blackHoleCount, charges + 1) << "watched to the end: the charge is given";
+
+    // The bot goes on playing: its finger lifts and drags again, and it eats.
+    const int eats = s.eats;
+    h.advance(20);
+    EXPECT_GT(s.eats, eats);
+}
+
+TEST(BotFlow, ARunLimitedInSecondsEndsByWallTimeWhileAVideoHoldsTheGame) {
+    HarnessOptions options = HarnessOptions::seeded(3);
+    options.ads = {engine::AdPolicy::Kind::Interactive, 0};
+    options.videoSeconds = 3600;  // longer than anyone waits
+    GameHarness h(options);
+    h.frames(30);
+    app::RunLimit limit(h.engine(), 0.5, 0);
+    const double gameBefore = h.engine().time().unscaledTime;
+    AndroidHandle::ShowVideoAD([] {}, [](int) {});
+    ASSERT_TRUE(h.engine().suspended());
+    const auto began = std::chrono::steady_clock::now();
+    // Suspended frames take no game time; without a wall clock the limit would never come.
+    long long frames = 0;
+    while (!limit.reached(h.engine()) && frames < 20000) {
+        h.frames(1);
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_LT(frames, 20000) << "the limit came";
+    EXPECT_GE(wall, 0.45);
+    EXPECT_LT(wall, 5.0);
+    EXPECT_TRUE(h.engine().suspended()) << "the video still shows: the run ends anyway";
+    EXPECT_DOUBLE_EQ(h.engine().time().unscaledTime, gameBefore) << "no game time passed under the video";
 }
 
 TEST(BotFlow, ASeedGivesTheSameGame) {

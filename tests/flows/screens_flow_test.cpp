@@ -39,6 +39,15 @@ class ScreensFlow : public ::testing::Test {
         h->frames(2);
     }
     void SetUp() override { boot(); }
+    /// The game started on a device whose settings file holds `settingsJson`.
+    void bootWithSettings(const char* settingsJson) {
+        data_ = std::make_unique<TempDir>();
+        data_->write("settings.json", settingsJson);
+        HarnessOptions o;
+        o.dataDir = data_->path().string();
+        boot(o);
+    }
+    std::unique_ptr<TempDir> data_;
 
     GameHarness& g() { return *h; }
     bool open(PANEL_NAME p) const { return PanelManager::Instance()->isOpen(p); }
@@ -594,15 +603,11 @@ TEST_F(ScreensFlow, SettingsAndLanguageSurviveARestart) {
 // A run that ended with a potion running (killed, or the window closed mid-potion) left the factor
 // 2 stored. The next match starts without it: its first eat weighs single, and no timer shows.
 TEST_F(ScreensFlow, APotionLeftStoredByAnEndedRunIsDroppedWhenTheNextMatchStarts) {
-    TempDir data;
-    data.write("settings.json", "{\"isDoubleWeight\":2}\n");
-    HarnessOptions o;
-    o.dataDir = data.path().string();
-    boot(o);
+    bootWithSettings("{\"isDoubleWeight\":2}\n");
     EXPECT_EQ(g().settingInt("isDoubleWeight"), 2);
     startNormalMatch();
     EXPECT_EQ(g().settingInt("isDoubleWeight"), 1);
-    EXPECT_NE(data.read("settings.json").find("\"isDoubleWeight\":1"), std::string::npos) << "stored at once";
+    EXPECT_NE(data_->read("settings.json").find("\"isDoubleWeight\":1"), std::string::npos) << "stored at once";
     Monster* hero = BattleManager::Instance()->heroEntity.get();
     ASSERT_NE(hero, nullptr);
     placeEnemy(1);
@@ -671,11 +676,7 @@ TEST_F(ScreensFlow, TopPreviewsSitInTheirFramesAfterEitherStart) {
 // switches. Stored values other than 1 and -2 (a hand-edited file) show as off, and one press turns
 // such a switch on.
 TEST_F(ScreensFlow, SwitchesActAtOnceAndOddStoredValuesShowAsOff) {
-    TempDir data;
-    data.write("settings.json", "{\"isMusic\":0,\"isSound\":5,\"isShock\":-7}\n");
-    HarnessOptions o;
-    o.dataDir = data.path().string();
-    boot(o);
+    bootWithSettings("{\"isMusic\":0,\"isSound\":5,\"isShock\":-7}\n");
     GameApp::GetInstance();
     engine::AudioSource* music = GameApp::soundManager->Audio();
     ASSERT_NE(music, nullptr);

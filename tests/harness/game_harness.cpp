@@ -22,6 +22,7 @@ GameHarness::GameHarness(HarnessOptions options) : options_(options) {
     if (!options.dataDir.empty()) engine_->settings().setDataDir(options.dataDir);
     engine::DesktopNativeConfig native;
     native.policy = options.ads;
+    native.videoSeconds = options.videoSeconds;
     native_ = std::make_shared<engine::DesktopNative>(native);
     previousNative_ = engine::NativeBridge::install(native_);
     if (options.loadStartScene)

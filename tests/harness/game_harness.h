@@ -39,6 +39,8 @@ struct HarnessOptions {
     /// How the desktop ad stand-in answers rewarded videos (scripted answers still come from its
     /// own thread). Interstitials are counted, never shown.
     engine::AdPolicy ads{engine::AdPolicy::Kind::Succeed, 0};
+    /// How long an interactive video plays, in wall seconds.
+    double videoSeconds = 5.0;
     /// A folder for the stored settings; empty keeps them in memory. Two harnesses on the same
     /// folder, one after the other, are the game started twice on one device.
     std::string dataDir;
@@ -111,7 +113,7 @@ class GameHarness {
     template <class... A>
     std::shared_ptr<std::vector<std::tuple<A...>>> record(engine::EventName<A...> name) {
         auto out = std::make_shared<std::vector<std::tuple<A...>>>();
-        engine_->events().add(name, engine::Callback<A...>([out](A... a) { out->emplace_back(a...); }));
+        recordings_ += engine_->events().add(name, [out](A... a) { out->emplace_back(a...); });
         return out;
     }
 
@@ -122,6 +124,7 @@ class GameHarness {
     std::unique_ptr<engine::Engine> engine_;
     std::shared_ptr<engine::DesktopNative> native_;
     std::shared_ptr<engine::NativeComponent> previousNative_;
+    engine::Subscriptions recordings_;  // record()'s, for the harness's life
 };
 
 }  // namespace fenroot::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +28,9 @@ fs::path program() {
     return fs::canonical("/proc/self/exe", ec).parent_path().parent_path() / "fenroot";
 }
 
-Outcome run(const std::string& args) {
+Outcome run(const std::string& args, const std::string& environment = "") {
     Outcome r;
-    const std::string command = "\"" + program().string() + "\" " + args + " 2>&1";
+    const std::string command = environment + " \"" + program().string() + "\" " + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -75,6 +76,90 @@ TEST_F(Cli, BadValuesStopWithOneLineAndCodeTwo) {
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << "\n" << r.output;
         EXPECT_EQ(r.output.rfind("fenroot: ", 0), 0u) << args << "\n" << r.output;
     }
+}
+
+// Numbers out of their range or not finite, and values no run can use, each through the real
+// program: one line naming the option, exit code 2, before anything starts. {dir} is an empty
+// folder, {file} a regular file, {fifo} a FIFO with no writer.
+TEST_F(Cli, BadNumbersAndUnusableValuesStopBeforeAnythingStarts) {
+    fs::create_directories(data / "empty");
+    std::ofstream(data / "file") << "x";
+    ASSERT_EQ(::mkfifo((data / "fifo").c_str(), 0600), 0);
+    const std::string longName = "/tmp/" + std::string(300, 'a');
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--headless --seconds nan", "--seconds: expects seconds above 0 and at most 86400"},
+        {"--headless --seconds inf", "--seconds: expects seconds"},
+        {"--headless --seconds 1e300", "--seconds: expects seconds"},
+        {"--headless --seconds 86400.5", "--seconds: expects seconds"},
+        {"--headless --seconds 0", "--seconds: expects seconds"},
+        {"--headless --seconds -1", "got '-1'"},
+        {"--headless --seconds 10s", "--seconds: expects seconds"},
+        {"--bench --seconds 1e9", "--seconds: expects seconds"},
+        {"--headless --frames 9223372036854775808", "--frames: expects a whole number from 1 to 5184000"},
+        {"--headless --frames 5184001", "--frames: expects a whole number"},
+        {"--headless --frames 1.5", "--frames: expects a whole number"},
+        {"--headless --frames -5", "--frames: expects a whole number"},
+        {"--headless --frames 2 --seed -1", "--seed: expects a whole number from 0 to 18446744073709551615"},
+        {"--headless --frames 2 --seed ''", "--seed: expects a whole number"},
+        {"--headless --frames 2 --seed 99999999999999999999999", "--seed: expects a whole number"},
+        {"--headless --frames 2 --seed 18446744073709551616", "--seed: expects a whole number"},
+        {"--headless --frames 2 --seed 0x10", "--seed: expects a whole number"},
+        {"--headless --frames 2 --data-dir ''", "--data-dir: expects a folder, got an empty path"},
+        {"--headless --frames 2 --data-dir {file}", "--data-dir: '{file}' is not a folder"},
+        {"--headless --frames 2 --data-dir /dev/null", "--data-dir: '/dev/null' is not a folder"},
+        {"--headless --frames 2 --data-dir " + longName, "has a name longer than the system allows"},
+        {"--headless --frames 2 --data-dir /proc/fenroot-data", "--data-dir: '/proc/fenroot-data' cannot be made"},
+        {"--headless --frames 2 --data-dir {file}/below", "cannot be made"},
+        {"--windowed ''", "--windowed: expects WIDTHxHEIGHT"},
+        {"--render-models ''", "--render-models: expects a file to write, got an empty path"},
+        {"--render-models /no/such/folder/sheet.png", "--render-models: '/no/such/folder/sheet.png': its folder"},
+        {"--render-models {dir}", "is not a regular file"},
+        {"--screenshot /no/such/folder/shot.png", "--screenshot: '/no/such/folder/shot.png': its folder"},
+        {"--headless --frames 2 --ads fail:-1", "--ads: expects interactive, succeed or fail:CODE, got 'fail:-1'"},
+        {"--headless --frames 2 --ads fail:", "--ads: expects"},
+        {"--headless --script /dev/zero", "--script: '/dev/zero' is not a regular file"},
+        {"--headless --script {fifo}", "--script: '{fifo}' is not a regular file"},
+        {"--headless --script {dir}", "is not a regular file"},
+        {"--headless --frames 2 --lang ''", "--lang"},
+        {"--headless --frames 2 --battle 1e300", "--battle"},
+        {"--headless --frames 2 --battle 21", "--battle"},
+        {"--render-panel choosePanel --assets /no/such/assets {dir}/p.png", "--assets '/no/such/assets' is not a folder"},
+        {"--render-panel choosePanel --assets {dir} {dir}/p.png", "holds no game assets"},
+        {"--render-panel choosePanel /no/such/folder/p.png", "'/no/such/folder/p.png': its folder does not exist"},
+        {"--render-panel choosePanel --lang '' {dir}/p.png", "--lang takes 0 to 5"},
+    };
+    auto fill = [&](std::string text) {
+        for (const auto& [key, value] : {std::pair<std::string, fs::path>{"{dir}", data / "empty"},
+                                         {"{file}", data / "file"},
+                                         {"{fifo}", data / "fifo"}})
+            for (auto at = text.find(key); at != std::string::npos; at = text.find(key))
+                text.replace(at, key.size(), value.string());
+        return text;
+    };
+    for (const auto& c : cases) {
+        const std::string args = fill(c.args);
+        const Outcome r = run(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("fenroot", 0), 0u) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find(fill(c.says)), std::string::npos) << args << "\n" << r.output;
+        EXPECT_LT(r.output.size(), 300u) << "short, without a float's largest value in full: " << r.output;
+    }
+    EXPECT_FALSE(fs::exists(data / "empty" / "p.png"));
+    EXPECT_TRUE(fs::is_empty(data / "empty")) << "nothing started, nothing written";
+}
+
+TEST_F(Cli, AnUnusableDefaultDataFolderIsAnError) {
+    // No --data-dir: the user's folder, here under a HOME that is a file.
+    std::ofstream(data.string() + "-home") << "x";
+    const Outcome r = run("--headless --frames 2", "env -u XDG_DATA_HOME HOME=\"" + data.string() + "-home\"");
+    fs::remove(data.string() + "-home");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("fenroot: the data folder"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("give one with --data-dir"), std::string::npos) << r.output;
 }
 
 TEST_F(Cli, HelpAndVersionAnswerAndStop) {
@@ -131,7 +216,7 @@ TEST_F(Cli, ALanguageGivenOnTheCommandLineIsNeverWrittenToTheSettingsFile) {
         dup2(out[1], 1);
         dup2(out[1], 2);
         close(out[0]);
-        execl(exe.c_str(), "fenroot", "--headless", "--data-dir", dir.c_str(), "--lang", "3", "--seconds", "100000",
+        execl(exe.c_str(), "fenroot", "--headless", "--data-dir", dir.c_str(), "--lang", "3", "--seconds", "86400",
               static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -3,11 +3,13 @@
 // the sound is paused and a press in progress is let go.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
+#include "engine/native/desktop_native.h"
 
 namespace engine::sdl {
 namespace {
@@ -90,6 +92,34 @@ TEST(Suspension, NoGameTimePassesAndThePressIsLetGo) {
     EXPECT_FALSE(backend->suspended());
     EXPECT_FALSE(eng->input().pressed()) << "a press held when the app went away is released";
     EXPECT_FALSE(eng->audio().allPaused()) << "the sound comes back with the window";
+}
+
+TEST(Suspension, ANativeScreenCountsTheWindowsRealTimeWhileTheGameStandsStill) {
+    SdlBackend* backend = nullptr;
+    auto eng = engineOn(false, &backend, 0);  // real time between frames, paced to the display
+    ASSERT_TRUE(eng);
+    DesktopNativeConfig config;
+    config.videoSeconds = 0.3;
+    auto native = std::make_shared<DesktopNative>(config);
+    ScopedNativeComponent installed(native);
+    struct Listener : NativeListener {
+        std::atomic<bool> watched{false};
+        void SucceedCb() override { watched = true; }
+        void FailCb(int) override {}
+    };
+    auto listener = std::make_shared<Listener>();
+    eng->runFrames(2);
+    const double gameTime = eng->time().time;
+    NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, listener);
+    ASSERT_TRUE(eng->suspended());
+    const Uint64 before = SDL_GetTicks64();
+    while (eng->suspended() && SDL_GetTicks64() - before < 5000) eng->frame();
+    EXPECT_FALSE(eng->suspended()) << "the video ends after its length of the frames' real time";
+    EXPECT_GE(SDL_GetTicks64() - before, 250u);
+    EXPECT_TRUE(listener->watched.load());
+    EXPECT_DOUBLE_EQ(eng->time().time, gameTime) << "none of it is game time";
+    eng->frame();
+    EXPECT_LT(eng->time().unscaledDeltaTime, 0.2f) << "the frame after the video counts none of it either";
 }
 
 }  // namespace

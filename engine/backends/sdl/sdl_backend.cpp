@@ -320,8 +320,6 @@ void SdlBackend::render(Engine& engine) {
         log::info("first frame after {:.0f} ms", firstFrameSeconds_ * 1000);
     }
     pace();
-    // A native screen that suspends the engine stops frameDelta being asked: its time is not game time.
-    if (engine.suspended()) lastFrame_ = SDL_GetPerformanceCounter();
 }
 
 void SdlBackend::pace() {

@@ -59,7 +59,9 @@ class SdlBackend : public Backend {
 
     /// Draws the current state of the scene and writes it to a PNG file (the game's screen only,
     /// without the bars). Returns false, logged, when it cannot be written.
-    bool saveScreenshot(Engine& engine, const std::string& path);
+    bool saveScreenshot(Engine& engine, const std::string& path) override;
+    bool canSaveScreenshots() const override { return true; }
+    void setPlainGround(bool shown) override { scene_->ground().enabled = shown; }
 
     /// Handles one SDL event as pollEvents would (pointer, keys, window state). Tests feed events here.
     void handle(const SDL_Event& event, Engine& engine);
@@ -70,7 +72,7 @@ class SdlBackend : public Backend {
     bool suspended() const;
     void toggleFullscreen();
     /// The game's language (0..5): Han characters take Japanese forms in Japanese (3).
-    void setLanguage(int language) {
+    void setLanguage(int language) override {
         painter_->setCjkLanguage(language);
         sprites_->setCjkLanguage(language);
     }

@@ -240,6 +240,44 @@ TEST_F(TemplateTest, DeepDocumentIsRefusedBeforeParsing) {
     EXPECT_EQ(log.count(LogLevel::Error, "Deep.json: not a valid template: nested deeper than"), 1u);
 }
 
+// A template nesting another, which nests another, ...: file name `prefix`N nests N+1, the last is plain.
+// Each nests the next at the bottom of `depth` levels of children, the most a file can hold.
+void writeChain(fenroot::test::TempDir& dir, const std::string& prefix, int files, int depth) {
+    for (int i = 0; i < files; ++i) {
+        std::string doc, close;
+        for (int d = 0; d < depth; ++d) {
+            doc += R"({"name": "n", "children": [)";
+            close += "]}";
+        }
+        doc += i + 1 < files ? R"({"template": ")" + prefix + std::to_string(i + 1) + R"("})" : R"({"name": "leaf"})";
+        dir.write(prefix + std::to_string(i) + ".json", doc + close);
+    }
+}
+
+TEST_F(TemplateTest, NestingAcrossFilesHasACapAndTheErrorNamesTheChain) {
+    // As deep as the cap allows, and as deep inside each file as a document may go: it loads and
+    // instances (the stack holds under the sanitizers too).
+    writeChain(dir, "Fits", static_cast<int>(Resources::maxNesting), 60);
+    auto fits = eng().resources().load<Template>("Fits0");
+    ASSERT_NE(fits, nullptr);
+    SceneObject* root = instantiate(*fits, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "n");
+
+    // One file more is refused, with the chain that got there; a long chain fails the same way.
+    for (int files : {static_cast<int>(Resources::maxNesting) + 1, 5000}) {
+        eng().resources().clear();
+        writeChain(dir, "Long", files, 1);
+        LogCapture log;
+        EXPECT_EQ(eng().resources().load<Template>("Long0"), nullptr);
+        const std::string cap = "resources: \"Long32\" nests deeper than 32 files; nothing loaded (chain: Long0 -> Long1 -> ";
+        EXPECT_EQ(log.count(LogLevel::Error, cap), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_EQ(log.count(LogLevel::Error, "Long30 -> Long31 -> Long32)"), 1u);
+        // The loads above it fail as broken, each naming the nested file.
+        EXPECT_EQ(log.count(LogLevel::Error, "Long0.json: children[0].template: nested template \"Long1\""), 1u);
+    }
+}
+
 TEST_F(TemplateTest, MissingAssetInAPropertyIsAWarningNotAFailure) {
     dir.write("Holder.json", R"({"name": "h", "components": [{"type": "Probe", "prefab": "Gone"}]})");
     LogCapture log;

@@ -2,128 +2,181 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 using engine::Callback;
 using engine::EventBus;
 using engine::EventName;
-using engine::EventNotRegisteredError;
 using engine::EventSignatureError;
+using engine::Subscription;
 
 namespace {
 struct Listener {
     std::vector<std::string> log;
     int total = 0;
     void onScore(int v) { total += v, log.push_back("score " + std::to_string(v)); }
-    void onOther(int v) { log.push_back("other " + std::to_string(v)); }
     void onPing() { log.push_back("ping"); }
     void onLevel(int a, int b, int c) {
         log.push_back(std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
     }
 };
+constexpr EventName<int> kScore{"getScore"};
+constexpr EventName<> kRevive{"PlayerReviveEvent"};
 }  // namespace
 
 TEST(EventBus, BroadcastRunsHandlersInRegistrationOrderAndSilenceWithoutListener) {
     EventBus bus;
-    Listener a, b;
     EXPECT_NO_THROW(bus.broadcast("playBillowAttack"));
-    // Listeners and lambdas take turns; each lambda notes how far the listeners have counted, so
-    // what they note is the order everything ran in.
     std::vector<std::string> order;
-    auto note = [&](const char* where) {
-        return Callback<int>([&order, &a, &b, where](int) {
-            order.push_back(std::string(where) + " b=" + std::to_string(b.total) + " a=" + std::to_string(a.total));
-        });
-    };
-    bus.add<int>("getScore", note("first"));
-    bus.add<int>("getScore", Callback<int>::bind(&b, &Listener::onScore));
-    bus.add<int>("getScore", note("after b"));
-    bus.add<int>("getScore", Callback<int>::bind(&a, &Listener::onScore));
-    bus.add<int>("getScore", note("after a"));
+    std::vector<Subscription> subs;
+    for (const char* who : {"hud", "bot", "recorder"})
+        subs.push_back(bus.add<int>("getScore", [&order, who](int v) {
+            order.push_back(std::string(who) + " " + std::to_string(v));
+        }));
     bus.broadcast("getScore", 4);
-    bus.broadcast("getScore", 1);
-    EXPECT_EQ(order, (std::vector<std::string>{"first b=0 a=0", "after b b=4 a=0", "after a b=4 a=4",
-                                               "first b=4 a=4", "after b b=5 a=4", "after a b=5 a=5"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"hud 4", "bot 4", "recorder 4"}));
 }
 
-TEST(EventBus, SignatureMismatchRaisesOnAddRemoveAndBroadcast) {
+TEST(EventBus, SignatureMismatchRaisesOnAddAndBroadcast) {
     EventBus bus;
     Listener hud;
-    bus.add<int, int, int>("refreshLevelUIMsg", Callback<int, int, int>::bind(&hud, &Listener::onLevel));
-    bus.add<int>("getScore", Callback<int>::bind(&hud, &Listener::onScore));
+    auto level = bus.add(EventName<int, int, int>{"refreshLevelUIMsg"}, &hud, &Listener::onLevel);
+    auto score = bus.add(kScore, &hud, &Listener::onScore);
 
     EXPECT_THROW(bus.broadcast("getScore"), EventSignatureError);
     EXPECT_THROW(bus.broadcast("refreshLevelUIMsg", 1), EventSignatureError);
-    EXPECT_THROW(bus.add<>("getScore", Callback<>::bind(&hud, &Listener::onPing)), EventSignatureError);
-    EXPECT_THROW(bus.remove<>("getScore", Callback<>::bind(&hud, &Listener::onPing)), EventSignatureError);
+    std::optional<Subscription> wrong;
+    EXPECT_THROW(wrong.emplace(bus.add<>("getScore", [] {})), EventSignatureError);
+    EXPECT_FALSE(wrong) << "a mismatched registration registers nothing";
     EXPECT_TRUE(hud.log.empty()) << "no handler may run on a mismatched broadcast";
     EXPECT_EQ(bus.handlerCount("getScore"), 1u);
 }
 
-TEST(EventBus, RemovalMatchesReceiverAndOperationWithAFreshCallback) {
+TEST(EventBus, DroppingASubscriptionRemovesThatHandlerOnly) {
     EventBus bus;
     Listener session, other;
-    bus.add<>("PlayerReviveEvent", Callback<>::bind(&session, &Listener::onPing));
-    bus.add<>("PlayerReviveEvent", Callback<>::bind(&other, &Listener::onPing));
-    // A freshly made callback for the same receiver and operation removes the earlier registration,
-    // and only that one.
-    bus.remove<>("PlayerReviveEvent", Callback<>::bind(&session, &Listener::onPing));
-    bus.broadcast("PlayerReviveEvent");
+    auto mine = bus.add(kRevive, &session, &Listener::onPing);
+    auto theirs = bus.add(kRevive, &other, &Listener::onPing);
+    mine.reset();
+    EXPECT_FALSE(mine.active());
+    bus.broadcast(kRevive);
     EXPECT_TRUE(session.log.empty());
     EXPECT_EQ(other.log.size(), 1u);
-    // Same receiver, different operation: no match, nothing removed.
-    bus.add<int>("getScore", Callback<int>::bind(&session, &Listener::onScore));
-    bus.remove<int>("getScore", Callback<int>::bind(&session, &Listener::onOther));
+
+    // One receiver, two handlers: each subscription is its own.
+    auto a = bus.add(kScore, &session, &Listener::onScore);
+    {
+        auto b = bus.add(kScore, &session, &Listener::onScore);
+        EXPECT_EQ(bus.handlerCount("getScore"), 2u);
+    }
     EXPECT_EQ(bus.handlerCount("getScore"), 1u);
-    // The last removal drops the name; removing again raises.
-    bus.remove<int>("getScore", Callback<int>::bind(&session, &Listener::onScore));
+    EXPECT_TRUE(a.active());
+
+    // Moving keeps the registration; assigning over one drops the old handler.
+    Subscription moved = std::move(a);
+    EXPECT_TRUE(moved.active());
+    EXPECT_FALSE(a.active());
+    moved = bus.add(kScore, &other, &Listener::onScore);
+    bus.broadcast(kScore, 7);
+    EXPECT_EQ(session.total, 0);
+    EXPECT_EQ(other.total, 7);
+
+    // The last drop takes the name with it; dropping again does nothing.
+    moved.reset();
     EXPECT_FALSE(bus.has("getScore"));
-    EXPECT_THROW(bus.remove<int>("getScore", Callback<int>::bind(&session, &Listener::onScore)),
-                 EventNotRegisteredError);
+    EXPECT_NO_THROW(moved.reset());
+}
+
+TEST(EventBus, SubscriptionsEndWithTheirReceiver) {
+    EventBus bus;
+    int heard = 0;
+    struct Receiver {
+        int& heard;
+        engine::Subscriptions subs;
+        void onPing() { ++heard; }
+    };
+    auto receiver = std::make_unique<Receiver>(Receiver{heard, {}});
+    receiver->subs += bus.add(kRevive, receiver.get(), &Receiver::onPing);
+    receiver->subs += bus.add(kScore, [&heard](int) { ++heard; });
+    bus.broadcast(kRevive);
+    receiver.reset();  // under ASan, a handler left behind would be a use after free here
+    bus.broadcast(kRevive);
+    bus.broadcast(kScore, 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(bus.has("PlayerReviveEvent"));
+}
+
+TEST(EventBus, DroppingNeverThrowsAfterASceneLoadOrWithoutTheBus) {
+    Listener l;
+    Subscription outlives;
+    {
+        EventBus bus;
+        bus.markPermanent("keep");
+        auto kept = bus.add(EventName<>{"keep"}, &l, &Listener::onPing);
+        auto dropped = bus.add(EventName<>{"drop"}, &l, &Listener::onPing);
+        bus.onSceneLoaded();
+        EXPECT_TRUE(bus.has("keep"));
+        EXPECT_TRUE(kept.active());
+        EXPECT_FALSE(bus.has("drop"));
+        EXPECT_FALSE(dropped.active());
+        // A new registration under the dropped name is not the old subscription's to remove.
+        auto fresh = bus.add(EventName<>{"drop"}, &l, &Listener::onPing);
+        EXPECT_NO_THROW(dropped.reset());
+        EXPECT_TRUE(fresh.active());
+        outlives = std::move(fresh);
+    }
+    EXPECT_FALSE(outlives.active());
+    EXPECT_NO_THROW(outlives.reset());
 }
 
 TEST(EventBus, HandlerMayRemoveItselfOrAddOthersDuringBroadcast) {
     EventBus bus;
     std::vector<int> ran;
-    Listener self;
-    Callback<> first = Callback<>::make(&self, engine::OperationKey{}, [&] {
+    Subscription first, added;
+    first = bus.add<>("ping", [&] {
         ran.push_back(1);
-        bus.remove<>("ping", Callback<>::make(&self, engine::OperationKey{}, [] {}));
-        bus.add<>("ping", Callback<>([&] { ran.push_back(3); }));
+        first.reset();  // the running handler removes itself
+        added = bus.add<>("ping", [&] { ran.push_back(3); });
     });
-    bus.add<>("ping", first);
-    bus.add<>("ping", Callback<>([&] { ran.push_back(2); }));
+    Subscription second = bus.add<>("ping", [&] { ran.push_back(2); });
     bus.broadcast("ping");
     EXPECT_EQ(ran, (std::vector<int>{1, 2})) << "the walk covers the handlers present when it began";
     ran.clear();
     bus.broadcast("ping");
     EXPECT_EQ(ran, (std::vector<int>{2, 3}));
+
+    // A handler that removes a later one stops it from running in the same broadcast.
+    ran.clear();
+    Subscription remover = bus.add<>("pong", [&] {
+        ran.push_back(4);
+        added.reset();
+        second.reset();
+    });
+    bus.broadcast("ping");
+    bus.broadcast("pong");
+    bus.broadcast("ping");
+    EXPECT_EQ(ran, (std::vector<int>{2, 3, 4}));
+    EXPECT_FALSE(bus.has("ping"));
 }
 
 TEST(EventBus, HandlerExceptionPassesToBroadcaster) {
     EventBus bus;
-    bus.add<>("boom", Callback<>([] { throw std::runtime_error("handler failed"); }));
+    auto boom = bus.add<>("boom", [] { throw std::runtime_error("handler failed"); });
     EXPECT_THROW(bus.broadcast("boom"), std::runtime_error);
-    EXPECT_NO_THROW(bus.add<>("boom", Callback<>([] {}))) << "the bus stays usable";
-}
-
-TEST(EventBus, SceneLoadDropsAllButPermanentNames) {
-    EventBus bus;
-    Listener l;
-    bus.markPermanent("keep");
-    bus.add<>("keep", Callback<>::bind(&l, &Listener::onPing));
-    bus.add<>("drop", Callback<>::bind(&l, &Listener::onPing));
-    bus.onSceneLoaded();
-    EXPECT_TRUE(bus.has("keep"));
-    EXPECT_FALSE(bus.has("drop"));
+    std::optional<Subscription> after;
+    EXPECT_NO_THROW(after.emplace(bus.add<>("boom", [] {}))) << "the bus stays usable";
+    boom.reset();
+    EXPECT_EQ(bus.handlerCount("boom"), 1u);
 }
 
 TEST(EventBus, TypedNamesCheckArgumentsAtCompileTime) {
     static constexpr EventName<int, int, int> refresh{"refreshLevelUIMsg"};
     EventBus bus;
     Listener hud;
-    bus.add(refresh, Callback<int, int, int>::bind(&hud, &Listener::onLevel));
+    auto sub = bus.add(refresh, &hud, &Listener::onLevel);
     bus.broadcast(refresh, 2, 27, 6);
     ASSERT_EQ(hud.log.size(), 1u);
     EXPECT_EQ(hud.log[0], "2,27,6");

@@ -67,7 +67,7 @@ TEST(NativeAdPolicy, ParsesTheCommandLineForms) {
                  {"succeed", true, AdPolicy::Kind::Succeed, 0},
                  {"fail:0", true, AdPolicy::Kind::Fail, 0},
                  {"fail:1", true, AdPolicy::Kind::Fail, 1},
-                 {"fail:-3", true, AdPolicy::Kind::Fail, -3},
+                 {"fail:-3", false, {}, 0},  // codes are 0 or more
                  {"fail:", false, {}, 0},
                  {"fail:x", false, {}, 0},
                  {"fail:1x", false, {}, 0},
@@ -165,6 +165,43 @@ TEST_F(DesktopNativeTest, InteractiveVideoSuspendsTheGameUntilItsResultIsDeliver
     EXPECT_FALSE(eng().input().getMouseButtonUp(0)) << "the release stayed with the ad";
 }
 
+TEST_F(DesktopNativeTest, ScreensAndToastsKeepTheFramesTimeNotTheWallClock) {
+    // The headless frames run far faster than real time: only the frames' own time can end the
+    // video after one second's worth of them.
+    DesktopNativeConfig config;
+    config.videoSeconds = 1.0;
+    config.toastSeconds = 0.5;
+    auto native = install(config);
+    auto watched = std::make_shared<GameListener>();
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, watched);
+    auto showsText = [&](std::string_view text) {
+        engine::OverlayDrawList overlay;
+        engine::buildNativeOverlay(eng().screen(), overlay);
+        return std::any_of(overlay.items.begin(), overlay.items.end(),
+                           [&](const auto& i) { return i.text == text; });
+    };
+    frames(30);
+    EXPECT_TRUE(showsText("Reward in 1 s"));
+    frames(29);
+    EXPECT_TRUE(native->screenShowing()) << "59 frames are less than a second";
+    int more = 0;
+    for (; more < 1000 && eng().suspended(); ++more) {
+        frames(1);
+        if (more > 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the delivery thread
+    }
+    EXPECT_FALSE(eng().suspended());
+    EXPECT_LT(more, 500) << "the video ended on the frames' time, not after a second of wall time";
+    EXPECT_EQ(watched->result.load(), 100);
+
+    // A toast goes after its time on the unscaled clock, even while the game is paused.
+    eng().time().timeScale = 0;
+    engine::NativeBridge::callStatic("AdHandle", "ShowToast", {"paused"});
+    frames(27);
+    EXPECT_TRUE(showsText("paused"));
+    frames(6);
+    EXPECT_FALSE(showsText("paused"));
+}
+
 TEST_F(DesktopNativeTest, FullScreenAdsAreCappedBannersToggleToastsAndJumpsAreKept) {
     DesktopNativeConfig scripted;
     scripted.policy = AdPolicy{AdPolicy::Kind::Succeed, 0};
@@ -257,4 +294,70 @@ TEST_F(DesktopNativeTest, AnalyticsEventsAreAppendedAsJsonLines) {
     EXPECT_EQ(lines[1]["text"], "Fenroot-setBtn-\"quoted\"\n");
     EXPECT_EQ(lines[0]["time"].get<std::string>().size(), std::string("2026-01-01T00:00:00.000Z").size());
     std::filesystem::remove_all(dir);
+}
+
+// The disk takes part of a write, then is full.
+struct ShortWrites : engine::files::FileOps {
+    ssize_t write(int fd, const void* data, std::size_t size) const override {
+        return FileOps::write(fd, data, size > 7 ? 7 : size);
+    }
+};
+
+TEST_F(DesktopNativeTest, AnalyticsAppendsWholeLinesOrNothingAndReadersSkipATornLastLine) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fenroot_native_full_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / DesktopNative::kAnalyticsFile;
+    auto contents = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    DesktopNativeConfig config;
+    config.dataDir = dir;
+    install(config);
+    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-APP-进入游戏"});
+    const std::string whole = contents();
+
+    // A full disk: the event's part line comes off again, one warning says so for the run.
+    ShortWrites full;
+    DesktopNativeConfig failing = config;
+    failing.fileOps = &full;
+    engine::LogCapture log;
+    install(failing);
+    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-开始游戏"});
+    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-复活"});
+    EXPECT_EQ(contents(), whole);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "analytics: cannot append to"), 1u);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "writing stopped after 7 of"), 1u);
+
+    // A torn last line (a power cut in an earlier run, cut inside a character): the next event
+    // does not join it, and a reader skips it.
+    std::ofstream(file, std::ios::app | std::ios::binary) << R"({"time": "2026-01-01T00:00:00.000Z", "text": "Fenroot-)"
+                                                           << "\xE5\xBC";
+    std::size_t skipped = 0;
+    EXPECT_EQ(DesktopNative::readEventLog(file, &skipped), std::vector<std::string>{"Fenroot-APP-进入游戏"});
+    EXPECT_EQ(skipped, 1u);
+    install(config);
+    engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {"Fenroot-结算"});
+    EXPECT_EQ(DesktopNative::readEventLog(file, &skipped),
+              (std::vector<std::string>{"Fenroot-APP-进入游戏", "Fenroot-结算"}));
+    EXPECT_EQ(skipped, 0u);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "ended inside a line"), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DesktopNativeTest, AVideoEndsWhenItIsOverWhateverThePointerDoes) {
+    DesktopNativeConfig config;
+    config.videoSeconds = 0.05;
+    auto native = install(config);
+    // The finger that dragged onto a prop is still down when the video comes, and cannot lift:
+    // nothing under the video runs.
+    eng().input().pointerDown(360, 640);
+    frames(1);
+    auto watched = std::make_shared<GameListener>();
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, watched);
+    ASSERT_TRUE(eng().suspended());
+    framesUntilResumed();
+    EXPECT_TRUE(eng().input().getMouseButton(0)) << "the finger stayed down throughout";
+    EXPECT_EQ(watched->result.load(), 100) << "watched to the end";
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +153,71 @@ TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheScript) {
     // A bad line anywhere stops the script before its first step runs.
     EXPECT_EQ(run("press Canvas/home/startBtn\nfly away\n"), 2);
     EXPECT_EQ(home().presses, 0);
+}
+
+TEST_F(ScriptRunnerTest, NumbersAreFiniteAndInTheirRangeWhereTheScriptIsRead) {
+    ASSERT_NE(canvas, nullptr);
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"wait 1e300\n", "wait: expected seconds from 0 to 86400, got 1e300"},
+        {"wait nan\n", "wait: 'nan' is not a number"},
+        {"wait inf\n", "wait: 'inf' is not a number"},
+        {"wait 86400.5\n", "wait: expected seconds from 0 to 86400"},
+        {"wait -1\n", "wait: expected seconds from 0 to 86400, got -1"},
+        {"frames 1e9\n", "frames: expected a whole number of frames from 0 to 5184000, got 1e9"},
+        {"frames 5184001\n", "frames: expected a whole number"},
+        {"drag 360 640 1e300 1e300 0.5\n", "drag: expected a screen point from -100000 to 100000, got 1e300"},
+        {"drag 360 640 400 400 1e300\n", "drag: expected seconds from 0 to 86400, got 1e300"},
+        {"tap 1e39 5\n", "tap: expected a screen point"},
+        {"tap 5 -100001\n", "tap: expected a screen point"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.script), 2) << c.script;
+        EXPECT_NE(runner.error().find(std::string("fixture.script:1: ") + c.error), std::string::npos)
+            << runner.error();
+    }
+    EXPECT_EQ(home().presses, 0);
+    // The edges themselves are good.
+    EXPECT_TRUE(runner.parse("wait 86400\nframes 5184000\ntap -100000 100000\nwait 0\n"));
+}
+
+TEST_F(ScriptRunnerTest, ErrorsQuoteAShortPrintableExcerptAndAByteOrderMarkIsSkipped) {
+    ASSERT_NE(canvas, nullptr);
+    // A line of megabytes: the error stays short.
+    const std::string huge = "press" + std::string(1, ' ') + std::string(8u << 20, 'x') + " y\n";
+    EXPECT_EQ(run(huge), 2);
+    EXPECT_LT(runner.error().size(), 200u) << runner.error().substr(0, 300);
+    EXPECT_NE(runner.error().find("press takes 1 argument, got 2"), std::string::npos);
+    EXPECT_EQ(run(std::string(5u << 20, 'z') + "\n"), 2);
+    EXPECT_LT(runner.error().size(), 200u);
+    EXPECT_NE(runner.error().find("bytes more"), std::string::npos) << runner.error();
+    // A NUL in a line is named, and nothing after it is lost from the message.
+    EXPECT_EQ(run(std::string("frames 1\nfra\0mes 2\n", 20)), 2);
+    EXPECT_NE(runner.error().find("fixture.script:2: a NUL byte in the line (after 'fra')"), std::string::npos)
+        << runner.error();
+    EXPECT_EQ(runner.error().find('\0'), std::string::npos);
+    // A byte-order mark before the first step is no part of it.
+    EXPECT_EQ(run("\xEF\xBB\xBFpress Canvas/home/startBtn\n"), 0) << runner.error();
+    EXPECT_EQ(home().presses, 1);
+}
+
+TEST_F(ScriptRunnerTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    EXPECT_FALSE(runner.load("/dev/zero"));
+    EXPECT_NE(runner.error().find("/dev/zero: cannot read the script: is a device"), std::string::npos)
+        << runner.error();
+    const auto dir = std::filesystem::temp_directory_path() / ("script-fifo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "script";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(runner.load(fifo.string())) << "a FIFO without a writer is refused, not waited on";
+    EXPECT_NE(runner.error().find("is a pipe"), std::string::npos) << runner.error();
+    const auto big = dir / "big.script";
+    std::ofstream(big) << std::string(ScriptRunner::maxScriptBytes + 1, '#');
+    EXPECT_FALSE(runner.load(big.string()));
+    EXPECT_NE(runner.error().find("more than the 16.0 MiB allowed"), std::string::npos) << runner.error();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptRunnerTest, WaitingOnFrozenGameTimeFailsInsteadOfHanging) {

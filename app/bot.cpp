@@ -7,8 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/ui/button.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/press_point.h"
 #include "engine/world/camera.h"
 #include "engine/world/collider.h"
 #include "game/battle/BattleField.h"
@@ -230,15 +229,9 @@ void Bot::onScreen(Screen s) {
 }
 
 bool Bot::tap(std::string_view path) {
-    engine::SceneObject* obj = engine::scene().findPath(path);
-    if (!obj || !obj->activeInHierarchy()) return false;
-    if (auto* button = obj->getComponent<engine::Button>(); button && !button->isInteractable()) return false;
-    auto* rect = obj->getComponent<engine::RectTransform>();
-    if (!rect) return false;
-    const engine::ScreenRect r = rect->screenRect();
-    const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    engine::SceneObject* hit = engine::Engine::current().eventSystem().raycast(at);
-    if (!hit || !(hit == obj || hit->isDescendantOf(*obj))) return false;  // covered, or sliding in
+    const engine::PressPoint p = engine::findPressPoint(engine::Engine::current(), path);
+    if (!p) return false;  // not there, not interactable, covered, or sliding in
+    const glm::vec2 at = p.at;
     engine::input().pointerDown(at.x, at.y);
     tapHeld_ = true;
     tapAt_ = at;

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     const auto parsed = fenroot::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;
-    engine::LogLevel level = engine::LogLevel::Info;
+    engine::LogLevel level = engine::LogLevel::Warning;
     engine::log::parseLevel(o.logLevel, level);
     engine::log::setLevel(level);
     const fs::path assetsRoot = o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir);
@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
         session.record(eng, {header, assetsRoot, keep}, o.replay);
     }
     // The phone's native services (ads, app jumps, analytics), stood in for on the desktop.
-    engine::ScopedNativeComponent native(session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
+    engine::ScopedNativeComponent native(
+        session.native(std::make_shared<engine::DesktopNative>(nativeConfig)));
 
     // A language for this run only: it never reaches the settings file, so the stored one is what
     // the next run finds however this one ends, unless the player chooses a language meanwhile.

@@ -59,8 +59,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
                        ? std::string()
                        : "expects interactive, succeed or fail:CODE, got '" + v + "'";
         });
-    cli.add_option("--log-level", o.logLevel, "info, warning, error or off")
-        ->check(CLI::IsMember({"info", "warning", "warn", "error", "off"}));
+    cli.add_option("--log-level", o.logLevel,
+                   "debug, info, warning (the default: warnings and errors), error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
     addBattleOptions(cli, o.battleCli);
     addBotOptions(cli, o.bot, o.headless, o.seconds);
     addReplayOptions(cli, o.replay);

@@ -24,7 +24,7 @@ struct Options {
     std::string script;
     std::string screenshot;
     int lang = -1;  // -1: the stored language
-    std::string logLevel = "info";
+    std::string logLevel = "warning";
     std::string ads;      // empty: interactive with a window, "succeed" headless
     BattleCli battleCli;  // --battle, --render-models
     BotCli bot;           // --bot, --bench

@@ -234,6 +234,9 @@ void ReplaySession::record(engine::Engine& engine, Start start, const ReplayCli&
     if (options.record.empty()) {
         if (auto folder = engine.settings().dataFile(kKeptFolder)) {
             impl_->keptFolder = *folder;
+            // Made now: a program stopping on a fatal signal can only open a file, not make a folder.
+            std::error_code ec;
+            fs::create_directories(*folder, ec);
             const std::string name = stamp();
             impl_->keptFile = *folder / (name + kExtension);
             armEmergency(*impl_->recorder, *folder / (name + "-stopped" + kExtension));

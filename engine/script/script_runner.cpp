@@ -8,7 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/press_point.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -241,14 +241,11 @@ bool ScriptRunner::execute(const Step& s) {
         return true;
     }
     if (s.verb == "press") {
-        SceneObject* o = find(a[0]);
-        if (!o) return false;
-        auto* rt = o->getComponent<RectTransform>();
-        if (!rt) return fail(s.line, "'" + a[0] + "' is not a UI node (no RectTransform)");
-        // A player cannot press what is not shown; pressing where it would be hides the mistake.
-        if (!o->activeInHierarchy()) return fail(s.line, "cannot press '" + a[0] + "': it is not active");
-        const ScreenRect r = rt->screenRect();
-        return pressAt(r.x + r.width * 0.5f, r.y + r.height * 0.5f) || quit();
+        // A player cannot press what is not shown, not interactable or under something else:
+        // pressing where it would be hides the mistake.
+        const PressPoint p = findPressPoint(engine_, a[0]);
+        if (!p) return fail(s.line, p.reason(a[0]));
+        return pressAt(p.at.x, p.at.y) || quit();
     }
     if (s.verb == "tap") {
         return pressAt(static_cast<float>(number(a[0])), height - static_cast<float>(number(a[1]))) || quit();

@@ -6,8 +6,9 @@
 // One step per line; blank lines and lines starting with '#' are skipped:
 //   wait SECONDS                  run frames until that much game time has passed
 //   frames N                      run N frames
-//   press PATH                    press and release at the centre of a UI node's rectangle (an
-//                                 inactive node is an error: nobody could press it)
+//   press PATH                    press and release at the centre of a UI node's rectangle; a
+//                                 control nobody could press there (inactive, not interactable,
+//                                 under another element) is an error (engine/ui/press_point.h)
 //   tap X Y                       press and release at a screen point
 //   drag X1 Y1 X2 Y2 SECONDS      press at the first point, move every frame towards the second over
 //                                 SECONDS of real time, release there
@@ -57,7 +58,8 @@ class ScriptRunner {
     /// Largest script file load() reads.
     static constexpr std::size_t maxScriptBytes = 16u << 20;
 
-    /// Reads and checks a script (a regular file of at most maxScriptBytes); false (with error()) when it cannot be read or a line is wrong.
+    /// Reads and checks a script (a regular file of at most maxScriptBytes); false (with error()) when it
+    /// cannot be read or a line is wrong.
     bool load(const std::string& file);
     bool parse(std::string_view text, std::string name = "script");
 
@@ -72,7 +74,9 @@ class ScriptRunner {
     const std::vector<std::string>& output() const { return output_; }
     /// Called with the file of every screenshot the script saves, just before it is saved (a
     /// recording notes the frame). Not called where the backend cannot save one.
-    void onScreenshot(std::function<void(const std::string& file)> observer) { screenshotTaken_ = std::move(observer); }
+    void onScreenshot(std::function<void(const std::string& file)> observer) {
+        screenshotTaken_ = std::move(observer);
+    }
 
   private:
     bool fail(int line, const std::string& message);

@@ -288,7 +288,15 @@ engine::Routine gameScenePanel::potionCountDown() {
     }
 }
 
+namespace {
+// A prop's video says what it gives before it starts: the toast, in the current language.
+void offer(const char* key) {
+    AndroidHandle::ShowToast(ISingleton<LanguageManager>::Instance()->changeTxt(key));
+}
+}  // namespace
+
 void gameScenePanel::getsuperPower() {
+    offer("看完视频：10秒变成最强怪兽");
     video.request(*this, [this] {
         superPowerTime += 10;
         totalSuperPowerTime = superPowerTime;
@@ -312,6 +320,7 @@ engine::Routine gameScenePanel::gemCountDown() {
 }
 
 void gameScenePanel::getBlackHole() {
+    offer("看完视频：获得一个黑洞");
     video.request(*this, [this] {
         blackHoleCount += 1;
         setText(blackHoleTxt, "X" + std::to_string(blackHoleCount));

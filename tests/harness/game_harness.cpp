@@ -1,6 +1,7 @@
 #include "harness/game_harness.h"
 
 #include "engine/native/desktop_native.h"
+#include "engine/ui/press_point.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/world/text_label.h"
@@ -71,12 +72,9 @@ bool GameHarness::screenCentre(std::string_view path, glm::vec2& out) const {
 }
 
 bool GameHarness::press(std::string_view path) {
-    engine::SceneObject* obj = find(path);
-    if (!obj || !obj->activeInHierarchy()) return false;
-    glm::vec2 at;
-    if (!screenCentre(path, at)) return false;
-    engine::SceneObject* hit = engine_->eventSystem().raycast(at);
-    if (!hit || !(hit == obj || hit->isDescendantOf(*obj))) return false;
+    const engine::PressPoint p = engine::findPressPoint(*engine_, path);
+    if (!p) return false;
+    const glm::vec2 at = p.at;
     pointerDown(at);
     frames(1);
     pointerUp(at);
@@ -113,11 +111,8 @@ std::string GameHarness::label(std::string_view path) const {
 
 std::size_t GameHarness::unexpectedErrors() const {
     std::size_t n = 0;
-    for (const engine::LogLine& line : log_.lines()) {
-        if (line.level != engine::LogLevel::Error) continue;
-        const bool languageReport = line.text.size() == 1 && line.text[0] >= '0' && line.text[0] <= '5';
-        if (!languageReport) ++n;
-    }
+    for (const engine::LogLine& line : log_.lines())
+        if (line.level == engine::LogLevel::Error) ++n;
     return n;
 }
 

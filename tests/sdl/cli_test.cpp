@@ -216,22 +216,24 @@ TEST_F(Cli, ALanguageGivenOnTheCommandLineIsNeverWrittenToTheSettingsFile) {
         dup2(out[1], 1);
         dup2(out[1], 2);
         close(out[0]);
-        execl(exe.c_str(), "fenroot", "--headless", "--data-dir", dir.c_str(), "--lang", "3", "--seconds", "86400",
-              static_cast<char*>(nullptr));
+        execl(exe.c_str(), "fenroot", "--headless", "--log-level", "info", "--data-dir", dir.c_str(),
+              "--lang", "3", "--seconds", "86400", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
-    // The start-up reports the language it starts in ("[error] 3") right after its flush.
+    // The start-up says the language it starts in ("language: 3 (Japanese)") right after its flush.
     std::string seen;
     char buf[512];
-    for (ssize_t n; seen.find("] 3\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0;)
+    for (ssize_t n;
+         seen.find("language: 3 (Japanese)") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0;)
         seen.append(buf, static_cast<std::size_t>(n));
     usleep(300 * 1000);  // and a few hundred frames of the game
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     close(out[0]);
-    ASSERT_NE(seen.find("] 3\n"), std::string::npos) << "the game started in language 3:\n" << seen;
+    ASSERT_NE(seen.find("language: 3 (Japanese)"), std::string::npos) << "the game started in language 3:\n"
+                                                                      << seen;
     ASSERT_TRUE(WIFSIGNALED(status)) << "killed, not ended by itself:\n" << seen;
     std::ifstream in(data / "settings.json");
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

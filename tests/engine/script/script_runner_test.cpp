@@ -63,7 +63,13 @@ constexpr const char* kFixture = R"({
         { "name": "startBtn", "components": [ { "type": "RectTransform", "anchoredPosition": [0, -300], "sizeDelta": [300, 120] },
                                               { "type": "Image" }, { "type": "Button", "onClick": "start" } ] },
         { "name": "hiddenBtn", "active": false,
-          "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button", "onClick": "start" } ] } ] },
+          "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button", "onClick": "start" } ] },
+        { "name": "lockedBtn", "components": [ { "type": "RectTransform", "anchoredPosition": [0, -500], "sizeDelta": [200, 80] },
+                                               { "type": "Image" }, { "type": "Button", "onClick": "start", "interactable": false } ] },
+        { "name": "coveredBtn", "components": [ { "type": "RectTransform", "anchoredPosition": [0, 200], "sizeDelta": [200, 80] },
+                                                { "type": "Image" }, { "type": "Button", "onClick": "start" } ] } ] },
+    { "name": "sheet", "components": [ { "type": "RectTransform", "anchoredPosition": [0, 200], "sizeDelta": [400, 200] },
+                                       { "type": "Image" } ] },
     { "name": "result", "active": false, "children": [ { "name": "a" }, { "name": "b" }, { "name": "c", "active": false } ] }
   ] })";
 
@@ -140,6 +146,10 @@ TEST_F(ScriptRunnerTest, ErrorsNameTheLineAndStopTheScript) {
         {"press Canvas/result\n", 1, "fixture.script:1: 'Canvas/result' is not a UI node"},
         {"press Canvas/home/hiddenBtn\n", 1,
          "fixture.script:1: cannot press 'Canvas/home/hiddenBtn': it is not active"},
+        {"press Canvas/home/lockedBtn\n", 1,
+         "fixture.script:1: cannot press 'Canvas/home/lockedBtn': it is not interactable"},
+        {"press Canvas/home/coveredBtn\n", 1,
+         "fixture.script:1: cannot press 'Canvas/home/coveredBtn': 'Canvas/sheet' is over it"},
         {"expect-active Canvas/result\n", 1, "fixture.script:1: expected 'Canvas/result' to be active"},
         {"expect-text Canvas/home/title Fenroot\n", 1,
          "fixture.script:1: expected 'Canvas/home/title' to show \"Fenroot\", it shows \"Fenroot 怪兽\""},

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/help_groups.h"
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
@@ -134,17 +135,24 @@ bool settlementShowing() {
 }  // namespace
 
 void addReplayOptions(CLI::App& cli, ReplayCli& out) {
-    auto* record = cli.add_option("--record", out.record, "Record the run into this replay file");
+    auto* record = cli.add_option("--record", out.record, "Record the run into this replay file")
+                       ->type_name("FILE")
+                       ->group(kTestingGroup);
     auto* replay = cli.add_option("--replay", out.replay,
-                                  "Play this replay file back (with --headless: as fast as it goes)");
+                                  "Play this replay file back (with --headless: as fast as it goes)")
+                       ->type_name("FILE")
+                       ->group(kTestingGroup);
     record->excludes(replay);
     cli.add_flag("--replay-anyway", out.anyway,
-                 "Play a replay made by another program version or with other assets")
-        ->needs(replay);
-    cli.add_option("--replay-shots", out.shots,
-                   "During a replay, write the screenshots the recorded run took into this folder")
+                 "With --replay: play a replay made by another program version or\nwith other assets")
         ->needs(replay)
-        ->check(CLI::ExistingDirectory);
+        ->group(kTestingGroup);
+    cli.add_option("--replay-shots", out.shots,
+                   "With --replay: write the screenshots the recorded run took into\nthis folder")
+        ->needs(replay)
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR")
+        ->group(kTestingGroup);
 }
 
 std::uint64_t assetsDigest(const fs::path& root) {
@@ -234,6 +242,9 @@ void ReplaySession::record(engine::Engine& engine, Start start, const ReplayCli&
     if (options.record.empty()) {
         if (auto folder = engine.settings().dataFile(kKeptFolder)) {
             impl_->keptFolder = *folder;
+            // Made now: a program stopping on a fatal signal can only open a file, not make a folder.
+            std::error_code ec;
+            fs::create_directories(*folder, ec);
             const std::string name = stamp();
             impl_->keptFile = *folder / (name + kExtension);
             armEmergency(*impl_->recorder, *folder / (name + "-stopped" + kExtension));

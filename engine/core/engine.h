@@ -46,7 +46,12 @@ class Engine {
     static Engine& current();
     static bool hasCurrent();
 
-    /// Runs one frame. Returns false once the backend asks to quit.
+    /// The game asks to end (the player quit from its home screen): frame() returns false from the
+    /// next frame on, as when the window is closed.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_ || backend_->quitRequested(); }
+
+    /// Runs one frame. Returns false once the backend or the game asks to quit.
     bool frame();
     /// Runs frames until `n` have run or the backend asks to quit.
     void runFrames(int n);
@@ -67,7 +72,20 @@ class Engine {
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }
     Vibration& vibration() { return vibration_; }
-    ScreenInfo screen() const { return backend_->screen(); }
+    /// The screen as the game may use it: the backend's, less a strip at the bottom that a native
+    /// banner covers (see setBottomInset), which is outside the safe area while it shows.
+    ScreenInfo screen() const {
+        ScreenInfo s = backend_->screen();
+        if (bottomInset_ > s.safeArea.y) {
+            const float cut = bottomInset_ - s.safeArea.y;
+            s.safeArea.y = bottomInset_;
+            s.safeArea.height = s.safeArea.height > cut ? s.safeArea.height - cut : 0.0f;
+        }
+        return s;
+    }
+    /// A native banner covers `pixels` at the bottom of the screen (0: none). Main thread.
+    void setBottomInset(float pixels) { bottomInset_ = pixels > 0 ? pixels : 0.0f; }
+    float bottomInset() const { return bottomInset_; }
 
     /// The scene finished loading: the event bus drops its non-permanent registrations and the
     /// scene clock restarts.
@@ -105,6 +123,8 @@ class Engine {
     std::unique_ptr<Scene> scene_;
     Engine* previous_ = nullptr;
     int suspendDepth_ = 0;
+    float bottomInset_ = 0.0f;
+    bool quitRequested_ = false;
     FrameTap* tap_ = nullptr;
 };
 

@@ -11,12 +11,19 @@
 #include "engine/platform/files.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
 namespace {
 constexpr std::size_t kHistoryLimit = 4096;  // calls, toasts and events kept for readers
 constexpr std::size_t kVisibleToasts = 3;
+constexpr double kToastRise = 0.45;     // seconds a toast takes to rise into place
+constexpr double kCaptionWindow = 1.0;  // a toast this recent says what the video starting gives
+
+bool overlaps(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 bool contains(const ScreenRect& r, glm::vec2 p) {
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
@@ -87,6 +94,25 @@ DesktopNative::~DesktopNative() {
         std::thread([listener] { listener->FailCb(1); }).join();
     }
     if (suspended_) suspended_->resume();
+    if (bannerEngine_ && Engine::hasCurrent() && &Engine::current() == bannerEngine_)
+        bannerEngine_->setBottomInset(0);
+}
+
+float DesktopNative::bannerHeight(const ScreenInfo& screen) {
+    return std::max(48.0f, 0.055f * static_cast<float>(screen.height));
+}
+
+// The banner's strip leaves the safe area of the engine the game runs in, so the panels and the
+// field lie above it; hiding the banner gives the strip back.
+void DesktopNative::setBanner(bool shown) {
+    {
+        std::lock_guard lock(mutex_);
+        banner_ = shown;
+    }
+    if (std::this_thread::get_id() != mainThread_ || !Engine::hasCurrent()) return;
+    Engine& engine = Engine::current();
+    engine.setBottomInset(shown ? bannerHeight(engine.backend().screen()) : 0.0f);
+    bannerEngine_ = shown ? &engine : nullptr;
 }
 
 bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) {
@@ -101,8 +127,7 @@ bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
         } else if (m == "ShowSplashAd" || m == "ShowInterstitialAd" || m == "ShowFullInterstitialAd") {
             showCard(m);
         } else if (m == "ShowBannerAd" || m == "HideBannerAd") {
-            std::lock_guard lock(mutex_);
-            banner_ = m == "ShowBannerAd";
+            setBanner(m == "ShowBannerAd");
         } else if (m == "ShowMrecAd" || m == "HideMrecAd") {
             std::lock_guard lock(mutex_);
             mrec_ = m == "ShowMrecAd";
@@ -151,6 +176,15 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
         return;
     }
     videoListener_ = std::move(listener);
+    {
+        // A toast the game showed just now (a prop's offer) says what this video gives.
+        std::lock_guard lock(mutex_);
+        videoCaption_.clear();
+        if (!toasts_.empty() && clock_ - toasts_.back().shown <= kCaptionWindow) {
+            videoCaption_ = toasts_.back().text;
+            toasts_.pop_back();
+        }
+    }
     openScreen(Screen::Video);
 }
 
@@ -274,8 +308,10 @@ void DesktopNative::step(Engine& engine, double realSeconds) {
     if (screen_ == Screen::None) return;
     // A press on the close control closes once the finger lifts: the screen takes the whole touch,
     // so its release never reaches the game underneath as a stray tap.
+    // A video closes from its close control; a card from a click anywhere on it.
     const Input& in = engine.input();
-    if (in.getMouseButtonDown(0) && contains(closeRect(engine.screen()), in.mousePosition()))
+    if (in.getMouseButtonDown(0) &&
+        (screen_ == Screen::Card || contains(closeRect(engine.screen()), in.mousePosition())))
         closePressed_ = true;
     if (closePressed_ && !in.getMouseButton(0)) {
         closePressed_ = false;
@@ -284,13 +320,15 @@ void DesktopNative::step(Engine& engine, double realSeconds) {
         // The video ends when it is over, whatever the pointer does: a finger left down (the drag
         // that picked up a prop) cannot lift while the game underneath is held.
         finishScreen(true, 0);
+    } else if (screen_ == Screen::Card && sinceShown() >= config_.cardSeconds) {
+        finishScreen(true, 0);  // nobody has to close it: it goes by itself
     }
 }
 
 void DesktopNative::pressClose() {
     if (screen_ == Screen::Video && !delivering_)
         finishScreen(false, 1);
-    else if (screen_ == Screen::Card && sinceShown() >= config_.cardCloseDelay)
+    else if (screen_ == Screen::Card)
         finishScreen(true, 0);
 }
 
@@ -364,6 +402,11 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.rect({mx + 40 * unit, my + 28 * unit, 40 * unit, 12 * unit}, hex(0x8C2F1B));
         out.text({0, 0.80f * h, w, 0.06f * h}, "Fenroot Friends", 56 * unit, white);
         out.text({0, 0.75f * h, w, 0.04f * h}, "Rewarded video", 30 * unit, hex(0xB8C4E0));
+        if (!videoCaption_.empty()) {
+            const ScreenRect caption{0.06f * w, 0.18f * h, 0.88f * w, 0.07f * h};
+            out.rect(caption, hex(0x000000, 0.55f));
+            out.text(caption, videoCaption_, 32 * unit, hex(0xFFC83D));
+        }
         // The countdown sits at the top, beside the close control, where toasts never go.
         const int left = static_cast<int>(std::ceil(std::max(0.0, total - t)));
         const ScreenRect pill{0.04f * w, closeRect(s).y, 0.42f * w, closeRect(s).height};
@@ -390,25 +433,63 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.rect(cta, hex(0x5CCB5F));
         out.text(cta, "Play now", 34 * unit, white);
         const ScreenRect close = closeRect(s);
-        const double t = sinceShown();
         out.rect(close, hex(0x1E2A4A, 0.8f));
-        if (t >= config_.cardCloseDelay)
-            out.text(close, "×", close.height * 0.7f, white);
-        else
-            out.text(close, std::to_string(static_cast<int>(std::ceil(config_.cardCloseDelay - t))),
-                     close.height * 0.5f, white);
+        out.text(close, "×", close.height * 0.7f, white);
+        const int left = static_cast<int>(std::ceil(std::max(0.0, config_.cardSeconds - sinceShown())));
+        out.text({card.x, card.y - 0.06f * h, cw, 0.05f * h}, "Closes in " + std::to_string(left) + " s",
+                 26 * unit, hex(0xB8C4E0));
     }
 
-    // Toasts: the newest at the bottom, over everything else, as a phone shows them.
+    drawToasts(s, out);
+}
+
+// Toasts: over everything else, as a phone shows them, the newest at the bottom of the stack. Each
+// rises into place and fades as the game's own tips do; the stack lies in the upper part of the
+// screen, at the first height where it covers no control of the screen showing (the button just
+// pressed, say), else where it covers the fewest.
+void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
     while (!toasts_.empty() && clock_ - toasts_.front().shown > config_.toastSeconds) toasts_.pop_front();
-    const float font = 30 * unit, boxH = font * 2.0f;
-    float y = 0.16f * h;
+    if (toasts_.empty()) return;
+    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    const float unit = w / 720.0f;
+    const float font = 30 * unit, boxH = font * 2.0f, gap = 12 * unit, rise = 60 * unit;
+    const float stackH = static_cast<float>(toasts_.size()) * (boxH + gap) + rise;
+    const float maxW = 0.9f * w;
+    if (std::this_thread::get_id() == mainThread_ && Engine::hasCurrent())
+        EventSystem::clickableRects(controls_);
+    else
+        controls_.clear();
+    // Resting lines for the newest toast, from two thirds up the screen towards the top, then
+    // downwards; the first whose stack is clear of every control wins.
+    const float top = s.safeArea.y + s.safeArea.height;
+    float best = 0.66f * h, bestHits = 1e9f;
+    for (int i = 0; i < 40; ++i) {
+        const float t =
+            i < 20 ? 0.66f + 0.012f * static_cast<float>(i) : 0.64f - 0.024f * static_cast<float>(i - 20);
+        const float y = t * h;
+        if (y + stackH > top || y - rise < s.safeArea.y) continue;
+        const ScreenRect band{(w - maxW) / 2, y - rise, maxW, stackH};
+        float hits = 0;
+        for (const ScreenRect& c : controls_) hits += overlaps(band, c) ? 1.0f : 0.0f;
+        if (hits < bestHits) {
+            best = y;
+            bestHits = hits;
+            if (hits == 0) break;
+        }
+    }
+    const Color white = Color::white();
+    float y = best;
     for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it) {
-        const float tw = std::min(0.9f * w, textWidth(it->text, font) + 2 * font);
-        const ScreenRect box{(w - tw) / 2, y, tw, boxH};
-        out.rect(box, hex(0x202020, 0.85f));
-        out.text(box, it->text, font, white);
-        y += boxH + 12 * unit;
+        const double age = clock_ - it->shown;
+        const float settle = static_cast<float>(std::min(1.0, age / kToastRise));
+        const float eased = 1.0f - (1.0f - settle) * (1.0f - settle);
+        const double left = config_.toastSeconds - age;
+        const float alpha = static_cast<float>(std::clamp(std::min(age / 0.15, left / 0.3), 0.0, 1.0));
+        const float tw = std::min(maxW, textWidth(it->text, font) + 2 * font);
+        const ScreenRect box{(w - tw) / 2, y - rise * (1.0f - eased), tw, boxH};
+        out.rect(box, hex(0x202020, 0.85f * alpha));
+        out.text(box, it->text, font, white.withAlpha(alpha));
+        y += boxH + gap;
     }
 }
 

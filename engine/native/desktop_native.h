@@ -10,11 +10,18 @@
 //                              has been delivered, so the frame loop is held from request to result.
 //                              Every result is delivered on a thread of the component, never the
 //                              caller's.
+//                              Interactive videos end by themselves when their countdown ends, and
+//                              one that starts right after a toast (a prop's offer: "Watch to get a
+//                              black hole") keeps that toast as its caption: it says what it gives.
 //   ShowSplashAd, ShowInterstitialAd, ShowFullInterstitialAd
-//                              a closable full-screen card (interactive; suspends like the video), at
-//                              most one per `interstitialCap` seconds; later ones are skipped.
+//                              a full-screen card (interactive; suspends like the video) that closes
+//                              itself after `cardSeconds` or at a click anywhere, at most one per
+//                              `interstitialCap` seconds; later ones are skipped.
 //   ShowBannerAd / HideBannerAd, ShowMrecAd / HideMrecAd   a strip at the bottom / a box above it.
-//   ShowToast(message)         a short message over the game.
+//                              While the banner shows, its strip is outside the engine's safe area
+//                              (Engine::setBottomInset): the game lays itself out above it.
+//   ShowToast(message)         a short message over the game that rises into place where no control
+//                              of the screen is, and goes after `toastSeconds`.
 //   JumpAppHandle.Jump(package) logged (there are no other apps to open here).
 //   TalkingHandle.OnEvent(text) appended as a JSON line {"time", "text"} to analytics.jsonl in the
 //                              data folder, whole or not at all (a full disk leaves no part line);
@@ -51,7 +58,7 @@ struct DesktopNativeConfig {
     double resultDelay = 0.01;      // seconds a scripted answer takes
     double videoSeconds = 5.0;      // the rewarded video's length
     double interstitialCap = 60.0;  // seconds (of the engine's real time) between two cards
-    double cardCloseDelay = 1.5;    // seconds before a card's close control appears
+    double cardSeconds = 3.0;       // a card closes itself after this long (a click closes it sooner)
     double toastSeconds = 2.0;
     std::filesystem::path dataDir;  // where analytics.jsonl goes; empty: the settings' data folder
                                     // (read on the main thread), else memory only
@@ -83,6 +90,8 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     int interstitialsShown() const;
     int interstitialsSkipped() const;
     bool bannerVisible() const;
+    /// The banner's height on a screen of that size (pixels; it is shown at the bottom edge).
+    static float bannerHeight(const ScreenInfo& screen);
     /// A rewarded video or a card is up (interactive only).
     bool screenShowing() const;
 
@@ -92,7 +101,8 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
     /// The event texts of an analytics file, oldest first. Damaged lines (a last line cut short, a
     /// line that is no event) are skipped and counted in `skipped`.
-    static std::vector<std::string> readEventLog(const std::filesystem::path& file, std::size_t* skipped = nullptr);
+    static std::vector<std::string> readEventLog(const std::filesystem::path& file,
+                                                 std::size_t* skipped = nullptr);
 
   private:
     enum class Screen { None, Video, Card };
@@ -100,6 +110,8 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
         std::string text;
         double shown;  // on clock_
     };
+    void drawToasts(const ScreenInfo& screen, OverlayDrawList& out);
+    void setBanner(bool shown);
 
     void showVideo(std::shared_ptr<NativeListener> listener);
     void showCard(const std::string& kind);
@@ -127,16 +139,17 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     // Interactive screens: main thread only.
     Screen screen_ = Screen::None;
     std::string cardKind_;
-    double shownAt_ = 0;  // on clock_
+    std::string videoCaption_;          // what the video showing gives, when the game said so
+    Engine* bannerEngine_ = nullptr;    // the engine whose safe area the banner's strip is taken from
+    std::vector<ScreenRect> controls_;  // scratch: where toasts must not lie
+    double shownAt_ = 0;                // on clock_
     std::shared_ptr<NativeListener> videoListener_;
     Engine* suspended_ = nullptr;
     std::thread delivery_;
     std::atomic<bool> delivered_{false};
     bool delivering_ = false;
-    bool closePressed_ = false;
-    std::thread::id mainThread_ =
-        std::this_thread::get_id();  // made on the main thread  // the close control is held; it acts when
-                                     // the finger lifts
+    bool closePressed_ = false;  // the close control (a video) or the card is held; it acts on release
+    std::thread::id mainThread_ = std::this_thread::get_id();  // made on the main thread
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::vector<LogCapture*> captures;
-    std::atomic<LogLevel> level{LogLevel::Info};
+    std::atomic<LogLevel> level{LogLevel::Warning};
     std::atomic<int> captureCount{0};  // captures alive: they take every line
     std::shared_ptr<spdlog::logger> logger;
     LogState() {
@@ -46,6 +46,9 @@ void write(LogLevel level, std::string_view text) {
     }
     if (level < s.level.load()) return;
     switch (level) {
+        case LogLevel::Debug:
+            s.logger->debug("{}", text);
+            break;
         case LogLevel::Info:
             s.logger->info("{}", text);
             break;
@@ -68,7 +71,9 @@ LogLevel level() {
 }
 
 bool parseLevel(std::string_view name, LogLevel& out) {
-    if (name == "info")
+    if (name == "debug")
+        out = LogLevel::Debug;
+    else if (name == "info")
         out = LogLevel::Info;
     else if (name == "warning" || name == "warn")
         out = LogLevel::Warning;

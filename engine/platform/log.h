@@ -1,6 +1,7 @@
 #pragma once
-// The engine's log: three levels, UTF-8 texts, fmt-style formatting. Goes to stderr through spdlog
-// and to every LogCapture alive (tests read what was logged). Thread-safe.
+// The engine's log: four levels (debug for traces nobody needs on a normal run), UTF-8 texts, fmt-style
+// formatting. Goes to stderr through spdlog and to every LogCapture alive (tests read what was logged).
+// Thread-safe.
 #include <fmt/format.h>
 
 #include <iterator>
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error, Off };
+enum class LogLevel { Debug, Info, Warning, Error, Off };
 
 struct LogLine {
     LogLevel level;
@@ -20,7 +21,8 @@ struct LogLine {
 
 namespace log {
 void write(LogLevel level, std::string_view text);
-void setLevel(LogLevel level);  // what reaches stderr; captures always see everything
+void setLevel(
+    LogLevel level);  // what reaches stderr (warnings and errors unless set); captures see everything
 LogLevel level();
 bool parseLevel(std::string_view name, LogLevel& out);
 
@@ -35,6 +37,10 @@ void emit(LogLevel level, fmt::format_string<A...> f, A&&... a) {
     fmt::memory_buffer text;
     fmt::format_to(std::back_inserter(text), f, std::forward<A>(a)...);
     write(level, std::string_view(text.data(), text.size()));
+}
+template <class... A>
+void debug(fmt::format_string<A...> f, A&&... a) {
+    emit(LogLevel::Debug, f, std::forward<A>(a)...);
 }
 template <class... A>
 void info(fmt::format_string<A...> f, A&&... a) {

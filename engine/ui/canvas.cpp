@@ -31,20 +31,27 @@ void layoutChildren(const UiFrame& frame, SceneObject& node) {
 }  // namespace
 
 float Canvas::scaleFactor() const {
-    const ScreenInfo screen = Engine::current().screen();
-    if (screen.width <= 0 || screen.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
+    const ScreenRect safe = Engine::current().screen().safeArea;
+    if (safe.width <= 0 || safe.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return 1.0f;
-    return std::min(static_cast<float>(screen.width) / referenceResolution.x,
-                    static_cast<float>(screen.height) / referenceResolution.y);
+    return std::min(safe.width / referenceResolution.x, safe.height / referenceResolution.y);
 }
 
 glm::vec2 Canvas::size() const {
-    const ScreenInfo screen = Engine::current().screen();
-    return glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) / scaleFactor();
+    const ScreenRect safe = Engine::current().screen().safeArea;
+    return glm::vec2(safe.width, safe.height) / scaleFactor();
+}
+
+UiFrame Canvas::rootFrame() const {
+    const ScreenRect safe = Engine::current().screen().safeArea;
+    const float k = scaleFactor();
+    UiFrame f = UiLayout::canvasFrame(glm::vec2(safe.width, safe.height) / k);
+    f.origin = glm::vec2(safe.x + 0.5f * safe.width, safe.y + 0.5f * safe.height) / k;
+    return f;
 }
 
 void Canvas::layout() {
-    layoutChildren(UiLayout::canvasFrame(size()), object());
+    layoutChildren(rootFrame(), object());
 }
 
 const std::vector<Canvas*>& Canvas::active() {
@@ -84,10 +91,17 @@ Camera* Canvas::camera() const {
 void Canvas::placeInCamera() {
     const Camera* cam = camera();
     if (!cam) return;
-    const float unitsHigh = size().y;
-    if (unitsHigh <= 0) return;
-    // One canvas unit covers (view height / canvas height) world units: the canvas fills the view.
-    const float worldPerUnit = 2.0f * cam->size / unitsHigh;
+    const ScreenInfo screen = Engine::current().screen();
+    if (screen.height <= 0) return;
+    // One screen pixel covers (view height / screen height) world units, one canvas unit
+    // scaleFactor pixels; the canvas's centre is the safe area's.
+    const float worldPerPixel = 2.0f * cam->size / static_cast<float>(screen.height);
+    const float worldPerUnit = worldPerPixel * scaleFactor();
+    const glm::vec2 offset =
+        (glm::vec2(screen.safeArea.x + 0.5f * screen.safeArea.width,
+                   screen.safeArea.y + 0.5f * screen.safeArea.height) -
+         0.5f * glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height))) *
+        worldPerPixel;
     const glm::mat4 view = cam->cameraToWorld();
     SceneObject& self = object();
     glm::vec3 scale(worldPerUnit);
@@ -103,7 +117,7 @@ void Canvas::placeInCamera() {
     const glm::vec3 euler = matrixToEuler(turn);
     if (self.localEulerAngles() != euler) self.setLocalEulerAngles(euler);
     if (self.localScale() != scale) self.setLocalScale(scale);
-    const glm::vec3 at = glm::vec3(view * glm::vec4(0, 0, planeDistance, 1));
+    const glm::vec3 at = glm::vec3(view * glm::vec4(offset.x, offset.y, planeDistance, 1));
     if (glm::length(self.position() - at) > 1e-6f * (1.0f + glm::length(at))) self.setPosition(at);
 }
 

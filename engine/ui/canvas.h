@@ -1,7 +1,8 @@
 #pragma once
-// Canvas: the root of a UI tree. Its layout space is the screen measured in canvas units: the
-// reference resolution (720x1280) is scaled by the largest factor that keeps all of it on screen, so
-// a wider or taller screen shows more canvas, never less of the designed area.
+// Canvas: the root of a UI tree. Its layout space is the screen's safe area measured in canvas units:
+// the reference resolution (720x1280) is scaled by the largest factor that keeps all of it in the
+// safe area, so a wider or taller screen shows more canvas, never less of the designed area, and
+// nothing is laid under a strip the screen keeps for itself (a native banner).
 //
 // The canvas lives in the UI camera's space: each late update it is placed in front of its camera
 // and given the local scale that makes one canvas unit cover the right share of the camera's view,
@@ -13,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 
@@ -37,8 +39,10 @@ class Canvas : public Component {
 
     /// Screen pixels per canvas unit on the current screen.
     float scaleFactor() const;
-    /// The canvas's size in canvas units on the current screen.
+    /// The canvas's size in canvas units on the current screen (its safe area).
     glm::vec2 size() const;
+    /// The frame its children are laid out in: the safe area, pivot at its centre.
+    UiFrame rootFrame() const;
 
     /// Lays out every node under the canvas now (local positions follow their rectangles).
     void layout();

@@ -66,14 +66,40 @@ void raycastTree(SceneObject& node, const UiFrame& f, float k, glm::vec2 p, Scen
     }
 }
 
+void collectClickable(SceneObject& node, const UiFrame& f, float k, std::vector<ScreenRect>& out) {
+    if (!node.activeInHierarchy() || !blocks(node)) return;
+    for (std::size_t i = 0; i < node.componentCount(); ++i) {
+        Component& c = node.component(i);
+        if (c.destroyed() || !c.enabled()) continue;
+        auto* h = dynamic_cast<PointerHandler*>(&c);
+        if (h && (h->pointerEvents() & PointerClick) && h->acceptsPointer() && f.hasRect) {
+            out.push_back(UiLayout::toScreen(f, k));
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        SceneObject& child = node.child(i);
+        if (child.activeSelf()) collectClickable(child, UiLayout::childFrame(f, child), k, out);
+    }
+}
+
 }  // namespace
+
+void EventSystem::clickableRects(std::vector<ScreenRect>& out) {
+    out.clear();
+    for (Canvas* canvas : Canvas::active()) {
+        SceneObject& root = canvas->object();
+        if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
+        collectClickable(root, canvas->rootFrame(), canvas->scaleFactor(), out);
+    }
+}
 
 SceneObject* EventSystem::raycast(glm::vec2 p) const {
     SceneObject* hit = nullptr;
     for (Canvas* canvas : Canvas::active()) {
         SceneObject& root = canvas->object();
         if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
-        raycastTree(root, UiLayout::canvasFrame(canvas->size()), canvas->scaleFactor(), p, hit);
+        raycastTree(root, canvas->rootFrame(), canvas->scaleFactor(), p, hit);
     }
     return hit;
 }

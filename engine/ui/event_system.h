@@ -13,6 +13,9 @@
 // not accept the pointer (not interactable) swallows the event.
 #include <glm/glm.hpp>
 
+#include <vector>
+
+#include "engine/core/backend.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_event.h"
 
@@ -36,6 +39,9 @@ class EventSystem {
     bool isOverUi(glm::vec2 screenPoint) const { return raycast(screenPoint) != nullptr; }
     /// The node of the handler that took the current press (empty when none).
     SceneObject* pressedObject() const;
+    /// The screen rectangles of every control that takes clicks on the screen now (active,
+    /// interactable buttons and toggles): where a message laid over the game must not go.
+    static void clickableRects(std::vector<ScreenRect>& out);
     bool dragging() const { return dragging_; }
 
     /// Forgets the current press without sending anything (scene changes).

@@ -110,7 +110,7 @@ void buildUiDrawList(UiDrawList& out) {
         SceneObject& root = canvas->object();
         float alpha = 1.0f;
         if (root.parent()) alpha = CanvasGroup::stateOf(*root.parent()).alpha;
-        b.walk(root, UiLayout::canvasFrame(canvas->size()), alpha);
+        b.walk(root, canvas->rootFrame(), alpha);
     }
 }
 

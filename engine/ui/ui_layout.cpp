@@ -89,7 +89,7 @@ UiFrame UiLayout::childFrame(const UiFrame& parent, SceneObject& child) {
 UiFrame UiLayout::resolve(const SceneObject& node, float* scaleFactor) {
     if (const auto* canvas = node.getComponent<Canvas>()) {
         if (scaleFactor) *scaleFactor = canvas->scaleFactor();
-        return canvasFrame(canvas->size());
+        return canvas->rootFrame();
     }
     if (!node.parent()) {
         // Not under a canvas: the screen itself at one pixel per unit.

@@ -81,6 +81,8 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
         item.alpha = l->color.a;
         item.text = l->text;
         item.textSize = l->size;
+        item.bold = l->bold;
+        item.priority = l->priority;
         out.items.push_back(item);
     }
     for (ParticleSystem* s : ParticleSystem::liveSystems()) {

@@ -35,6 +35,8 @@ struct DrawItem {
     float alpha = 1.0f;  // the alpha to draw with
     std::string_view text;
     float textSize = 0;
+    bool bold = false;           // Label: a bold face
+    int priority = 0;            // Label: crowded labels of higher priority go on top
     float depth = 0;             // distance in front of the camera
     std::uint64_t sequence = 0;  // breaks depth ties: fixed for the item's component while it lives
 };

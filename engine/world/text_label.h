@@ -1,6 +1,8 @@
 #pragma once
 // TextLabel3D: a line of text in the scene (the monsters' "Level N"), centred on its object and
-// facing the camera, `size` world units tall at scale 1, in `color`.
+// facing the camera, `size` world units tall at scale 1, in `color`, in a bold face when `bold`.
+// Labels are drawn over the scene's meshes, in rising `priority`: where labels crowd, the one of
+// higher priority is drawn on top and readable, and the others give way around it.
 #include <string>
 
 #include "engine/core/component.h"
@@ -19,6 +21,8 @@ class TextLabel3D : public Component, public ColorTarget {
     std::string text;
     float size = 1.0f;
     Color color{};
+    bool bold = false;
+    int priority = 0;
 
     Color animatedColor() const override { return color; }
     void setAnimatedColor(const Color& c) override { color = c; }

@@ -53,6 +53,7 @@ void MeshRenderer::describe(PropertySheet<MeshRenderer>& s) {
 
 void TextLabel3D::describe(PropertySheet<TextLabel3D>& s) {
     s.field("text", &TextLabel3D::text).field("size", &TextLabel3D::size).field("color", &TextLabel3D::color);
+    s.field("bold", &TextLabel3D::bold).field("priority", &TextLabel3D::priority);
 }
 
 void ParticleSystem::describe(PropertySheet<ParticleSystem>& s) {

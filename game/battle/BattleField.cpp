@@ -6,10 +6,14 @@
 std::optional<BattleField> BattleField::current() {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return std::nullopt;
-    const engine::ScreenRect safe = engine::Engine::current().screen().safeArea;
+    engine::Engine& eng = engine::Engine::current();
+    const engine::ScreenRect safe = eng.backend().screen().safeArea;
+    // A banner's strip at the bottom is no field: the bottom edge is its top edge while it shows.
+    const engine::ScreenRect usable = eng.screen().safeArea;
+    const float bottom = usable.y > safe.y ? usable.y : 0.0f;
     BattleField f;
     f.camera = cam;
-    f.min = cam->screenToWorld(0.0f, 0.0f, depth);
+    f.min = cam->screenToWorld(0.0f, bottom, depth);
     f.max = cam->screenToWorld(safe.width, 0.9f * safe.height, depth);
     return f;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // BattleField: the play area as the waves, the props and the drag see it, through the main camera
 // at depth 10: from the safe area's bottom-left corner (0, 0) to (W, 0.9 H), so the top tenth of the
-// safe area stays free for the HUD.
+// safe area stays free for the HUD. While a banner covers the bottom of the screen, the field starts
+// at the banner's top edge instead (0, banner height): only its height changes.
 #include <glm/glm.hpp>
 #include <optional>
 

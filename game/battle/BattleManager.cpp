@@ -17,6 +17,7 @@
 #include "game/battle/GamePropManager.h"
 #include "game/battle/Monster.h"
 #include "game/battle/PoolManager.h"
+#include "game/battle/ThreatLabels.h"
 #include "game/battle/PrefabLoader.h"
 #include "game/battle/TriggerDetect.h"
 #include "game/core/GameConstant.h"
@@ -62,6 +63,8 @@ void BattleManager::PreloadAssets() {
 
 void BattleManager::BattleStart(std::int32_t startMonsterId) {
     PreloadAssets();
+    if (engine::SceneObject* root = BattleRoot(); root && !root->getComponent<ThreatLabels>())
+        root->addComponent<ThreatLabels>();
     state = BattleState::START;
     battleCoroutineHandle = engine::scheduler().start(Start(startMonsterId));
     // One registration per match: a second start without an end replaces the first.

@@ -173,7 +173,7 @@ void Monster::Revive() {
 }
 
 void Monster::GetPropEffect(PropType propType) {
-    engine::log::warn("GetPropEffect:{}", engine::enumName(propType));
+    engine::log::debug("GetPropEffect:{}", engine::enumName(propType));
     switch (propType) {
         case PropType::Potion:
             engine::events().broadcast(GameEvents::getPotion);

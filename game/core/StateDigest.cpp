@@ -91,9 +91,9 @@ void hashSettings(Hasher& h, const engine::Settings& settings) {
         h.text(key);
         if (!settings.hasKey(key)) {
             h.u64(0);
-        } else if (const std::string s = settings.getString(key, "\x01"); s != "\x01") {
+        } else if (settings.holdsText(key)) {
             h.u64(2);
-            h.text(s);
+            h.text(settings.getString(key));
         } else {
             h.u64(1);
             h.i64(settings.getInt(key, 0));

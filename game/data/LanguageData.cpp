@@ -42,6 +42,17 @@ const std::vector<std::string> kTexts[] = {
     {"看完完整视频才可领取奖励...", "Watch the entire video to receive the reward...",
      "Ver todo el video para recibir la recompensa...", "報酬を受け取るためにビデオ全体を見てください…",
      "보상을 받으려면 전체 동영상을 시청하세요...", "Assista ao vídeo completo para receber a recompensa..."},
+    // What a video offered by a prop on the field gives, said as it starts.
+    {"看完视频：10秒变成最强怪兽", "Watch to become the top monster for 10 s",
+     "Mira y sé el monstruo más fuerte 10 s", "動画を見て10秒間最強モンスターに",
+     "영상 보고 10초간 최강 몬스터로", "Assista e seja o monstro mais forte por 10 s"},
+    {"看完视频：获得一个黑洞", "Watch to get a black hole", "Mira y gana un agujero negro",
+     "動画を見てブラックホールを1つ獲得", "영상 보고 블랙홀 하나 받기", "Assista e ganhe um buraco negro"},
+    // The first match's hint, and the home screen's word before a second Back quits.
+    {"按住任意位置拖动来移动", "Drag anywhere to move", "Arrastra en cualquier lugar para moverte",
+     "どこでもドラッグして移動", "아무 곳이나 드래그해서 이동", "Arraste em qualquer lugar para mover"},
+    {"再按一次返回键退出游戏", "Press Back again to quit", "Pulsa Atrás otra vez para salir",
+     "もう一度戻るで終了します", "한 번 더 누르면 종료됩니다", "Pressione Voltar de novo para sair"},
 };
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/text.h"
+#include "game/localization/LanguageTypes.h"
 
 namespace PlayerPrefsKeys {
 
@@ -44,9 +45,10 @@ std::int32_t getLanguageType() {
 std::int32_t readStartupLanguage() {
     const std::int32_t language = getLanguageType();
     engine::settings().flush();
-    // Start-up reports the language it starts in, at error level so that it shows in every log,
-    // whatever the level the log is filtered at.
-    engine::log::error("{}", language);
+    // Start-up says which language it starts in, in words: a clean start is no error.
+    static constexpr const char* names[languageCount] = {"Chinese",  "English", "Spanish",
+                                                         "Japanese", "Korean",  "Portuguese"};
+    engine::log::info("language: {} ({})", language, names[language]);
     return language;
 }
 

@@ -16,7 +16,7 @@ void SingleModelUI::describe(engine::PropertySheet<SingleModelUI>& s) {
 void SingleModelUI::onCreate() {
     subscription_ =
         engine::events().add(GameEvents::ChangeMiddleModel, this, &SingleModelUI::ChangeMiddleModel);
-    engine::log::info("Finish");
+    engine::log::debug("Finish");
 }
 
 void SingleModelUI::onStart() {
@@ -59,10 +59,15 @@ void TopModelUI::lateUpdate() {
 void TopModelUI::FitScreenSize() {
     // The frames on the HUD are laid out in canvas units, which the UI camera's zoom does not move;
     // the models sit in them as they do at the resting zoom.
+    // A canvas drawn smaller than the reference (the banner's strip taken from the screen) draws
+    // its frames smaller too, and the models with them.
     float zoom = 1.0f;
-    if (const auto* canvas = object().getComponentInParent<engine::Canvas>())
+    if (const auto* canvas = object().getComponentInParent<engine::Canvas>()) {
         if (const engine::Camera* cam = canvas->camera())
             if (cam->size > 0) zoom = cam->size / CameraManager::restingUiSize();
+        zoom *= canvas->scaleFactor() * canvas->referenceResolution.y /
+                static_cast<float>(engine::Engine::current().screen().height);
+    }
     ModelSlot::fitScreenSize(object(), &object(), zoom);
 }
 

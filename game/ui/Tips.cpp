@@ -34,7 +34,7 @@ void Tips::update() {
         return;
     }
     if (p.y != static_cast<float>(targetPosY)) {
-        engine::log::info("移动稳定---{}", targetPosY);
+        engine::log::debug("移动稳定---{}", targetPosY);
         o.setLocalPosition({p.x, static_cast<float>(targetPosY), 0});
     }
 }

@@ -45,6 +45,14 @@ void gameScenePanel::describe(engine::PropertySheet<gameScenePanel>& s) {
 
 namespace {
 
+// "X3": a count as the HUD shows it (combo, black-hole charges). Built by appending: GCC 12 at -O3
+// reports a false -Wrestrict for "X" + std::string.
+std::string timesText(std::int32_t n) {
+    std::string text = "X";
+    text += std::to_string(n);
+    return text;
+}
+
 void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
     if (o) o->setActive(on);
 }
@@ -228,7 +236,7 @@ std::string gameScenePanel::rankPercentText(float weight, float maxWeightValue) 
 void gameScenePanel::refreshScore() {
     setText(weightTxt, numberText(weightCount) + "kg");
     setText(rankTxt, rankPercentText(weightCount, maxWeight));
-    setText(comboTxt, "X" + std::to_string(comboCount));
+    setText(comboTxt, timesText(comboCount));
 }
 
 void gameScenePanel::getScore(std::int32_t score) {
@@ -288,7 +296,15 @@ engine::Routine gameScenePanel::potionCountDown() {
     }
 }
 
+namespace {
+// A prop's video says what it gives before it starts: the toast, in the current language.
+void offer(const char* key) {
+    AndroidHandle::ShowToast(ISingleton<LanguageManager>::Instance()->changeTxt(key));
+}
+}  // namespace
+
 void gameScenePanel::getsuperPower() {
+    offer("看完视频：10秒变成最强怪兽");
     video.request(*this, [this] {
         superPowerTime += 10;
         totalSuperPowerTime = superPowerTime;
@@ -312,9 +328,10 @@ engine::Routine gameScenePanel::gemCountDown() {
 }
 
 void gameScenePanel::getBlackHole() {
+    offer("看完视频：获得一个黑洞");
     video.request(*this, [this] {
         blackHoleCount += 1;
-        setText(blackHoleTxt, "X" + std::to_string(blackHoleCount));
+        setText(blackHoleTxt, timesText(blackHoleCount));
     });
 }
 
@@ -323,7 +340,7 @@ void gameScenePanel::useBlackHole() {
     GameApp::soundManager->playBtnClick();
     if (blackHoleCount <= 0) return;  // a charge is needed: the button is not a free field-clear
     blackHoleCount -= 1;
-    setText(blackHoleTxt, "X" + std::to_string(blackHoleCount));
+    setText(blackHoleTxt, timesText(blackHoleCount));
     if (blackHole) {
         blackHole->setActive(true);
         if (auto* anim = blackHole->getComponent<engine::Animator>()) anim->play("blackHole", 0, 0.0f);

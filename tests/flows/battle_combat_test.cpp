@@ -1,7 +1,9 @@
 // The player's monster meeting enemies and props on a quiet field: eating, growing, injury and its
 // blink, death, revive, the forced level and the black hole.
-#include "flows/battle_support.h"
 #include "engine/world/collider.h"
+#include "engine/world/text_label.h"
+#include "flows/battle_support.h"
+#include "game/battle/ThreatLabels.h"
 #include "game/core/GameEvents.h"
 
 namespace fenroot::test {
@@ -420,6 +422,65 @@ TEST(BattleEnd, ClearsEverythingAndTheNextMatchStartsFresh) {
     EXPECT_EQ(refresh->front(), Refresh(5, 200, 100));
     // The first enemies are drawn around level 4: an experience equal to a threshold stays below it.
     EXPECT_EQ(battle->GetMonsterInfoByExp(next->EXP()).level, 4);
+}
+
+}  // namespace
+}  // namespace fenroot::test
+
+namespace fenroot::test {
+namespace {
+
+// Each enemy's label says what a touch would do now, in colours told apart without full colour
+// sight, with "kills" also bold; the player's label stands apart from all. A level change retints
+// at once.
+TEST(ThreatLabelsFlow, EnemyLabelsTellFoodFromHurtFromDeathAndFollowThePlayersLevel) {
+    GameHarness h;
+    auto* battle = BattleManager::Instance();
+    Monster* hero = startMatch(h, 5);
+    parkHero();
+    struct Case {
+        int level;
+        ThreatLabels::Threat at5, at9;
+    };
+    using T = ThreatLabels::Threat;
+    const Case cases[] = {{3, T::Eatable, T::Eatable}, {5, T::Eatable, T::Eatable}, {6, T::Hurts, T::Eatable},
+                          {8, T::Hurts, T::Eatable},   {9, T::Kills, T::Eatable},   {12, T::Kills, T::Hurts},
+                          {13, T::Kills, T::Kills}};
+    std::vector<Monster*> enemies;
+    for (const Case& c : cases) enemies.push_back(placeEnemy(c.level, {0, 50, 0}));
+    h.frames(1);
+    auto check = [&](bool after) {
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const T want = after ? cases[i].at9 : cases[i].at5;
+            const engine::TextLabel3D* label = enemies[i]->LvTxt();
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text, "Level " + std::to_string(cases[i].level)) << "the text stays";
+            EXPECT_EQ(label->color, ThreatLabels::colorOf(want))
+                << cases[i].level << (after ? " at 9" : " at 5");
+            EXPECT_EQ(label->bold, want == T::Kills) << cases[i].level;
+        }
+        const engine::TextLabel3D* own = hero->LvTxt();
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->bold);
+        for (Monster* e : enemies) {
+            EXPECT_GT(own->priority, e->LvTxt()->priority) << "the player's label goes over every other";
+            EXPECT_GT(own->size, e->LvTxt()->size);
+            EXPECT_NE(own->color, e->LvTxt()->color);
+        }
+    };
+    check(false);
+    battle->controlPlayerLv(9);
+    h.frames(1);
+    check(true);
+
+    // The three meanings differ in lightness too, so they hold apart without hue.
+    auto lightness = [](engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    const float eat = lightness(ThreatLabels::colorOf(T::Eatable)),
+                hurt = lightness(ThreatLabels::colorOf(T::Hurts)),
+                kill = lightness(ThreatLabels::colorOf(T::Kills));
+    EXPECT_GT(std::fabs(hurt - eat), 0.1f);
+    EXPECT_GT(std::fabs(eat - kill), 0.1f);
+    EXPECT_GT(std::fabs(hurt - kill), 0.1f);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <map>
 #include <set>
 
+#include "engine/native/desktop_native.h"
+#include "engine/platform/native_bridge.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/world/camera.h"
 #include "flows/battle_support.h"
 #include "game/core/GameEvents.h"
@@ -86,6 +89,40 @@ TEST(BattleDrag, ANotchedSafeAreaNarrowsTheField) {
     h.frames(1);
     h.drag({360, 300}, {360, 1270}, 10);
     EXPECT_NEAR(engine::Camera::main()->worldToScreen(hero->object().position()).y, 900.0f, 0.5f);
+}
+
+// The banner the home screen asks for lies at the bottom of the screen: while it shows, its strip
+// is no part of the field (the finger cannot pin the monster under it, no wave walks there) nor of
+// the panels; once it goes ("no ads"), the field and the panels have the whole screen again.
+TEST(BattleDrag, TheBannersStripIsNeitherFieldNorPanel) {
+    GameHarness h;
+    ASSERT_TRUE(h.native().bannerVisible()) << "the home screen asks for the banner";
+    const float banner = engine::DesktopNative::bannerHeight(h.engine().screen());
+    EXPECT_FLOAT_EQ(h.engine().screen().safeArea.y, banner);
+    auto panelBottom = [&](std::string_view path) {
+        float k = 1;
+        const engine::UiFrame f = engine::UiLayout::resolve(*h.find(path), &k);
+        return engine::UiLayout::toScreen(f, k).y;
+    };
+    EXPECT_NEAR(panelBottom("Canvas/choosePanel"), banner, 0.01f);
+
+    Monster* hero = startMatch(h, 1);
+    h.frames(1);
+    auto* cam = engine::Camera::main();
+    h.drag({360, 600}, {360, -400}, 10);
+    EXPECT_NEAR(cam->worldToScreen(hero->object().position()).y, banner, 0.5f)
+        << "pinned on the banner's top";
+    const auto field = BattleField::current();
+    EXPECT_NEAR(cam->worldToScreen(field->max).y, 0.9f * 1280, 0.5f) << "only the bottom edge moved";
+    // The waves draw their rows from the same field.
+    EXPECT_NEAR(cam->worldToScreen(field->min).y, banner, 0.5f);
+
+    engine::NativeBridge::callStatic("AdHandle", "HideBannerAd");
+    EXPECT_FLOAT_EQ(h.engine().screen().safeArea.y, 0.0f);
+    h.frames(1);
+    EXPECT_NEAR(panelBottom("Canvas/TouchSurface"), 0.0f, 0.01f);
+    h.drag({360, 600}, {360, -400}, 10);
+    EXPECT_NEAR(cam->worldToScreen(hero->object().position()).y, 0.0f, 0.5f) << "the whole safe area again";
 }
 
 // Props: a Potion every 15 s, a Diamond every 30, a BlackHole every 60; Poison only on the 60 s

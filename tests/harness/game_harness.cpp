@@ -111,11 +111,8 @@ std::string GameHarness::label(std::string_view path) const {
 
 std::size_t GameHarness::unexpectedErrors() const {
     std::size_t n = 0;
-    for (const engine::LogLine& line : log_.lines()) {
-        if (line.level != engine::LogLevel::Error) continue;
-        const bool languageReport = line.text.size() == 1 && line.text[0] >= '0' && line.text[0] <= '5';
-        if (!languageReport) ++n;
-    }
+    for (const engine::LogLine& line : log_.lines())
+        if (line.level == engine::LogLevel::Error) ++n;
     return n;
 }
 

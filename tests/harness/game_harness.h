@@ -94,8 +94,7 @@ class GameHarness {
     std::size_t logCount(engine::LogLevel level, std::string_view fragment) const {
         return log_.count(level, fragment);
     }
-    /// Error lines other than the start-up's report of its language (a lone digit, at error level
-    /// on purpose): what a healthy run must not log.
+    /// Error lines logged so far: what a healthy run must not log.
     std::size_t unexpectedErrors() const;
 
     /// The desktop ad, toast and analytics stand-in the game talks to.

@@ -28,11 +28,16 @@ case $mode in
     check "the golden script" "$("$fenroot" --headless --seed 1 --ads succeed --log-level warning \
       --data-dir "$work/data" --script "$dir/golden.script" --record "$work/match.fenreplay" | tail -n 1)"
     check "its recording" "$("$fenroot" --replay "$work/match.fenreplay" --headless --log-level warning | tail -n 1)"
-    # Without --record the run keeps itself up to the settlement: that replay ends where it was kept.
+    # Without --record the run keeps itself up to the settlement: that replay ends where it was kept,
+    # and of the replays in the folder the newest five stay.
+    mkdir -p "$work/kept/replays"
+    for old in 1 2 3 4 5 6; do : > "$work/kept/replays/20000101-00000$old-1.fenreplay"; done
     "$fenroot" --headless --seed 1 --ads succeed --log-level off --data-dir "$work/kept" \
       --script "$dir/golden.script" >/dev/null
     set -- "$work"/kept/replays/*.fenreplay
-    [ -f "$1" ] || { echo "golden match: no replay was kept in $work/kept/replays"; exit 1; }
+    [ $# -eq 5 ] || { echo "golden match: $# replays in the folder, expected the newest 5"; exit 1; }
+    shift 4
+    [ -s "$1" ] || { echo "golden match: no replay was kept in $work/kept/replays"; exit 1; }
     "$fenroot" --replay "$1" --headless --log-level warning >/dev/null ||
       { echo "golden match: the kept replay $1 did not end where it was kept"; exit 1; }
     rm -rf "$work"

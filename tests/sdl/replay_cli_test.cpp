@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/replay/replay_format.h"
 
@@ -119,6 +120,33 @@ TEST_F(Replay, OtherVersionsAndDamagedFilesAreRefusedInOneLineUnlessAskedAnyway)
     // What the file decides cannot be given beside it.
     const Outcome clash = run("--replay " + q(file) + " --headless --seed 3");
     EXPECT_EQ(clash.code, 2);
+}
+
+TEST_F(Replay, ARunThatStopsOnAnErrorKeepsItselfWholeForTheBugReport) {
+    const fs::path script = dir / "fails.script";
+    std::ofstream(script) << "frames 5\npress Canvas/choosePanel/startBtn\nwait 2.5\n"
+                          << "press Canvas/superEvolutionPanel/normalStartBtn\nwait 3\n"
+                          << "expect-active Canvas/No/Such/Panel\n";
+    const fs::path data = dir / "data";
+    const Outcome failed =
+        run("--headless --seed 6 --log-level off --data-dir " + q(data) + " --script " + q(script));
+    EXPECT_EQ(failed.code, 1) << failed.err;
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(data / "replays")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0].filename().string().find("-stopped.fenreplay"), std::string::npos) << kept[0];
+    std::string error;
+    const auto replay = engine::replay::readFile(kept[0], &error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_TRUE(replay->stoppedOnError);
+    EXPECT_EQ(replay->header.driver, engine::replay::Driver::Script);
+    EXPECT_GT(replay->frames, 300u);  // the match in progress is in it
+    const Outcome replayed = run("--replay " + q(kept[0]) + " --headless --log-level off");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(replay->digest));
+    EXPECT_EQ(lastLine(replayed.out), std::string("state_digest: ") + digest);
+    EXPECT_EQ(lastLine(replayed.out), lastLine(failed.out));
 }
 
 TEST_F(Replay, AWindowedMatchReplaysHeadlessToItsDigestAndInTheWindowToTheSamePictures) {

@@ -5,11 +5,30 @@
 #include <cmath>
 #include <cstring>
 
+#include <dlfcn.h>
+
 #include "engine/platform/log.h"
 
 namespace engine::sdl {
 
 namespace {
+// ALSA writes its own complaints straight to stderr while SDL looks for a card ("cannot find card
+// '0'", eight lines of them on a machine without one). Where the library is there, give it a handler
+// that keeps them to itself: whether the card opened is said once, by the backend, in our words.
+void alsaErrorsOff(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&alsaErrorsOff);
+        return true;  // the library stays loaded: it holds the handler
+    }();
+    (void)done;
+}
+
 int mixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -18,6 +37,7 @@ int mixVolume(float v) {
 MixerDevice::~MixerDevice() {
     for (auto& [clip, job] : rendering_) job.wait();
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     voices_.clear();
     for (auto& [clip, c] : chunks_) {
@@ -31,8 +51,10 @@ MixerDevice::~MixerDevice() {
 
 bool MixerDevice::open() {
     if (open_) return true;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Floats: the sum of the voices is not cut at full scale before the limiter has seen it.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -42,11 +64,22 @@ bool MixerDevice::open() {
     frequency_ = frequency;
     format_ = format;
     channels_ = channels;
+    if (format_ == AUDIO_F32SYS) {
+        limiter_ = std::make_unique<SoftLimiter>(frequency_, channels_);
+        Mix_SetPostMix(&MixerDevice::limitMix, this);
+    }
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kLoopChannels);
     owner_.assign(kChannels, 0);
     open_ = true;
     return true;
+}
+
+void MixerDevice::limitMix(void* self, Uint8* stream, int bytes) {
+    auto* device = static_cast<MixerDevice*>(self);
+    if (!device->limiter_ || bytes <= 0) return;
+    device->limiter_->process(reinterpret_cast<float*>(stream),
+                              static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
 Mix_Chunk* MixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip) {

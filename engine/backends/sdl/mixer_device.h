@@ -8,6 +8,10 @@
 // A long clip heard for the first time (the music) is synthesised on a worker thread, so starting
 // the game does not wait for it: its voice counts as playing from the start and is heard as soon as
 // the samples are ready. Short effects are made at once: they are quick and must not lag.
+//
+// The mixer mixes in floats, which a sum of voices may take past full scale without being cut;
+// a SoftLimiter (engine/audio/limiter.h) then brings every buffer below full scale before the card
+// gets it, so loud moments are turned down instead of clipped.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/limiter.h"
 
 namespace engine::sdl {
 
@@ -50,6 +55,8 @@ class MixerDevice final : public AudioDevice {
 
     std::size_t activeVoices() const { return voices_.size(); }
     std::size_t cachedClips() const { return chunks_.size(); }
+    /// The sample format the mixer mixes in (AUDIO_F32SYS once open).
+    Uint16 format() const { return format_; }
 
   private:
     struct Chunk {
@@ -73,6 +80,7 @@ class MixerDevice final : public AudioDevice {
     void dropExpiredChunks();
     bool begin(Voice& v);  // puts a voice whose chunk is ready on a channel
     void startPending();
+    static void limitMix(void* self, Uint8* stream, int bytes);  // the mixer's post-mix step
 
     bool open_ = false;
     int frequency_ = 0, channels_ = 0;
@@ -83,6 +91,7 @@ class MixerDevice final : public AudioDevice {
     std::vector<VoiceId> owner_;  // per channel: the voice on it (0: none)
     std::unordered_map<const AudioClip*, Chunk> chunks_;
     std::unordered_map<const AudioClip*, std::future<void>> rendering_;  // clips being synthesised
+    std::unique_ptr<SoftLimiter> limiter_;                               // used on the mixer's thread only
 };
 
 }  // namespace engine::sdl

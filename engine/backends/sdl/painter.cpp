@@ -299,15 +299,20 @@ void Painter::text(const TextDraw& t) {
     batch_.triangle(idx[0], idx[2], idx[3]);
 }
 
-void Painter::label(std::string_view text, const glm::vec3& world, float worldSize, const Color& color,
-                    const CameraProjection& camera) {
-    const glm::vec2 s(camera.project(world));
-    TextDraw t;
-    t.text = text;
-    t.fontSize = worldSize * camera.pixelsPerUnit();
-    t.rect = ScreenRect{s.x - 2000, s.y - t.fontSize, 4000, 2 * t.fontSize};
-    t.color = color;
-    this->text(t);
+void Painter::label(const TextDraw& t) {
+    TextDraw d = t;
+    d.horizontal = TextAlign::Center;
+    d.vertical = 1;
+    // The text's rectangle is centred on the point; a wide one keeps it on one line.
+    const float cx = t.rect.x + t.rect.width / 2;
+    d.rect = ScreenRect{cx - 2000, t.rect.y, 4000, t.rect.height};
+    const float off = std::max(1.0f, t.fontSize * 0.07f);
+    TextDraw shadow = d;
+    shadow.color = Color{0, 0, 0, 0.6f * t.color.a};
+    shadow.rect.x += off;
+    shadow.rect.y -= off;
+    text(shadow);
+    text(d);
 }
 
 }  // namespace engine::sdl

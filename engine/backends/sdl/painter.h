@@ -130,9 +130,9 @@ class Painter {
                    const CameraProjection& camera);
     void image(const ImageDraw& image);
     void text(const TextDraw& text);
-    /// A text centred on a world point (the monsters' level labels), `worldSize` units tall.
-    void label(std::string_view text, const glm::vec3& world, float worldSize, const Color& color,
-               const CameraProjection& camera);
+    /// A label of the scene (the monsters' levels): the text centred in its rectangle with a soft
+    /// dark shadow under it, so it reads on any ground.
+    void label(const TextDraw& text);
 
     Lighting& lighting() { return lighting_; }
     GeometryBatch& batch() { return batch_; }

@@ -89,7 +89,69 @@ std::size_t SceneRenderer::coveringItem(const ScreenInfo& screen) {
 void SceneRenderer::drawWorld(const DrawList& list, bool withGround) {
     const CameraProjection camera = projectionOf(list);
     if (withGround && ground_.enabled) painter_.ground(camera, ground_.a, ground_.b, ground_.tileSize);
-    for (const DrawItem& item : list.items) drawItem(item, camera, 1.0f);
+    for (const DrawItem& item : list.items)
+        if (item.kind != DrawKind::Label) drawItem(item, camera, 1.0f);
+    placeLabels(list, camera);
+    for (const PlacedLabel& l : labels_) {
+        const DrawItem& item = *l.item;
+        TextDraw t;
+        t.text = item.text;
+        t.rect = l.rect;
+        t.fontSize = l.rect.height;
+        t.color = item.color.withAlpha(item.alpha * l.alpha);
+        t.bold = item.bold;
+        painter_.label(t);
+    }
+}
+
+void SceneRenderer::placeLabels(const DrawList& list, const CameraProjection& camera) {
+    labels_.clear();
+    for (const DrawItem& item : list.items) {
+        if (item.kind != DrawKind::Label || item.alpha <= 0) continue;
+        const float scale = glm::length(glm::vec3(item.world[1]));
+        const float px = item.textSize * scale * camera.pixelsPerUnit();
+        if (px < 1) continue;
+        const glm::vec2 at(camera.project(glm::vec3(item.world[3])));
+        // A line's width from its length: the labels are short Latin texts ("Level 12").
+        const float w = px * (item.bold ? 0.64f : 0.58f) * static_cast<float>(item.text.size());
+        labels_.push_back({&item, ScreenRect{at.x - w / 2, at.y - px / 2, w, px}, 1.0f});
+    }
+    // The list is back to front: the nearest of a priority is last, so it is placed first.
+    std::stable_sort(labels_.begin(), labels_.end(), [](const PlacedLabel& a, const PlacedLabel& b) {
+        return a.item->priority > b.item->priority;
+    });
+    auto overlaps = [](const ScreenRect& a, const ScreenRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    auto clear = [&](const ScreenRect& r, std::size_t placed) {
+        for (std::size_t j = 0; j < placed; ++j)
+            if (overlaps(r, labels_[j].rect)) return false;
+        return true;
+    };
+    // Within one priority the nearest goes first: walk each run of equal priority from its end.
+    for (std::size_t begin = 0; begin < labels_.size();) {
+        std::size_t end = begin;
+        while (end < labels_.size() && labels_[end].item->priority == labels_[begin].item->priority) ++end;
+        std::reverse(labels_.begin() + static_cast<std::ptrdiff_t>(begin),
+                     labels_.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
+    }
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        PlacedLabel& l = labels_[i];
+        if (clear(l.rect, i)) continue;
+        bool moved = false;
+        for (float shift : {1.05f, -1.05f}) {
+            ScreenRect r = l.rect;
+            r.y += shift * r.height;
+            if (clear(r, i)) {
+                l.rect = r;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) l.alpha = 0.35f;  // under one that matters more: still there, not in the way
+    }
+    std::reverse(labels_.begin(), labels_.end());  // drawn lowest first, so the first placed is on top
 }
 
 void SceneRenderer::drawItem(const DrawItem& item, const CameraProjection& camera, float alpha) {
@@ -101,8 +163,15 @@ void SceneRenderer::drawItem(const DrawItem& item, const CameraProjection& camer
             break;
         case DrawKind::Label: {
             const float scale = glm::length(glm::vec3(item.world[1]));
-            painter_.label(item.text, glm::vec3(item.world[3]), item.textSize * scale,
-                           item.color.withAlpha(a), camera);
+            const float px = item.textSize * scale * camera.pixelsPerUnit();
+            const glm::vec2 at(camera.project(glm::vec3(item.world[3])));
+            TextDraw t;
+            t.text = item.text;
+            t.rect = ScreenRect{at.x - 2000, at.y - px / 2, 4000, px};
+            t.fontSize = px;
+            t.color = item.color.withAlpha(a);
+            t.bold = item.bold;
+            painter_.label(t);
             break;
         }
         case DrawKind::Particle:

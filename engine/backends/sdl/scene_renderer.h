@@ -3,7 +3,8 @@
 // drawing order, each first clearing to its clear colour unless that is transparent. A camera of
 // the "UI" layer draws the UI draw list (canvas images, text, and the 3D models under UI nodes in
 // their place in the UI order, each model's triangles sorted together); any other camera draws its
-// world draw list back to front (the battle camera lays a ground first). With no UI camera the UI
+// world draw list back to front (the battle camera lays a ground first), its 3D labels last, over
+// every mesh, by priority (crowded ones give way, see placeLabels). With no UI camera the UI
 // is drawn last, over everything. What an opaque full-screen UI image hides (the field under a
 // panel's background) is not drawn at all. The lists keep their storage between frames. Main thread
 // only.
@@ -44,6 +45,10 @@ class SceneRenderer {
 
   private:
     void drawWorld(const DrawList& list, bool withGround);
+    /// Places the list's labels on screen, the highest priority (then the nearest) first: a label
+    /// that would overlap one placed before it moves a line up or down where that is free, else it
+    /// is drawn faint under it. Fills labels_ in drawing order (lowest priority first).
+    void placeLabels(const DrawList& list, const CameraProjection& camera);
     void drawItem(const DrawItem& item, const CameraProjection& camera, float alpha);
     static constexpr std::size_t noCover = static_cast<std::size_t>(-1);
     /// The last UI item that hides the whole screen (an opaque full-screen image), or noCover.
@@ -60,6 +65,12 @@ class SceneRenderer {
     DrawList world_;
     UiDrawList ui_;
     int openGroup_ = -1;  // the UI model group whose triangles are being gathered
+    struct PlacedLabel {
+        const DrawItem* item;
+        ScreenRect rect;  // screen pixels, where it is drawn
+        float alpha;
+    };
+    std::vector<PlacedLabel> labels_;  // scratch, kept between frames
 };
 
 }  // namespace engine::sdl

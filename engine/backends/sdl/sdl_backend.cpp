@@ -98,6 +98,14 @@ bool SdlBackend::open(const SdlConfig& config) {
               static_cast<int>(std::lround(1.0 / refreshPeriod_)), vsyncActive_ ? ", vsync" : "");
 
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) log::warn("PNG support is missing: {}", IMG_GetError());
+    if (!config.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(config.icon.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log::warn("the window icon {} cannot be read: {}", config.icon, IMG_GetError());
+        }
+    }
     fonts_ = std::make_unique<FontSet>();
     fonts_->load();
     painter_ = std::make_unique<Painter>(renderer_, *fonts_);
@@ -129,7 +137,8 @@ void SdlBackend::attach(Engine& engine) {
             engine.audio().setDevice(std::move(device));
         } else {
             // Voices still keep time on the engine's silent device, so the game behaves the same.
-            log::warn("no sound device ({}); the game runs silent", SDL_GetError());
+            log::warn("no sound device: the game runs silent");
+            log::info("sound: {}", SDL_GetError());
         }
     }
     engine.vibration().setMotor([this](float seconds) { shake(seconds); });
@@ -175,7 +184,11 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
             quit_ = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+            // Escape is the desktop's Back; a phone's Back key arrives as AC_BACK.
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                engine.input().pressBack();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             hidden_ = true;
@@ -201,6 +214,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimized_ = true;
+                    engine.input().loseFocus();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -216,6 +230,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focusLost_ = true;
+                    engine.input().loseFocus();  // the match pauses behind its overlay
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focusLost_ = false;

@@ -240,26 +240,56 @@ TEST_F(DesktopNativeTest, FullScreenAdsAreCappedBannersToggleToastsAndJumpsAreKe
     EXPECT_EQ(log.count(engine::LogLevel::Warning, "AdHandle.ShowRocket: no such native method"), 1u);
 }
 
-TEST_F(DesktopNativeTest, InteractiveCardsCoverTheGameUntilClosedAndKeepToTheirCap) {
+TEST_F(DesktopNativeTest, InteractiveCardsCloseThemselvesOrAtAClickAndKeepToTheirCap) {
+    // Nobody touches: the card goes by itself after its few seconds.
     DesktopNativeConfig config;
-    config.cardCloseDelay = 60;  // the close control is not there yet
+    config.cardSeconds = 0.05;
     auto native = install(config);
     engine::NativeBridge::callStatic("AdHandle", "ShowFullInterstitialAd");
     EXPECT_TRUE(eng().suspended());
-    native->pressClose();
-    frames(2);
-    EXPECT_TRUE(eng().suspended()) << "a card cannot be closed before its close control shows";
+    framesUntilResumed();
+    EXPECT_FALSE(native->screenShowing());
 
-    config.cardCloseDelay = 0;
+    // A click anywhere on it closes it at once, when the finger lifts; the click stays with the ad.
+    config.cardSeconds = 60;
     native = install(config);
     engine::NativeBridge::callStatic("AdHandle", "ShowSplashAd");
+    frames(2);
     EXPECT_TRUE(native->screenShowing());
+    const double gameTime = eng().time().time;
+    eng().input().pointerDown(200, 300);
+    frames(3);
+    EXPECT_TRUE(eng().suspended()) << "it closes when the finger lifts";
+    eng().input().pointerUp(200, 300);
+    framesUntilResumed();
+    EXPECT_DOUBLE_EQ(eng().time().time, gameTime) << "the click was the ad's: no game frame ran with it";
+
+    native = install(config);
+    engine::NativeBridge::callStatic("AdHandle", "ShowSplashAd");
     native->pressClose();
     EXPECT_FALSE(native->screenShowing());
-    EXPECT_FALSE(eng().suspended()) << "the first stand-in let the engine go when it was replaced";
+    EXPECT_FALSE(eng().suspended());
     engine::NativeBridge::callStatic("AdHandle", "ShowInterstitialAd");
     EXPECT_FALSE(eng().suspended()) << "within a minute of the last card: skipped";
     EXPECT_EQ(native->interstitialsSkipped(), 1);
+}
+
+TEST_F(DesktopNativeTest, AVideoOfferedByAToastKeepsItAsItsCaption) {
+    DesktopNativeConfig config;
+    config.videoSeconds = 60;
+    auto native = install(config);
+    engine::NativeBridge::callStatic("AdHandle", "ShowToast", {"Watch to get a black hole"});
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, std::make_shared<GameListener>());
+    engine::OverlayDrawList overlay;
+    for (int i = 0; i < 3; ++i) {  // the whole video long, not only the toast's two seconds
+        frames(1);
+        engine::buildNativeOverlay(eng().screen(), overlay);
+        EXPECT_EQ(std::count_if(overlay.items.begin(), overlay.items.end(),
+                                [](const auto& item) { return item.text == "Watch to get a black hole"; }),
+                  1);
+    }
+    native->pressClose();
+    framesUntilResumed();
 }
 
 TEST_F(DesktopNativeTest, GoingWhileAVideoShowsStillAnswersItsCaller) {

@@ -146,6 +146,7 @@ TEST_F(WidgetsTest, DrawListFollowsSiblingOrderAndMultipliesGroupAlpha) {
         engine::ScreenInfo s;
         s.width = 1080;
         s.height = 1920;
+        s.safeArea = {0, 0, 1080, 1920};
         backend().setScreen(s);
     }
     engine::UiDrawList list;

@@ -50,7 +50,7 @@ TEST(LanguageTable, KeysCarryNoPrefixAndEveryRowHasSixEntries) {
         }
     }
     EXPECT_EQ(pictures, 35u);
-    EXPECT_EQ(rows, 38u);
+    EXPECT_EQ(rows, 42u);
 }
 
 TEST(LanguageTable, MessageTextsAreKeyedByTheirChinese) {

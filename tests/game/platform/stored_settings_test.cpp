@@ -54,7 +54,9 @@ TEST_F(StoredSettingsTest, StartupReadsTheLanguageAndFlushes) {
     engine::LogCapture log;
     EXPECT_EQ(keys::readStartupLanguage(), 3);
     EXPECT_EQ(storedInt(keys::languageType, 99), 3);
-    EXPECT_EQ(log.count(engine::LogLevel::Error, "3"), 1u);
+    // Said in words and at info level: a clean start reports no error.
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "language: 3 (Japanese)"), 1u);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, ""), 0u);
 }
 
 TEST_F(StoredSettingsTest, OddStoredIntegersReadAsSafeValues) {

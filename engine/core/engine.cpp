@@ -45,7 +45,7 @@ bool Engine::frame() {
     // Platform events first, so everything below sees this frame's input.
     input_.beginFrame();
     backend_->pollEvents(*this);
-    if (backend_->quitRequested()) return false;
+    if (quitRequested()) return false;
     // A native screen covering the game takes this frame's input and real time and is drawn over
     // the frozen game; the game itself waits, so no game time passes.
     if (suspended()) {

@@ -46,7 +46,12 @@ class Engine {
     static Engine& current();
     static bool hasCurrent();
 
-    /// Runs one frame. Returns false once the backend asks to quit.
+    /// The game asks to end (the player quit from its home screen): frame() returns false from the
+    /// next frame on, as when the window is closed.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_ || backend_->quitRequested(); }
+
+    /// Runs one frame. Returns false once the backend or the game asks to quit.
     bool frame();
     /// Runs frames until `n` have run or the backend asks to quit.
     void runFrames(int n);
@@ -119,6 +124,7 @@ class Engine {
     Engine* previous_ = nullptr;
     int suspendDepth_ = 0;
     float bottomInset_ = 0.0f;
+    bool quitRequested_ = false;
     FrameTap* tap_ = nullptr;
 };
 

@@ -101,7 +101,8 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
     /// The event texts of an analytics file, oldest first. Damaged lines (a last line cut short, a
     /// line that is no event) are skipped and counted in `skipped`.
-    static std::vector<std::string> readEventLog(const std::filesystem::path& file, std::size_t* skipped = nullptr);
+    static std::vector<std::string> readEventLog(const std::filesystem::path& file,
+                                                 std::size_t* skipped = nullptr);
 
   private:
     enum class Screen { None, Video, Card };
@@ -141,7 +142,7 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     std::string videoCaption_;          // what the video showing gives, when the game said so
     Engine* bannerEngine_ = nullptr;    // the engine whose safe area the banner's strip is taken from
     std::vector<ScreenRect> controls_;  // scratch: where toasts must not lie
-    double shownAt_ = 0;  // on clock_
+    double shownAt_ = 0;                // on clock_
     std::shared_ptr<NativeListener> videoListener_;
     Engine* suspended_ = nullptr;
     std::thread delivery_;

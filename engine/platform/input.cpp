@@ -2,12 +2,14 @@
 
 namespace engine {
 
-static_assert(static_cast<int>(InputObserver::Action::Down) == 0 && static_cast<int>(InputObserver::Action::Move) == 1 &&
+static_assert(static_cast<int>(InputObserver::Action::Down) == 0 &&
+              static_cast<int>(InputObserver::Action::Move) == 1 &&
               static_cast<int>(InputObserver::Action::Up) == 2);
 
 void Input::beginFrame() {
     wentDown_ = false;
     wentUp_ = false;
+    back_ = focusLost_ = false;
     framePosition_ = position_;
     drain();
 }
@@ -27,6 +29,9 @@ void Input::pointerUp(float x, float y) {
 }
 
 void Input::drain() {
+    back_ = back_ || backQueued_;
+    focusLost_ = focusLost_ || focusQueued_;
+    backQueued_ = focusQueued_ = false;
     std::size_t i = 0;
     for (; i < pending_.size(); ++i) {
         const Pending& p = pending_[i];

@@ -50,6 +50,11 @@ class Input {
     void pointerMove(float x, float y);
     void pointerUp(float x, float y);
 
+    /// The app's Back (Escape on the desktop, the phone's Back key) was pressed.
+    void pressBack() { backQueued_ = true; }
+    /// The window lost the focus (the app went to the background); it shows when the game runs again.
+    void loseFocus() { focusQueued_ = true; }
+
     /// Drops what was fed and not yet taken in (a replay drops the window's live pointer).
     void discardPending() { pending_.clear(); }
 
@@ -63,6 +68,11 @@ class Input {
     int touchCount() const { return (held_ || wentUp_) ? 1 : 0; }
     /// The touch at `index`; only index 0 exists (see touchCount). Others read as an ended touch.
     Touch touch(int index) const;
+
+    /// Back was pressed this frame (one edge per press).
+    bool backPressed() const { return back_; }
+    /// The app was away (the focus lost) since the previous frame the game ran.
+    bool focusWasLost() const { return focusLost_; }
 
     // ---- read by the event system
     bool pressed() const { return held_; }
@@ -89,6 +99,8 @@ class Input {
     glm::vec2 pressPosition_{0.0f};
     std::vector<Pending> pending_;  // fed and not yet taken in, in order
     InputObserver* observer_ = nullptr;
+    bool back_ = false, backQueued_ = false;
+    bool focusLost_ = false, focusQueued_ = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "game/core/GameApp.h"
 #include "game/core/GameConstant.h"
 #include "game/platform/ResourceManager.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/Panel.h"
 
 using com::Tarnwick::game::GameApp;
@@ -14,6 +15,8 @@ using com::Tarnwick::game::GameApp;
 void PanelManager::InitGraphic() {
     myCanvas = engine::scene().findWithTag("Canvas");
     if (!myCanvas) engine::log::error("Can't find Canvas");
+    // Back (Escape, the phone's key) and the return from the background, on every screen.
+    if (myCanvas && !myCanvas->getComponent<BackKey>()) myCanvas->addComponent<BackKey>();
     isShowReady = true;
 }
 

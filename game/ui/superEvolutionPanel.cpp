@@ -77,6 +77,15 @@ void superEvolutionPanel::Show(const OptionalPanelArgs&) {
     TalkingHandle::OnEvent(std::vector<std::string>{"fightBtn", "点击战斗！"});
 }
 
+void superEvolutionPanel::backHome() {
+    if (starting_ || video.pending()) return;
+    GameApp::GetInstance();
+    GameApp::soundManager->playBtnClick();
+    auto* pm = PanelManager::Instance();
+    pm->hideUI(PANEL_NAME::superEvolutionPanel);
+    pm->showUI(PANEL_NAME::choosePanel);
+}
+
 void superEvolutionPanel::normalStart() {
     if (starting_ || video.pending()) return;
     GameApp::GetInstance();

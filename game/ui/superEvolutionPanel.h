@@ -33,6 +33,8 @@ class superEvolutionPanel : public Panel {
     void normalStart();
     void superStart();
     void showGameScenePanel();
+    /// Back: home again, unless a start is already on its way.
+    void backHome();
 
     RewardedVideo video;
 

@@ -721,3 +721,120 @@ TEST_F(ScreensFlow, ToastsSpeakTheCurrentLanguage) {
 
 }  // namespace
 }  // namespace fenroot::test
+
+namespace fenroot::test {
+namespace {
+
+// Back (Escape on the desktop, the phone's Back key) on every screen, as a player presses it.
+TEST_F(ScreensFlow, BackGoesBackOnEveryScreen) {
+    auto back = [&] {
+        g().engine().input().pressBack();
+        g().frames(1);
+    };
+    auto toastCount = [&] { return g().toasts().size(); };
+
+    // Cards over home close; settings and super-evolution lead home.
+    ASSERT_TRUE(g().press("Canvas/choosePanel/noAdBtn"));
+    ASSERT_TRUE(open(PANEL_NAME::noAdPanel));
+    back();
+    EXPECT_FALSE(open(PANEL_NAME::noAdPanel));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel)) << "the card closed, the screen under it stays";
+    ASSERT_TRUE(g().press("Canvas/choosePanel/settingBtn"));
+    back();
+    EXPECT_FALSE(open(PANEL_NAME::SettingPanel));
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    ASSERT_TRUE(g().press("Canvas/choosePanel/startBtn"));
+    g().advance(0.5);
+    back();
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    EXPECT_FALSE(open(PANEL_NAME::superEvolutionPanel));
+
+    // In a match: paused behind the pause overlay, with no advertisement; a touch plays on.
+    startNormalMatch();
+    const int ads = g().native().interstitialsShown();
+    g().advance(1.0);
+    back();
+    EXPECT_TRUE(active("Canvas/gameScenePanel/stopMask"));
+    EXPECT_EQ(g().engine().time().timeScale, 0.0f);
+    g().advance(8.0);
+    EXPECT_EQ(g().native().interstitialsShown(), ads) << "this pause shows no advertisement";
+    EXPECT_TRUE(open(PANEL_NAME::gameScenePanel));
+    g().pointerDown({360, 600});
+    g().frames(2);
+    g().pointerUp({360, 600});
+    g().frames(1);
+    EXPECT_FALSE(active("Canvas/gameScenePanel/stopMask"));
+    EXPECT_EQ(g().engine().time().timeScale, 1.0f);
+
+    // The revive offer: its countdown decides, Back does nothing.
+    die();
+    back();
+    EXPECT_TRUE(open(PANEL_NAME::resurgencePanel));
+    g().advance(5.2);
+    ASSERT_TRUE(open(PANEL_NAME::gameOverPanel));
+    // The settlement: home, once its Continue shows.
+    back();
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel)) << "not before Continue is offered";
+    g().advance(2.1);
+    back();
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    EXPECT_FALSE(open(PANEL_NAME::gameOverPanel));
+
+    // The victory card goes on to the settlement as its button does.
+    startNormalMatch();
+    hud().showGameSuccessPanel();
+    ASSERT_TRUE(open(PANEL_NAME::victoryPanel));
+    back();
+    EXPECT_FALSE(open(PANEL_NAME::victoryPanel));
+    EXPECT_TRUE(open(PANEL_NAME::gameOverPanel));
+    g().advance(2.1);
+    back();
+    ASSERT_TRUE(open(PANEL_NAME::choosePanel));
+
+    // Home: a toast says a second Back quits; only a second one within two seconds does.
+    const std::size_t before = toastCount();
+    back();
+    ASSERT_EQ(toastCount(), before + 1);
+    EXPECT_EQ(g().toasts().back(), "Press Back again to quit");
+    EXPECT_FALSE(g().engine().quitRequested());
+    g().advance(2.5);
+    back();
+    EXPECT_FALSE(g().engine().quitRequested()) << "too late: this one only asks again";
+    EXPECT_EQ(toastCount(), before + 2);
+    g().advance(1.0);
+    back();
+    EXPECT_TRUE(g().engine().quitRequested());
+    EXPECT_FALSE(g().engine().frame()) << "the game ends as when its window is closed";
+}
+
+// Losing the focus mid-match (another window, the phone's home key) and coming back: the match
+// waits behind its pause overlay until the player touches, instead of going on mid-fight.
+TEST_F(ScreensFlow, AMatchBackFromTheBackgroundWaitsPausedForATouch) {
+    startNormalMatch();
+    g().advance(1.0);
+    g().engine().input().loseFocus();
+    g().frames(1);
+    EXPECT_TRUE(active("Canvas/gameScenePanel/stopMask"));
+    const double gameTime = g().engine().time().time;
+    g().advance(3.0);
+    EXPECT_DOUBLE_EQ(g().engine().time().time, gameTime) << "no game time passes until the touch";
+    g().pointerDown({360, 600});
+    g().frames(1);
+    EXPECT_FALSE(active("Canvas/gameScenePanel/stopMask"));
+    g().pointerUp({360, 600});
+    g().advance(0.5);
+    EXPECT_GT(g().engine().time().time, gameTime);
+
+    // On home, the focus coming back changes nothing.
+    die();
+    g().advance(5.2);
+    g().advance(2.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    g().engine().input().loseFocus();
+    g().frames(1);
+    EXPECT_TRUE(open(PANEL_NAME::choosePanel));
+    EXPECT_EQ(g().engine().time().timeScale, 1.0f);
+}
+
+}  // namespace
+}  // namespace fenroot::test

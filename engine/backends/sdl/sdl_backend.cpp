@@ -176,7 +176,11 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
             quit_ = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+            // Escape is the desktop's Back; a phone's Back key arrives as AC_BACK.
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                engine.input().pressBack();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             hidden_ = true;
@@ -202,6 +206,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimized_ = true;
+                    engine.input().loseFocus();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -217,6 +222,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focusLost_ = true;
+                    engine.input().loseFocus();  // the match pauses behind its overlay
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focusLost_ = false;

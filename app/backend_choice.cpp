@@ -14,17 +14,18 @@
 namespace fenroot::app {
 
 namespace {
-std::unique_ptr<engine::Backend> makeWindow(const Options& o) {
+std::unique_ptr<engine::Backend> makeWindow(const Options& o, const std::filesystem::path& icon) {
     engine::sdl::SdlConfig config;
     config.windowWidth = o.windowWidth;
     config.windowHeight = o.windowHeight;
     config.fullscreen = o.fullscreen;
     config.runInBackground = o.runInBackground;
+    config.icon = icon.string();
     return engine::sdl::SdlBackend::create(config);
 }
 }  // namespace
 
-std::unique_ptr<engine::Backend> makePictureBackend(const char* title) {
+std::unique_ptr<engine::Backend> makePictureBackend(const char* title, const std::filesystem::path& icon) {
     engine::sdl::SdlConfig config;
     config.windowWidth = 720;
     config.windowHeight = 1280;
@@ -32,6 +33,7 @@ std::unique_ptr<engine::Backend> makePictureBackend(const char* title) {
     config.vsync = false;
     config.audio = false;
     config.title = title;
+    config.icon = icon.string();
     return engine::sdl::SdlBackend::create(config);
 }
 
@@ -48,13 +50,13 @@ std::filesystem::path defaultDataDir() {
 namespace fenroot::app {
 
 namespace {
-std::unique_ptr<engine::Backend> makeWindow(const Options&) {
+std::unique_ptr<engine::Backend> makeWindow(const Options&, const std::filesystem::path&) {
     engine::log::error("this build has no window; run with --headless");
     return nullptr;
 }
 }  // namespace
 
-std::unique_ptr<engine::Backend> makePictureBackend(const char*) {
+std::unique_ptr<engine::Backend> makePictureBackend(const char*, const std::filesystem::path&) {
     engine::log::error("this build has no renderer (it was built without SDL)");
     return nullptr;
 }
@@ -69,9 +71,9 @@ std::filesystem::path defaultDataDir() {
 
 #endif
 
-std::unique_ptr<engine::Backend> makeBackend(const Options& o) {
+std::unique_ptr<engine::Backend> makeBackend(const Options& o, const std::filesystem::path& icon) {
     if (o.headless) return std::make_unique<engine::HeadlessBackend>();
-    return makeWindow(o);
+    return makeWindow(o, icon);
 }
 
 }  // namespace fenroot::app

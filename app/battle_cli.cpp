@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/help_groups.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
@@ -22,9 +23,13 @@ namespace fenroot::app {
 
 void addBattleOptions(CLI::App& cli, BattleCli& out) {
     cli.add_option("--battle", out.battle, "Start a match at this monster id (1-20) straight away")
-        ->check(CLI::Range(1, 20));
+        ->type_name("ID")
+        ->check(CLI::Range(1, 20).description(""))
+        ->group(kPlayGroup);
     cli.add_option("--render-models", out.renderModels,
-                   "Write a contact sheet of the monsters and props to this PNG file, then quit");
+                   "Write a contact sheet of the monsters and props to this PNG file,\nthen quit")
+        ->type_name("FILE")
+        ->group(kToolsGroup);
 }
 
 namespace {

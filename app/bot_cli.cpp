@@ -6,6 +6,7 @@
 
 #include "app/bench_report.h"
 #include "app/bot.h"
+#include "app/help_groups.h"
 #include "engine/core/engine.h"
 
 namespace fenroot::app {
@@ -16,15 +17,17 @@ constexpr double kBenchSeconds = 600.0;  // a ten-minute session
 
 void addBotOptions(CLI::App& cli, BotCli& out, bool& headless, double& seconds) {
     cli.add_flag("--bot", out.bot,
-                 "Let the autoplay bot play: home, a match, revive or settlement, and again");
+                 "Let the autoplay bot play: home, a match, revive or settlement, and again")
+        ->group(kTestingGroup);
     cli.add_flag_callback(
-        "--bench",
-        [&out, &headless, &seconds] {
-            out.bench = true;
-            headless = true;
-            if (seconds <= 0) seconds = kBenchSeconds;
-        },
-        "Play a headless session with the bot (--seconds, default 600) and print the performance report");
+           "--bench",
+           [&out, &headless, &seconds] {
+               out.bench = true;
+               headless = true;
+               if (seconds <= 0) seconds = kBenchSeconds;
+           },
+           "Play a headless session with the bot (--seconds, default 600) and\nprint the performance report")
+        ->group(kTestingGroup);
 }
 
 int runBotCli(engine::Engine& engine, const BotCli& options, std::uint64_t seed, double seconds) {

@@ -2,11 +2,13 @@
 // the assets, builds the start scene and runs the frame loop until the window closes, the asked-for
 // time is up or the script ends.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 
+#include "app/asset_folder.h"
 #include "app/backend_choice.h"
 #include "app/fallback_scene.h"
 #include "app/option_checks.h"
@@ -27,15 +29,6 @@ using fenroot::app::Options;
 namespace fs = std::filesystem;
 
 constexpr const char* kLanguageKey = "languageType";  // the game's stored language
-
-// The installed assets beside the program, else the source tree's.
-fs::path defaultAssetsDir(const char* argv0) {
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    const fs::path installed = (ec ? fs::path(argv0) : exe).parent_path() / "../share/fenroot/assets";
-    if (fs::is_directory(installed / "scenes", ec)) return installed;
-    return FENROOT_SOURCE_ASSETS;
-}
 
 // A bench starts from fresh settings, so the same seed plays the same session every time (the stored
 // weight factor and records change play) and the player's own records stay untouched; a replay plays
@@ -70,14 +63,20 @@ void runLoop(engine::Engine& eng, const Options& o, const fenroot::app::ReplaySe
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (int code = 0; fenroot::app::runPanelCli(argc, argv, code)) return code;
     const auto parsed = fenroot::app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;
     engine::LogLevel level = engine::LogLevel::Warning;
     engine::log::parseLevel(o.logLevel, level);
     engine::log::setLevel(level);
-    const fs::path assetsRoot = o.assetsDir.empty() ? defaultAssetsDir(argv[0]) : fs::path(o.assetsDir);
+    const auto assets = fenroot::app::findAssets(o.assetsDir, std::getenv(fenroot::app::kAssetsVariable),
+                                                 fenroot::app::programFile(argv[0]));
+    if (!assets.folder) {
+        std::fprintf(stderr, "fenroot: %s\n", assets.problem.c_str());
+        return 2;
+    }
+    if (!o.renderPanel.empty()) return fenroot::app::runPanelCli(o, *assets.folder);
+    const fs::path& assetsRoot = *assets.folder;
     std::optional<engine::replay::Replay> replay;
     if (!o.replay.replay.empty() && !(replay = fenroot::app::loadReplay(o.replay, assetsRoot))) return 2;
     // A replay plays with what its run had: the seed, the language, the stored settings.
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
     std::optional<fs::path> dataFolder;
     if (needsDataFolder(o) && !(dataFolder = chooseDataFolder(o))) return 1;
 
-    auto backend = fenroot::app::makeBackend(o);
+    auto backend = fenroot::app::makeBackend(o, fenroot::app::windowIconFile(assetsRoot));
     if (!backend) {
         std::fprintf(stderr,
                      "fenroot: no window could be opened (see the log above); --headless runs without one\n");

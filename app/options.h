@@ -29,7 +29,12 @@ struct Options {
     BattleCli battleCli;  // --battle, --render-models
     BotCli bot;           // --bot, --bench
     ReplayCli replay;     // --record, --replay
+    // --render-panel NAME FILE; empty: none
+    std::string renderPanel, renderPanelFile;
 };
+
+/// "fenroot 0.1.0 (Release build, SDL 2.26.5)": what --version prints.
+std::string versionText();
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now
 /// (0 after --help or --version, 2 after a bad value; the message is already printed).

@@ -1,9 +1,13 @@
 #pragma once
-// The panel renderer of the command line: `fenroot --render-panel NAME [--lang N] FILE.png`.
+// The panel renderer of the command line: `fenroot --render-panel NAME FILE.png`.
+#include <filesystem>
+
+#include "app/options.h"
+
 namespace fenroot::app {
 
-/// Handles the command line when it asks for --render-panel: renders and returns true, with the
-/// program's exit code in `exitCode` (0 written, 1 failed, 2 bad arguments). False otherwise.
-bool runPanelCli(int argc, char** argv, int& exitCode);
+/// Renders the panel that --render-panel names over the home screen and writes the picture; the
+/// program's exit code: 0 written, 1 failed, 2 no such panel.
+int runPanelCli(const Options& options, const std::filesystem::path& assets);
 
 }  // namespace fenroot::app

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/help_groups.h"
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
@@ -134,17 +135,24 @@ bool settlementShowing() {
 }  // namespace
 
 void addReplayOptions(CLI::App& cli, ReplayCli& out) {
-    auto* record = cli.add_option("--record", out.record, "Record the run into this replay file");
+    auto* record = cli.add_option("--record", out.record, "Record the run into this replay file")
+                       ->type_name("FILE")
+                       ->group(kTestingGroup);
     auto* replay = cli.add_option("--replay", out.replay,
-                                  "Play this replay file back (with --headless: as fast as it goes)");
+                                  "Play this replay file back (with --headless: as fast as it goes)")
+                       ->type_name("FILE")
+                       ->group(kTestingGroup);
     record->excludes(replay);
     cli.add_flag("--replay-anyway", out.anyway,
-                 "Play a replay made by another program version or with other assets")
-        ->needs(replay);
-    cli.add_option("--replay-shots", out.shots,
-                   "During a replay, write the screenshots the recorded run took into this folder")
+                 "With --replay: play a replay made by another program version or\nwith other assets")
         ->needs(replay)
-        ->check(CLI::ExistingDirectory);
+        ->group(kTestingGroup);
+    cli.add_option("--replay-shots", out.shots,
+                   "With --replay: write the screenshots the recorded run took into\nthis folder")
+        ->needs(replay)
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR")
+        ->group(kTestingGroup);
 }
 
 std::uint64_t assetsDigest(const fs::path& root) {

@@ -331,7 +331,10 @@ struct PropertyCodec<std::vector<T, A>> {
         out.reserve(v.size());
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            std::string label = "[";  // appended: GCC 12 at -O3 warns falsely on "[" + std::string
+            label += std::to_string(i);
+            label += ']';
+            FieldScope scope(ctx, std::move(label));
             CodecStored<T> item{};
             if (PropertyCodec<T>::decode(v[i], item, ctx))
                 out.push_back(std::move(item));

@@ -12,10 +12,6 @@
 #include "engine/ui/sprite_loader.h"
 #include "engine/world/animation_clip.h"
 
-#ifndef FENROOT_SOURCE_ASSETS
-#define FENROOT_SOURCE_ASSETS "assets"
-#endif
-
 namespace engine {
 
 namespace {
@@ -25,6 +21,11 @@ std::string kindName(std::type_index kind) {
     std::string name = status == 0 && demangled ? demangled : kind.name();
     std::free(demangled);
     return name;
+}
+
+std::filesystem::path& defaultRootSlot() {
+    static std::filesystem::path root = "assets";
+    return root;
 }
 }  // namespace
 
@@ -44,7 +45,15 @@ std::string LoadRequest::displayName() const {
     return std::string(path) + (name.size() > last.size() ? name.substr(last.size()) : std::string());
 }
 
-Resources::Resources() : root_(FENROOT_SOURCE_ASSETS) {
+void Resources::setDefaultRoot(std::filesystem::path root) {
+    defaultRootSlot() = std::move(root);
+}
+
+std::filesystem::path Resources::defaultRoot() {
+    return defaultRootSlot();
+}
+
+Resources::Resources() : root_(defaultRootSlot()) {
     registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
     registerSpriteLoaders(*this);
     registerAudioLoader(*this);

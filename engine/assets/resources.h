@@ -54,11 +54,17 @@ class Resources {
     template <class T>
     using Loader = std::function<std::shared_ptr<const T>(const LoadRequest&)>;
 
-    /// The root starts at the source tree's assets folder; templates are loadable from the start.
+    /// The root starts at defaultRoot(); templates are loadable from the start.
     Resources();
     ~Resources();
     Resources(const Resources&) = delete;
     Resources& operator=(const Resources&) = delete;
+
+    /// Where new stores start: "assets" under the working folder unless a program that runs from the
+    /// source checkout (the tests, the benchmarks) names its folder here first. The game itself sets
+    /// each store's root to the folder it found, so no build path is compiled into the program.
+    static void setDefaultRoot(std::filesystem::path root);
+    static std::filesystem::path defaultRoot();
 
     /// Moves the root (the cache is dropped: the same path may now mean another file).
     void setRoot(std::filesystem::path root);

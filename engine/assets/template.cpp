@@ -88,7 +88,7 @@ class Parser {
                     std::string label = "children[" + std::to_string(i) + "]";
                     if (c.is_object()) {
                         if (auto n = c.find("name"); n != c.end() && n->is_string())
-                            label += "(" + n->get<std::string>() + ")";
+                            label.append("(").append(n->get_ref<const std::string&>()).append(")");
                     }
                     FieldScope scope(ctx_, std::move(label));
                     ok &= node(c, out.children[i]);

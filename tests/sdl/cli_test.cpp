@@ -2,6 +2,8 @@
 // exit code 2, good ones run the game (headless or in an offscreen window) and do what they say.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,6 +71,10 @@ TEST_F(Cli, BadValuesStopWithOneLineAndCodeTwo) {
         "--headless --frames 2 --ads interactive",
         "--fullscreen --windowed 450x800",
         "--no-such-flag",
+        "--assets /",  // a folder, but no game assets in it
+        "--render-panel NoSuchPanel shot.png",
+        "--render-panel SettingPanel",
+        "--headless --frames 2 --render-models sheet.png",
     };
     for (const char* args : cases) {
         const Outcome r = run(args);
@@ -126,10 +132,11 @@ TEST_F(Cli, BadNumbersAndUnusableValuesStopBeforeAnythingStarts) {
         {"--headless --frames 2 --lang ''", "--lang"},
         {"--headless --frames 2 --battle 1e300", "--battle"},
         {"--headless --frames 2 --battle 21", "--battle"},
-        {"--render-panel choosePanel --assets /no/such/assets {dir}/p.png", "--assets '/no/such/assets' is not a folder"},
-        {"--render-panel choosePanel --assets {dir} {dir}/p.png", "holds no game assets"},
+        {"--render-panel choosePanel {dir}/p.png --assets /no/such/assets", "--assets"},
+        {"--render-panel choosePanel {dir}/p.png --assets {dir}", "--assets: '{dir}' holds no game assets"},
         {"--render-panel choosePanel /no/such/folder/p.png", "'/no/such/folder/p.png': its folder does not exist"},
-        {"--render-panel choosePanel --lang '' {dir}/p.png", "--lang takes 0 to 5"},
+        {"--render-panel choosePanel {dir}/p.png --lang ''", "--lang"},
+        {"--render-panel choosePanel {dir}/p.png --data-dir {file}", "--data-dir: '{file}' is not a folder"},
     };
     auto fill = [&](std::string text) {
         for (const auto& [key, value] : {std::pair<std::string, fs::path>{"{dir}", data / "empty"},
@@ -165,13 +172,55 @@ TEST_F(Cli, AnUnusableDefaultDataFolderIsAnError) {
 TEST_F(Cli, HelpAndVersionAnswerAndStop) {
     const Outcome version = run("--version");
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.output, std::string("fenroot ") + FENROOT_VERSION + "\n");
+    // "fenroot 0.1.0 (Debug build, SDL 2.26.5)"
+    EXPECT_EQ(version.output.rfind(std::string("fenroot ") + FENROOT_VERSION + " (", 0), 0u)
+        << version.output;
+    EXPECT_NE(version.output.find(" build, SDL 2."), std::string::npos) << version.output;
     const Outcome help = run("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* flag :
-         {"--windowed", "--fullscreen", "--data-dir", "--assets", "--seed", "--headless", "--seconds",
-          "--frames", "--script", "--screenshot", "--lang", "--log-level", "--run-in-background", "--ads"})
+    for (const char* flag : {"--windowed", "--fullscreen", "--data-dir", "--assets", "--seed", "--headless",
+                             "--seconds", "--frames", "--script", "--screenshot", "--lang", "--log-level",
+                             "--run-in-background", "--ads", "--render-panel NAME FILE",
+                             "--render-models FILE", "\nPlay:\n", "\nHeadless and testing:\n", "\nTools:\n"})
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
+    for (const char* noise : {"Excludes", "Needs:", " x 2"})
+        EXPECT_EQ(help.output.find(noise), std::string::npos) << noise << "\n" << help.output;
+}
+
+// The colour of the PNG's pixel at (x, y) as 0xRRGGBB; -1 when the file cannot be read.
+long pixelAt(const fs::path& file, int x, int y) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) return -1;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb || x >= rgb->w || y >= rgb->h) return SDL_FreeSurface(rgb), -1;
+    const Uint32 p = static_cast<const Uint32*>(rgb->pixels)[y * (rgb->pitch / 4) + x];
+    SDL_FreeSurface(rgb);
+    return static_cast<long>(p & 0xFFFFFF);
+}
+
+bool isHighlight(long rgb) {  // the settings panel's chosen language: a warm yellow
+    return rgb >= 0 && (rgb >> 16) > 200 && ((rgb >> 8) & 0xFF) > 150 && (rgb & 0xFF) < 120;
+}
+
+TEST_F(Cli, TheSettingPanelPictureHighlightsTheLanguageOfTheRun) {
+    // The folder's stored language is English; the run asks for Japanese and the picture shows it
+    // chosen, while the folder keeps English afterwards.
+    fs::create_directories(data);
+    std::ofstream(data / "settings.json") << R"({"languageType": 1})";
+    const fs::path shot = data / "settings.png";
+    const Outcome r = run("--render-panel SettingPanel \"" + shot.string() + "\" --lang 3 --log-level off " +
+                          dataArg() + " --assets \"" + FENROOT_SOURCE_ASSETS + "\"");
+    ASSERT_EQ(r.code, 0) << r.output;
+    // Left of the labels in the language buttons (720x1280): Japanese, then English above it.
+    EXPECT_TRUE(isHighlight(pixelAt(shot, 395, 955))) << std::hex << pixelAt(shot, 395, 955);
+    EXPECT_FALSE(isHighlight(pixelAt(shot, 395, 855))) << std::hex << pixelAt(shot, 395, 855);
+    const fs::path script = data / "lang.txt";
+    std::ofstream(script) << "frames 2\nprint-setting languageType\n";
+    const Outcome after =
+        run("--headless --log-level off " + dataArg() + " --script \"" + script.string() + "\"");
+    ASSERT_EQ(after.code, 0) << after.output;
+    EXPECT_NE(after.output.find("2: 1\n"), std::string::npos) << after.output;  // line 2 printed 1
 }
 
 TEST_F(Cli, AWindowedRunWritesItsScreenshot) {

@@ -1,4 +1,5 @@
-// Test entry: quiet log (captures still see every line; FENROOT_TEST_LOG=1 shows it), then GoogleTest.
+// Test entry: stores read the checkout's assets; quiet log (captures still see every line;
+// FENROOT_TEST_LOG=1 shows it), then GoogleTest.
 // Every test runs with its own temporary folder: TMPDIR and TEST_TMPDIR point into a fresh folder
 // under the system's one while the test runs, and the folder goes when it ends, so whatever a test
 // writes there (screenshots, settings, asset roots) never piles up. FENROOT_TEST_KEEP=1 keeps the
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/resources.h"
 #include "engine/platform/log.h"
 
 namespace {
@@ -71,6 +73,7 @@ class TestTempFolders : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    engine::Resources::setDefaultRoot(FENROOT_SOURCE_ASSETS);  // the tests read the checkout's assets
     if (!std::getenv("FENROOT_TEST_LOG")) engine::log::setLevel(engine::LogLevel::Off);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestTempFolders);
     return RUN_ALL_TESTS();

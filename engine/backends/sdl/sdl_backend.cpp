@@ -98,6 +98,14 @@ bool SdlBackend::open(const SdlConfig& config) {
               static_cast<int>(std::lround(1.0 / refreshPeriod_)), vsyncActive_ ? ", vsync" : "");
 
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) log::warn("PNG support is missing: {}", IMG_GetError());
+    if (!config.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(config.icon.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log::warn("the window icon {} cannot be read: {}", config.icon, IMG_GetError());
+        }
+    }
     fonts_ = std::make_unique<FontSet>();
     fonts_->load();
     painter_ = std::make_unique<Painter>(renderer_, *fonts_);

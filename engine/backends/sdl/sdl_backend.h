@@ -39,6 +39,7 @@ struct SdlConfig {
     double fixedStep = 0;
     bool audio = true;  // open the sound device
     const char* title = "Fenroot";
+    std::string icon;  // PNG the window shows as its icon; empty: the window system's default
 };
 
 class SdlBackend : public Backend {

@@ -21,6 +21,7 @@
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
+#include "game/core/GameComponents.h"
 #include "game/core/StateDigest.h"
 
 namespace {
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Engine eng(std::move(backend));
+    registerGameComponents(eng.components());
     eng.random().setSeed(seedGiven ? seed : 0x5EEDF00Dull);
     eng.resources().setRoot(assetsRoot);
     fenroot::app::ReplaySession session;
@@ -109,6 +111,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fenroot: the data folder %s cannot be used (see the log above)\n",
                          dataFolder->string().c_str());
             return 1;
+        } else {
+            // The game saves as it goes (a new best weight, a potion used): the disk must not
+            // hold a frame.
+            eng.settings().saveInBackground(true);
         }
         engine::replay::Header header;
         header.seed = o.seed;

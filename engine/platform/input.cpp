@@ -29,6 +29,8 @@ void Input::pointerUp(float x, float y) {
 }
 
 void Input::drain() {
+    if (observer_ && backQueued_) observer_->backTaken();
+    if (observer_ && focusQueued_) observer_->focusLossTaken();
     back_ = back_ || backQueued_;
     focusLost_ = focusLost_ || focusQueued_;
     backQueued_ = focusQueued_ = false;

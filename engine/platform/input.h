@@ -31,6 +31,9 @@ class InputObserver {
     enum class Action { Down, Move, Up };
     virtual ~InputObserver() = default;
     virtual void pointerTaken(Action action, glm::vec2 at) = 0;
+    /// The app's Back, and a lost focus, as the frame takes them in.
+    virtual void backTaken() = 0;
+    virtual void focusLossTaken() = 0;
 };
 
 class Input {
@@ -56,7 +59,10 @@ class Input {
     void loseFocus() { focusQueued_ = true; }
 
     /// Drops what was fed and not yet taken in (a replay drops the window's live pointer).
-    void discardPending() { pending_.clear(); }
+    void discardPending() {
+        pending_.clear();
+        backQueued_ = focusQueued_ = false;
+    }
 
     // ---- polled by the game
     /// The primary button (0) went down / up this frame. Other buttons are never reported.

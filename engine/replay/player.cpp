@@ -46,7 +46,13 @@ void Player::beforeInput(Engine& engine) {
             case Kind::PointerUp:
                 in.pointerUp(i.x, i.y);
                 break;
-            default:  // keys and focus: nothing in the engine takes them yet
+            case Kind::Key:
+                if (i.code == backKey) in.pressBack();
+                break;
+            case Kind::Focus:
+                if (i.code == 0) in.loseFocus();
+                break;
+            default:
                 break;
         }
     }

@@ -63,6 +63,14 @@ void Recorder::pointerTaken(Action action, glm::vec2 at) {
     body_.pointer(kind, at.x, at.y);
 }
 
+void Recorder::backTaken() {
+    if (!engine_.suspended()) body_.key(backKey);
+}
+
+void Recorder::focusLossTaken() {
+    if (!engine_.suspended()) body_.focus(false);
+}
+
 std::string Recorder::snapshot(bool hasDigest, std::uint64_t digest, bool stoppedOnError) const {
     return headerBytes_ + body_.finish(hasDigest, digest, stoppedOnError);
 }

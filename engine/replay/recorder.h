@@ -50,6 +50,8 @@ class Recorder final : public FrameTap, public InputObserver {
     double frameTime(Engine& engine, double measured) override;
     void afterFrame(Engine& engine) override;
     void pointerTaken(Action action, glm::vec2 at) override;
+    void backTaken() override;
+    void focusLossTaken() override;
 
   private:
     Engine& engine_;

@@ -26,6 +26,9 @@ inline constexpr std::size_t maxTextBytes = 255;             // program version,
 inline constexpr std::size_t maxSettingsBytes = 256u << 10;  // the stored settings the run started with
 inline constexpr std::uint32_t maxStepMicros = 10'000'000;   // one frame's time, at most ten seconds
 
+/// The key code of the app's Back (Escape on the desktop, the phone's Back key).
+inline constexpr std::int32_t backKey = 1;
+
 /// Who fed the input (for the reader's information; a replay plays the same whoever it was).
 enum class Driver : std::uint8_t { Player = 0, Bot = 1, Script = 2 };
 

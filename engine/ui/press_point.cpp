@@ -18,7 +18,7 @@ bool refusesPointer(const SceneObject& o) {
 
 std::string pathOf(const SceneObject* o) {
     std::string path;
-    for (; o; o = o->parent()) path = path.empty() ? o->name() : o->name() + "/" + path;
+    for (; o; o = o->parent()) path.insert(0, path.empty() ? o->name() : o->name() + '/');
     return path;
 }
 }  // namespace

@@ -147,11 +147,11 @@ void EventSystem::move(glm::vec2 to) {
     if (!dragging_) {
         const glm::vec2 d = to - data_.pressPosition;
         if (glm::dot(d, d) < dragThreshold * dragThreshold) return;
-        PointerHandler* h = live(dragHandler_);
-        if (!h) return;
+        // Past the threshold the press is a drag, whether or not anything under it takes drags: its
+        // release clicks nothing (a long swipe that ends on the button it began on is no press).
         dragging_ = true;
         data_.dragging = true;
-        h->onBeginDrag(data_);
+        if (PointerHandler* h = live(dragHandler_)) h->onBeginDrag(data_);
     }
     if (PointerHandler* h = live(dragHandler_)) h->onDrag(data_);
 }

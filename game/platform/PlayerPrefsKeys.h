@@ -1,5 +1,5 @@
 #pragma once
-// The catalogue of the six stored settings: key, kind and the value read when nothing is stored.
+// The catalogue of the stored settings: key, kind and the value read when nothing is stored.
 // Game code calls the engine's settings store directly with these keys; the helpers below add the
 // catalogue's default, the flush that follows every write, and safe readings of odd stored values.
 //
@@ -10,6 +10,7 @@
 //   "isShock"         integer  1        1 on, -2 off
 //   "isDoubleWeight"  integer  1        1 normal, 2 while a potion is active
 //   "maxWeight"       text     the weight of the current settlement   a decimal integer
+//   "firstMatchHint"  integer  0        1 once the first match has shown how to play
 //
 // Main thread only (the store is).
 #include <array>
@@ -26,6 +27,7 @@ inline constexpr std::string_view isSound = "isSound";
 inline constexpr std::string_view isShock = "isShock";
 inline constexpr std::string_view isDoubleWeight = "isDoubleWeight";
 inline constexpr std::string_view maxWeight = "maxWeight";
+inline constexpr std::string_view firstMatchHint = "firstMatchHint";
 
 enum class Kind { Integer, Text };
 
@@ -38,16 +40,17 @@ struct StoredSetting {
     std::string_view meaning;
 };
 
-inline constexpr std::array<StoredSetting, 6> catalogue{{
+inline constexpr std::array<StoredSetting, 7> catalogue{{
     {languageType, Kind::Integer, 1, "UI language (a LanguageTypes value)"},
     {isMusic, Kind::Integer, 1, "background music switch: 1 on, anything else off"},
     {isSound, Kind::Integer, 1, "sound effect switch: 1 on, anything else off"},
     {isShock, Kind::Integer, 1, "vibration switch: 1 on, anything else off"},
     {isDoubleWeight, Kind::Integer, 1, "multiplier of the weight gained by eating (1, or 2 under a potion)"},
     {maxWeight, Kind::Text, 0, "the best weight reached in any match, as decimal text"},
+    {firstMatchHint, Kind::Integer, 0, "1 once the first match's hint (drag anywhere to move) was shown"},
 }};
 
-/// The catalogue's row for `key`, or null for a key that is not one of the six.
+/// The catalogue's row for `key`, or null for a key that is not in it.
 const StoredSetting* find(std::string_view key);
 
 /// The stored integer, or the catalogue's default when nothing (or a text) is stored. An unknown key

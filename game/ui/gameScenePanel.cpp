@@ -90,11 +90,14 @@ engine::RoutineHandle gameScenePanel::startRoutine(engine::Routine r) {
 
 void gameScenePanel::RegisterUI() {
     // Only active nodes are localised: the two overlays that start hidden are switched on for it.
+    firstHint = engine::Ref<engine::SceneObject>(object().find("firstHint"));
     setActive(billowAttackNode, true);
     setActive(stopMask, true);
+    setActive(firstHint, true);
     ISingleton<LanguageManager>::Instance()->putLanguagePool(object());
     setActive(billowAttackNode, false);
     setActive(stopMask, false);
+    setActive(firstHint, false);
     refreshScore();
     showPos = {-200, 0, 0};
     hidePos = {0, 0, 0};
@@ -120,6 +123,11 @@ void gameScenePanel::Show(const OptionalPanelArgs& args) {
     } else {
         init();
         setActive(MaxSpr, false);
+        // The first match of a fresh install shows how to play, once.
+        if (firstHint && PlayerPrefsKeys::getInt(PlayerPrefsKeys::firstMatchHint) != 1) {
+            setActive(firstHint, true);
+            PlayerPrefsKeys::setInt(PlayerPrefsKeys::firstMatchHint, 1);
+        }
     }
     if (comboNode) {
         comboNode->setActive(false);
@@ -146,6 +154,7 @@ void gameScenePanel::init() {
 }
 
 void gameScenePanel::Hide() {
+    setActive(firstHint, false);
     setActive(billowAttackNode, false);
     setActive(hurtNode, false);
     initProps();
@@ -174,7 +183,25 @@ void gameScenePanel::slowMove(engine::SceneObject* node, const glm::vec3& target
     node->setLocalPosition(p + (targetPos - p) * t);
 }
 
+void gameScenePanel::showFirstHint() {
+    if (!firstHint || !firstHint->activeSelf()) return;
+    // Gone at the first drag: the finger has learnt it.
+    const engine::Input& in = engine::input();
+    const float threshold = engine::Engine::current().eventSystem().dragThreshold;
+    if (in.pressed() && glm::distance(in.position(), in.pressPosition()) >= threshold) {
+        firstHint->setActive(false);
+        return;
+    }
+    // The finger slides to and fro, as a drag does (real time: the hint moves while paused too).
+    if (engine::SceneObject* finger = firstHint->find("finger")) {
+        const float x = 150.0f * static_cast<float>(std::sin(engine::time().unscaledTime * 2.4));
+        const glm::vec3 p = finger->localPosition();
+        finger->setLocalPosition({x, p.y, p.z});
+    }
+}
+
 void gameScenePanel::update() {
+    showFirstHint();
     const float dt = engine::time().deltaTime;
     slowMove(blackHoleNode.get(), blackHoleCount >= 1 ? showPos : hidePos);
     if (doubleWeightTime >= 1) {

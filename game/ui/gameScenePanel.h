@@ -34,6 +34,8 @@ class gameScenePanel : public Panel {
     engine::Ref<engine::SceneObject> blackHole;  // the effect, with the state "blackHole"
     engine::Ref<engine::SceneObject> hurtNode;
     engine::Ref<engine::SceneObject> billowAttackNode;
+    /// The first match's hint ("drag anywhere to move" with a moving finger): child "firstHint".
+    engine::Ref<engine::SceneObject> firstHint;
 
     // ---- state
     std::int32_t comboCount = 1;
@@ -92,6 +94,7 @@ class gameScenePanel : public Panel {
     void init();
     void initProps();
     void slowMove(engine::SceneObject* node, const glm::vec3& targetPos);
+    void showFirstHint();
     engine::Routine promptMove();
     engine::Routine potionCountDown();
     engine::Routine gemCountDown();

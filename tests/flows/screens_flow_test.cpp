@@ -836,5 +836,30 @@ TEST_F(ScreensFlow, AMatchBackFromTheBackgroundWaitsPausedForATouch) {
     EXPECT_EQ(g().engine().time().timeScale, 1.0f);
 }
 
+// The first match of a fresh install shows how to play, in the game's language, until the first
+// drag; a stored setting remembers it, so later matches and later runs go without.
+TEST_F(ScreensFlow, TheFirstMatchShowsHowToPlayUntilTheFirstDrag) {
+    startNormalMatch();
+    EXPECT_TRUE(active("Canvas/gameScenePanel/firstHint"));
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/firstHint/hintTxt"), "Drag anywhere to move");
+    EXPECT_EQ(g().settingInt("firstMatchHint"), 1);
+    g().frames(30);
+    EXPECT_TRUE(active("Canvas/gameScenePanel/firstHint")) << "it waits for the player";
+    g().drag({360, 500}, {500, 600}, 6);
+    EXPECT_FALSE(active("Canvas/gameScenePanel/firstHint")) << "gone at the first drag";
+
+    die();
+    g().advance(5.2);
+    g().advance(2.1);
+    ASSERT_TRUE(g().press("Canvas/gameOverPanel/normalBtn"));
+    startNormalMatch();
+    EXPECT_FALSE(active("Canvas/gameScenePanel/firstHint")) << "once per install";
+
+    // In Spanish on a fresh install, in Spanish.
+    bootWithSettings("{\"languageType\":2}");
+    startNormalMatch();
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/firstHint/hintTxt"), "Arrastra en cualquier lugar para moverte");
+}
+
 }  // namespace
 }  // namespace fenroot::test

@@ -28,7 +28,7 @@ class StoredSettingsTest : public fenroot::test::EngineFixture {
 TEST_F(StoredSettingsTest, AFreshInstallationReadsTheCatalogueDefaults) {
     for (const keys::StoredSetting& s : keys::catalogue) {
         if (s.kind == keys::Kind::Integer) {
-            EXPECT_EQ(keys::getInt(s.key), 1) << s.key;
+            EXPECT_EQ(keys::getInt(s.key), s.key == keys::firstMatchHint ? 0 : 1) << s.key;
         }
     }
     EXPECT_TRUE(keys::isOn(keys::getInt(keys::isMusic)));

@@ -32,6 +32,15 @@ void summarise(std::vector<float>& samples, double& mean, double& p99, double& m
     max = *std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(rank), samples.end());
 }
 
+namespace {
+void noteLongest(std::array<BenchReport::Frame, 3>& longest, BenchReport::Frame f) {
+    if (f.us <= longest.back().us) return;
+    longest.back() = f;
+    for (std::size_t i = longest.size() - 1; i > 0 && longest[i].us > longest[i - 1].us; --i)
+        std::swap(longest[i], longest[i - 1]);
+}
+}  // namespace
+
 long peakRssKib() {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return -1;
@@ -58,13 +67,14 @@ BenchReport runBench(engine::Engine& engine, std::uint64_t seed, double seconds)
     costs.reserve(static_cast<std::size_t>(seconds * 60.0 * 1.05) + 64);
     botCosts.reserve(costs.capacity());
     const double startTime = engine.time().unscaledTime;
-    const double warmUntil = startTime + seconds / 3.0;
     const double end = startTime + seconds - 1e-9;
+    bool playing = false;  // the first match has begun
     std::size_t steadyAllocations = 0;
 
     const Clock::time_point began = Clock::now();
     while (engine.time().unscaledTime < end) {
         const long long thought = bot.thinkingNanos();
+        const double at = engine.time().unscaledTime - startTime;
         const std::size_t allocs = fenroot::bench::allocations();
         const Clock::time_point t0 = Clock::now();
         const bool more = engine.frame();
@@ -73,14 +83,18 @@ BenchReport runBench(engine::Engine& engine, std::uint64_t seed, double seconds)
         const double botUs = botRef ? static_cast<double>(bot.thinkingNanos() - thought) / 1000.0 : 0.0;
         if (r.frames == 0)
             r.firstFrameMs = std::chrono::duration<double, std::milli>(t1 - g_programStart).count();
+        const double us = std::max(microseconds(t1 - t0) - botUs, 0.0);
+        noteLongest(r.longest, {r.frames, at, us});
         ++r.frames;
-        costs.push_back(static_cast<float>(std::max(microseconds(t1 - t0) - botUs, 0.0)));
+        costs.push_back(static_cast<float>(us));
         botCosts.push_back(static_cast<float>(botUs));
-        if (engine.time().unscaledTime > warmUntil) {
+        if (playing) {
             ++r.steadyFrames;
             steadyAllocations += made;
             r.allocatingFrames += made > 0;
         }
+        // The bot counts a match in the frame it begins; play is every frame after that one.
+        playing = playing || (botRef && bot.stats().matches > 0);
         if (!more) break;
     }
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
@@ -110,6 +124,10 @@ void BenchReport::print(std::FILE* out) const {
     std::fprintf(out, "allocating_frames: %lld\n", allocatingFrames);
     std::fprintf(out, "peak_rss_kib: %ld\n", peakRssKib);
     std::fprintf(out, "first_frame_ms: %.2f\n", firstFrameMs);
+    for (std::size_t i = 0; i < longest.size(); ++i)
+        if (longest[i].number >= 0)
+            std::fprintf(out, "longest_frame_%zu: %.2f us, frame %lld, at %.3f s\n", i + 1, longest[i].us,
+                         longest[i].number, longest[i].at);
     std::fprintf(out, "bot_matches: %d\n", bot.matches);
     std::fprintf(out, "bot_eats: %d\n", bot.eats);
     std::fprintf(out, "bot_weight: %lld\n", bot.weight);

@@ -43,17 +43,136 @@ glm::vec2 clampTo(glm::vec2 p, glm::vec2 lo, glm::vec2 hi) {
     return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
 }
 
+/// The gap between two boxes whose half extents add up to `sum`.
+float gapBetween(glm::vec2 a, glm::vec2 b, glm::vec2 sum) {
+    const float gx = std::abs(a.x - b.x) - sum.x;
+    const float gy = std::abs(a.y - b.y) - sum.y;
+    return std::max(gx, gy);
+}
+
+/// How far apart two ranges are along one axis (0 where they overlap); a0..a1 and b0..b1 in either
+/// order.
+float separation(float a0, float a1, float b0, float b1) {
+    const float alo = std::min(a0, a1), ahi = std::max(a0, a1);
+    const float blo = std::min(b0, b1), bhi = std::max(b0, b1);
+    if (alo > bhi) return alo - bhi;
+    if (blo > ahi) return blo - ahi;
+    return 0.0f;
+}
+
+/// No gap between samples b..e of `path` and of a walk `at` can be smaller than this. Both move
+/// one way along each axis, so the boxes around the stretch's end points hold all of it.
+[[gnu::always_inline]] inline float leastGap(const glm::vec2* path, const glm::vec2* at, glm::vec2 sum, int b,
+                                             int e) {
+    return std::max(separation(path[b].x, path[e].x, at[b].x, at[e].x) - sum.x,
+                    separation(path[b].y, path[e].y, at[b].y, at[e].y) - sum.y);
+}
+
+/// The gaps of a block of samples, all at once (a loop the compiler can run four wide).
+template <int kCount>
+[[gnu::always_inline]] inline void blockGapsOf(const glm::vec2* path, const glm::vec2* at, glm::vec2 sum,
+                                               float* gaps) {
+    for (int i = 0; i < kCount; ++i) {
+        const float gx = std::abs(path[i].x - at[i].x) - sum.x;
+        const float gy = std::abs(path[i].y - at[i].y) - sum.y;
+        gaps[i] = std::max(gx, gy);
+    }
+}
+
 }  // namespace
 
 float BotSteering::gap(glm::vec2 a, glm::vec2 aHalf, glm::vec2 b, glm::vec2 bHalf) {
-    const float gx = std::abs(a.x - b.x) - (aHalf.x + bHalf.x);
-    const float gy = std::abs(a.y - b.y) - (aHalf.y + bHalf.y);
-    return std::max(gx, gy);
+    return gapBetween(a, b, aHalf + bHalf);
+}
+
+BotSteering::BotSteering() {
+    targets_.reserve(128);
+    samples_.reserve(128 * kSamples);
+}
+
+void BotSteering::prepare(const SteerView& view) {
+    const float dt = kHorizon / kSamples;
+    for (int k = 0; k < kSamples; ++k) {
+        const float t = dt * static_cast<float>(k + 1);
+        foodShare_[k] = 1.5f - 0.5f * t / kHorizon;
+        hitShare_[k] = 1.2f - 0.4f * t / kHorizon;
+    }
+    const float meal = std::max(view.heroMeal, 1e-3f);
+    const float margin = std::max(view.heroHalf.x, view.heroHalf.y) + 0.5f;
+    targets_.clear();
+    samples_.clear();
+    auto add = [&](const SteerBody& b, bool food, float meals) {
+        Target t;
+        t.food = food;
+        t.meals = meals;
+        t.sum = view.heroHalf + b.half;
+        t.vel = b.vel;
+        t.atHorizon = b.pos + b.vel * kHorizon;
+        const float start = gap(view.heroPos, view.heroHalf, b.pos, b.half);
+        const float closing = (view.heroSpeed + glm::length(b.vel)) * kHorizon;
+        if (food) {
+            t.near = start - closing < 0;
+        } else {
+            t.near = !(start - closing > 4.0f * margin);
+            t.laneMeals = meals * kLaneShare;
+            t.missMeals = meals * kNearMissShare;
+        }
+        if (t.near) {
+            t.samples = samples_.size();
+            for (int k = 0; k < kSamples; ++k) samples_.push_back(b.pos + b.vel * (dt * static_cast<float>(k + 1)));
+        }
+        targets_.push_back(t);
+    };
+    for (const SteerMonster& m : view.monsters) {
+        if (m.level <= view.heroLevel) {
+            add(m, true, m.weight / meal);
+        } else {
+            const bool lethal = m.level - view.heroLevel >= 4 || view.heroHp <= 1;
+            add(m, false, (lethal ? kDeathMeals : kHitMeals) * (view.heroShielded ? kShieldedFactor : 1.0f));
+        }
+    }
+    for (const SteerProp& p : view.props) {
+        if (p.kind == PropType::Poison)
+            add(p, false, kDeathMeals);  // poison kills through the blink
+        else if (const float meals = propMeals(p.kind); meals > 0)
+            add(p, true, meals);
+    }
+}
+
+int BotSteering::firstBite(const glm::vec2* path, const Target& t) const {
+    const glm::vec2* at = samples_.data() + t.samples;
+    if (leastGap(path, at, t.sum, 0, kSamples - 1) >= 0) return kSamples;
+    for (int b = 0; b < kSamples; b += kBlock) {
+        const int e = b + kBlock - 1;
+        if (leastGap(path, at, t.sum, b, e) >= 0) continue;
+        float gaps[kBlock];
+        blockGapsOf<kBlock>(path + b, at + b, t.sum, gaps);
+        for (int i = 0; i < kBlock; ++i)
+            if (gaps[i] < 0) return b + i;
+    }
+    return kSamples;
+}
+
+int BotSteering::closestApproach(const glm::vec2* path, const Target& t, float& nearest) const {
+    const glm::vec2* at = samples_.data() + t.samples;
+    for (int b = 0; b < kSamples; b += kBlock) {
+        // A block that can neither touch nor come closer than the nearest gap so far changes
+        // nothing.
+        const int e = b + kBlock - 1;
+        const float least = leastGap(path, at, t.sum, b, e);
+        if (least >= kSafety && least >= nearest) continue;
+        float gaps[kBlock];
+        blockGapsOf<kBlock>(path + b, at + b, t.sum, gaps);
+        for (int i = 0; i < kBlock; ++i) {
+            nearest = std::min(nearest, gaps[i]);
+            if (gaps[i] < kSafety) return b + i;
+        }
+    }
+    return kSamples;
 }
 
 BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velocity) const {
     const float dt = kHorizon / kSamples;
-    const float meal = std::max(view.heroMeal, 1e-3f);
     const float reach = std::max(view.heroSpeed * kHorizon, 0.5f);
     const float margin = std::max(view.heroHalf.x, view.heroHalf.y) + 0.5f;
 
@@ -64,65 +183,37 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
     const glm::vec2 end = path[kSamples - 1];
 
     Outcome out;
-    // Something to eat: touching it within the look-ahead is worth its weight, sooner more; out of
-    // reach it pulls by how close the movement brings it.
-    auto food = [&](const SteerBody& b, float meals) {
-        const float start = gap(view.heroPos, view.heroHalf, b.pos, b.half);
-        if (start - (view.heroSpeed + glm::length(b.vel)) * kHorizon < 0) {
-            for (int k = 0; k < kSamples; ++k) {
-                const float t = dt * static_cast<float>(k + 1);
-                if (gap(path[k], view.heroHalf, b.pos + b.vel * t, b.half) < 0) {
-                    out.score += meals * (1.5f - 0.5f * t / kHorizon);
-                    return;
+    for (const Target& t : targets_) {
+        if (t.food) {
+            // Something to eat: touching it within the look-ahead is worth its weight, sooner
+            // more; out of reach it pulls by how close the movement brings it.
+            if (t.near) {
+                if (const int k = firstBite(path, t); k < kSamples) {
+                    out.score += t.meals * foodShare_[k];
+                    continue;
                 }
             }
+            const float g = std::max(gapBetween(end, t.atHorizon, t.sum), 0.0f);
+            out.score += t.meals / (1.0f + g / reach);
+            continue;
         }
-        const float g = std::max(gap(end, view.heroHalf, b.pos + b.vel * kHorizon, b.half), 0.0f);
-        out.score += meals / (1.0f + g / reach);
-    };
-    // Something that hurts: touching it costs what it would take; passing close costs a share.
-    auto danger = [&](const SteerBody& b, float meals) {
+        // Something that hurts: touching it costs what it would take; passing close costs a share.
         // Beyond the look-ahead: standing in the lane of something that walks this way.
-        const glm::vec2 q = b.pos + b.vel * kHorizon;
-        if (std::abs(end.y - q.y) - (view.heroHalf.y + b.half.y) < kSafety) {
+        const glm::vec2 q = t.atHorizon;
+        if (std::abs(end.y - q.y) - t.sum.y < kSafety) {
             const float dx = end.x - q.x;
-            const float gx = std::abs(dx) - (view.heroHalf.x + b.half.x);
-            const float towards = dx > 0 ? b.vel.x : -b.vel.x;
-            if (gx > 0 && towards > 0.05f)
-                out.score -= meals * kLaneShare * std::exp(-gx / towards / kLaneSeconds);
+            const float gx = std::abs(dx) - t.sum.x;
+            const float towards = dx > 0 ? t.vel.x : -t.vel.x;
+            if (gx > 0 && towards > 0.05f) out.score -= t.laneMeals * std::exp(-gx / towards / kLaneSeconds);
         }
-        const float start = gap(view.heroPos, view.heroHalf, b.pos, b.half);
-        const float closing = (view.heroSpeed + glm::length(b.vel)) * kHorizon;
-        if (start - closing > 4.0f * margin) return;  // cannot come near in the look-ahead
+        if (!t.near) continue;  // cannot come near in the look-ahead
         float nearest = 1e9f;
-        for (int k = 0; k < kSamples; ++k) {
-            const float t = dt * static_cast<float>(k + 1);
-            const float g = gap(path[k], view.heroHalf, b.pos + b.vel * t, b.half);
-            nearest = std::min(nearest, g);
-            if (g < kSafety) {
-                out.score -= meals * (1.2f - 0.4f * t / kHorizon);
-                out.hit = true;
-                break;
-            }
+        if (const int k = closestApproach(path, t, nearest); k < kSamples) {
+            out.score -= t.meals * hitShare_[k];
+            out.hit = true;
         }
-        if (!(nearest < kSafety))
-            out.score -= meals * kNearMissShare * std::exp(-(nearest - kSafety) / margin);
+        if (!(nearest < kSafety)) out.score -= t.missMeals * std::exp(-(nearest - kSafety) / margin);
         out.nearestDanger = std::min(out.nearestDanger, nearest);
-    };
-
-    for (const SteerMonster& m : view.monsters) {
-        if (m.level <= view.heroLevel) {
-            food(m, m.weight / meal);
-        } else {
-            const bool lethal = m.level - view.heroLevel >= 4 || view.heroHp <= 1;
-            danger(m, (lethal ? kDeathMeals : kHitMeals) * (view.heroShielded ? kShieldedFactor : 1.0f));
-        }
-    }
-    for (const SteerProp& p : view.props) {
-        if (p.kind == PropType::Poison)
-            danger(p, kDeathMeals);  // poison kills through the blink
-        else if (const float meals = propMeals(p.kind); meals > 0)
-            food(p, meals);
     }
 
     const glm::vec2 centre = (view.fieldMin + view.fieldMax) * 0.5f;
@@ -139,6 +230,7 @@ BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velo
 }
 
 SteerChoice BotSteering::choose(const SteerView& view) {
+    prepare(view);
     SteerChoice best;
     bool first = true;
     bool allHit = true;

@@ -66,6 +66,7 @@ class BotSteering {
     static constexpr float kHorizon = 1.5f;  // seconds looked ahead
     static constexpr int kSamples = 24;      // short enough steps that nothing slips between them
 
+    BotSteering();
     SteerChoice choose(const SteerView& view);
     /// Forgets the previous choice (a new match, or the finger was lifted).
     void reset() { last_ = {0.0f, 0.0f}; }
@@ -79,9 +80,40 @@ class BotSteering {
         float nearestDanger = 1e9f;
         bool hit = false;
     };
+    /// What one monster or prop means to every movement tried this frame: worked out once in
+    /// choose(), since none of it depends on the movement.
+    struct Target {
+        bool food = false;
+        /// Food within reach, or a danger that can come near in the look-ahead: its samples are
+        /// tested against the path.
+        bool near = false;
+        float meals = 0;
+        float laneMeals = 0, missMeals = 0;  // a danger's shares of its cost
+        glm::vec2 sum{0.0f};                 // the hero's half extents plus its own
+        glm::vec2 vel{0.0f};
+        glm::vec2 atHorizon{0.0f};  // where it is at the end of the look-ahead
+        std::size_t samples = 0;    // first of its kSamples positions in samples_, when near
+    };
+    /// The samples of the look-ahead are tested in blocks of this many, each skipped when the box
+    /// around its part of the path and of the target's walk shows it cannot touch or come nearer.
+    static constexpr int kBlock = 8;
+    static_assert(kSamples % kBlock == 0);
+
+    void prepare(const SteerView& view);
     Outcome evaluate(const SteerView& view, glm::vec2 velocity) const;
+    /// The first sample where the path comes closer to the target than `below`; kSamples when none.
+    /// With kTrackNearest, `nearest` takes the smallest gap up to it.
+    /// The first sample where the path touches food; kSamples when none.
+    int firstBite(const glm::vec2* path, const Target& t) const;
+    /// The first sample where the path comes within kSafety of a danger (kSamples when none);
+    /// `nearest` takes the smallest gap up to it.
+    int closestApproach(const glm::vec2* path, const Target& t, float& nearest) const;
 
     glm::vec2 last_{0.0f};
+    std::vector<Target> targets_;
+    std::vector<glm::vec2> samples_;
+    float foodShare_[kSamples] = {};  // of a meal, for touching it at each sample
+    float hitShare_[kSamples] = {};   // of a danger's cost, for touching it at each sample
 };
 
 }  // namespace fenroot::app

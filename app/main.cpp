@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fenroot: the data folder %s cannot be used (see the log above)\n",
                          dataFolder->string().c_str());
             return 1;
+        } else {
+            // The game saves as it goes (a new best weight, a potion used): the disk must not
+            // hold a frame.
+            eng.settings().saveInBackground(true);
         }
         engine::replay::Header header;
         header.seed = o.seed;

@@ -135,16 +135,25 @@ const FileOps& FileOps::system() {
     return ops;
 }
 
+AtomicTarget::AtomicTarget(const fs::path& target)
+    : file(target.string()),
+      temp(file + std::string(tempSuffix)),
+      folder((target.has_parent_path() ? target.parent_path() : fs::path(".")).string()) {}
+
 bool writeAtomic(const fs::path& target, std::string_view contents, std::string* error, const FileOps& ops) {
-    const std::string temp = target.string() + std::string(tempSuffix);
+    return writeAtomic(AtomicTarget(target), contents, error, ops);
+}
+
+bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::string* error, const FileOps& ops) {
+    const char* temp = target.temp.c_str();
     auto fail = [&](const char* step, int fd) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
+        ::unlink(temp);
         if (error) *error = fmt::format("{} failed: {}", step, std::strerror(err));
         return false;
     };
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("creating the temporary file", -1);
     std::size_t done = 0;
     while (done < contents.size()) {
@@ -158,11 +167,10 @@ bool writeAtomic(const fs::path& target, std::string_view contents, std::string*
     }
     if (ops.fsync(fd) != 0) return fail("syncing", fd);
     if (::close(fd) != 0) return fail("closing", -1);
-    if (ops.rename(temp.c_str(), target.c_str()) != 0) return fail("renaming", -1);
+    if (ops.rename(temp, target.file.c_str()) != 0) return fail("renaming", -1);
     // The rename is durable once the folder's entry is on disk. Failing here leaves the new file in
     // place (the rename happened), so it is not reported as a failed write.
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ops.fsync(dir);
         ::close(dir);
     }

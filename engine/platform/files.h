@@ -67,6 +67,15 @@ inline constexpr std::string_view tempSuffix = ".tmp";
 bool writeAtomic(const std::filesystem::path& target, std::string_view contents, std::string* error = nullptr,
                  const FileOps& ops = FileOps::system());
 
+/// A file replaced again and again, with the names writeAtomic needs spelled out once: writing it
+/// builds no paths (and so allocates nothing unless it fails).
+struct AtomicTarget {
+    AtomicTarget() = default;
+    explicit AtomicTarget(const std::filesystem::path& target);
+    std::string file, temp, folder;
+};
+bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::string* error = nullptr,
+                 const FileOps& ops = FileOps::system());
 /// Moves a damaged file out of the way so that nothing written later replaces it: renames it to the
 /// first free name of file+".damaged", file+".damaged-2", ".damaged-3", ... and returns that name.
 /// Nothing (with `error` saying why) when it could not be moved; the file is then where it was.

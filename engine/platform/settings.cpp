@@ -1,8 +1,11 @@
 #include "engine/platform/settings.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/platform/log.h"
 
@@ -10,8 +13,112 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Appends to a string whose storage is kept from one save to the next. The library's own ways of
+// dumping a document make a new string or a new adapter each time; this one is made once.
+class StringSink final : public nlohmann::detail::output_adapter_protocol<char> {
+  public:
+    std::string* out = nullptr;
+    void write_character(char c) override { out->push_back(c); }
+    void write_characters(const char* s, std::size_t length) override { out->append(s, length); }
+};
+}  // namespace
+
+// The background writer: the newest text waits in `pending`, the one being written sits in
+// `writing`; the two swap, so once both have grown to the file's size a save allocates nothing.
+struct Settings::Writer {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::string pending, writing;
+    bool hasPending = false;
+    bool busy = false;
+    bool stop = false;
+    bool failed = false;  // the last write failed and nothing newer is waiting: write again
+    bool failureLogged = false;
+    files::AtomicTarget target;
+    const files::FileOps* ops = nullptr;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return hasPending || stop; });
+            if (!hasPending) return;  // stopping, and everything is written
+            std::swap(pending, writing);
+            hasPending = false;
+            busy = true;
+            // The target changes only while nothing is being written (setDataDir waits first).
+            const files::AtomicTarget& to = target;
+            const files::FileOps& with = *ops;
+            lock.unlock();
+            std::string error;
+            const bool ok = files::writeAtomic(to, writing, &error, with);
+            lock.lock();
+            busy = false;
+            if (ok) {
+                failureLogged = false;
+            } else {
+                failed = !hasPending;
+                if (!failureLogged) {
+                    failureLogged = true;
+                    log::warn("settings: could not save {} ({}); the previous file is kept and the values stay "
+                              "in memory",
+                              to.file, error);
+                }
+            }
+            idle.notify_all();
+        }
+    }
+};
+
+Settings::Settings() = default;
+
 Settings::~Settings() {
+    saveInBackground(false);
     if (dirty_ && !dataDir_.empty()) flush();
+}
+
+void Settings::saveInBackground(bool on) {
+    if (on == (writer_ != nullptr)) return;
+    if (on) {
+        writer_ = std::make_unique<Writer>();
+        writer_->target = files::AtomicTarget(file());
+        writer_->ops = ops_;
+        writer_->thread = std::thread([w = writer_.get()] { w->run(); });
+        return;
+    }
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->stop = true;
+    }
+    writer_->wake.notify_one();
+    writer_->thread.join();
+    // What failed in the background is left for the next flush in the call.
+    if (writer_->failed) dirty_ = true;
+    failureLogged_ = writer_->failureLogged;
+    writer_.reset();
+}
+
+void Settings::waitForSaves() {
+    if (!writer_) return;
+    std::unique_lock lock(writer_->mutex);
+    writer_->idle.wait(lock, [&] { return !writer_->hasPending && !writer_->busy; });
+}
+
+void Settings::setFileOps(const files::FileOps* ops) {
+    ops_ = ops ? ops : &files::FileOps::system();
+    if (!writer_) return;
+    std::lock_guard lock(writer_->mutex);
+    writer_->ops = ops_;
+}
+
+void Settings::serialize(std::string& out) const {
+    static thread_local std::shared_ptr<StringSink> sink = std::make_shared<StringSink>();
+    sink->out = &out;
+    // Texts that are not valid UTF-8 are written with U+FFFD rather than making the write throw.
+    nlohmann::detail::serializer<Json> dump(sink, ' ', Json::error_handler_t::replace);
+    dump.dump(values_, false, false, 0);
+    out.push_back('\n');
 }
 
 void Settings::inMemoryNotice() const {
@@ -21,6 +128,7 @@ void Settings::inMemoryNotice() const {
 }
 
 bool Settings::setDataDir(const fs::path& dir) {
+    waitForSaves();
     values_ = Json::object();
     dirty_ = false;
     writable_ = true;
@@ -38,6 +146,12 @@ bool Settings::setDataDir(const fs::path& dir) {
     }
     dataDir_ = dir;
     const fs::path path = file();
+    if (writer_) {
+        std::lock_guard lock(writer_->mutex);
+        writer_->target = files::AtomicTarget(path);
+        writer_->failed = false;
+        writer_->failureLogged = false;
+    }
     if (files::removeLeftoverTemp(path))
         log::info("settings: removed the temporary file of an interrupted save");
     if (!fs::exists(fs::symlink_status(path, ec))) return true;  // first run: defaults
@@ -185,9 +299,22 @@ bool Settings::flush() {
         return true;
     }
     if (!writable_) return false;
+    if (writer_) {
+        {
+            std::lock_guard lock(writer_->mutex);
+            if (!dirty_ && !writer_->failed) return true;
+            writer_->pending.clear();
+            serialize(writer_->pending);
+            writer_->hasPending = true;
+            writer_->failed = false;
+        }
+        writer_->wake.notify_one();
+        dirty_ = false;
+        return true;
+    }
     if (!dirty_) return true;
-    // Texts that are not valid UTF-8 are written with U+FFFD rather than making the write throw.
-    const std::string text = values_.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string text;
+    serialize(text);
     std::string error;
     if (files::writeAtomic(file(), text, &error, *ops_)) {
         dirty_ = false;

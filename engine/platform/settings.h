@@ -13,9 +13,10 @@
 // in the file. Each such key is warned about once, naming the key, what it holds and what was used.
 // A flush that fails (full disk, failing write, fsync or rename) leaves the previous file whole,
 // keeps the values in memory for the next flush and logs one warning until a flush succeeds again.
-// Nothing here throws. Main thread only.
+// Nothing here throws. Main thread only (background saves write from a thread of the store's own).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ class Settings {
     /// A settings file larger than this is damaged (ours are a few hundred bytes).
     static constexpr std::size_t maxFileBytes = 4u << 20;
 
-    Settings() = default;
+    Settings();
     /// Flushes what is not yet on disk.
     ~Settings();
     Settings(const Settings&) = delete;
@@ -74,15 +75,28 @@ class Settings {
     /// file holds them afterwards (or there is no folder: nothing to write).
     bool flush();
 
+    /// From now on (true) flushes hand the file to a thread of the store's own, so that a frame
+    /// never waits for the disk; false (the default) writes it in the call. In the background a
+    /// flush copies the values and returns true at once; the newest copy is written as a flush
+    /// writes it (atomically, synced), a failed write warns as a failed flush does and is written
+    /// again by the next flush. Turning it off, and the destructor, wait for the writes under way.
+    void saveInBackground(bool on);
+    /// Returns once everything flushed so far is on disk, or its write has failed.
+    void waitForSaves();
+
     /// The system calls flushes use; tests substitute failing ones. Must outlive the store.
-    void setFileOps(const files::FileOps* ops) { ops_ = ops ? ops : &files::FileOps::system(); }
+    void setFileOps(const files::FileOps* ops);
 
   private:
+    struct Writer;
+
     void inMemoryNotice() const;
     void warnOddValue(std::string_view key, const Json& value, std::string_view problem,
                       std::string_view used) const;
     void noteWritten(std::string_view key);
     std::filesystem::path file() const { return dataDir_ / fileName; }
+    /// The file's text, into `out` (whose storage is reused).
+    void serialize(std::string& out) const;
 
     std::filesystem::path dataDir_;
     Json values_ = Json::object();
@@ -94,6 +108,7 @@ class Settings {
     mutable bool memoryNoticed_ = false;
     mutable std::set<std::string, std::less<>> oddKeysWarned_;  // keys warned about in this run
     const files::FileOps* ops_ = &files::FileOps::system();
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace engine

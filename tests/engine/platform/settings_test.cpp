@@ -264,6 +264,53 @@ TEST(Settings, FlushKilledAtRandomPointsLeavesOldOrNewFile) {
     }
 }
 
+// Saving on the store's own thread: the file gets the newest values, a failed write keeps the old
+// file, warns once and is written again by the next flush, and the destructor waits for the last.
+TEST(Settings, BackgroundSavesWriteTheNewestAndTryAFailedOneAgain) {
+    TempDir dir;
+    dir.write("settings.json", "{\"isShock\":1}\n");
+    FailingOps ops(FailingOps::Fsync);  // outlives the store
+    LogCapture log;
+    auto stored = [&](const char* key) {
+        Settings reread;
+        reread.setDataDir(dir.path());
+        return reread.getInt(key, 0);
+    };
+    {
+        Settings s;
+        ASSERT_TRUE(s.setDataDir(dir.path()));
+        s.saveInBackground(true);
+        for (int w = 1; w <= 50; ++w) {
+            s.setInt("maxWeight", w);
+            EXPECT_TRUE(s.flush());
+        }
+        s.waitForSaves();
+        EXPECT_EQ(stored("maxWeight"), 50);
+
+        s.setFileOps(&ops);
+        s.setInt("isShock", -2);
+        EXPECT_TRUE(s.flush());  // handed over: the disk answers later
+        s.waitForSaves();
+        EXPECT_EQ(stored("isShock"), 1);
+        EXPECT_EQ(log.count(LogLevel::Warning, "Input/output error"), 1u);
+        EXPECT_TRUE(s.flush());  // nothing changed, but the failed write goes again
+        s.waitForSaves();
+        EXPECT_EQ(log.count(LogLevel::Warning, "Input/output error"), 1u);  // one warning per run of failures
+        s.setFileOps(nullptr);
+        EXPECT_TRUE(s.flush());
+        s.waitForSaves();
+        EXPECT_EQ(stored("isShock"), -2);
+        EXPECT_EQ(s.getInt("isShock", 1), -2);
+
+        s.setInt("isMusic", -2);
+        s.flush();
+        s.setInt("isVibrate", -2);  // not flushed: the destructor does it
+    }
+    EXPECT_EQ(stored("isMusic"), -2);
+    EXPECT_EQ(stored("isVibrate"), -2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.tmp"));
+}
+
 TEST(Settings, WithoutDataFolderKeepsValuesInMemoryAndSaysSoOnce) {
     LogCapture log;
     Settings s;

@@ -21,6 +21,7 @@
 #include "engine/platform/log.h"
 #include "engine/script/script_runner.h"
 #include "game/battle/StartScene.h"
+#include "game/core/GameComponents.h"
 #include "game/core/StateDigest.h"
 
 namespace {
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Engine eng(std::move(backend));
+    registerGameComponents(eng.components());
     eng.random().setSeed(seedGiven ? seed : 0x5EEDF00Dull);
     eng.resources().setRoot(assetsRoot);
     fenroot::app::ReplaySession session;

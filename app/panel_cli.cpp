@@ -14,6 +14,7 @@
 #include "engine/platform/log.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/StartScene.h"
+#include "game/core/GameComponents.h"
 #include "game/core/GameEvents.h"
 #include "game/ui/PANEL_NAME.h"
 #include "game/ui/PanelManager.h"
@@ -54,6 +55,7 @@ int runPanelCli(const Options& o, const std::filesystem::path& assets) {
     engine::Engine eng(std::move(backend));
     eng.resources().setRoot(assets);
     eng.random().setSeed(0x5EEDF00Dull);
+    registerGameComponents(eng.components());
     // The picture shows a folder's settings only when --data-dir names one; otherwise the run keeps
     // its settings in memory and the player's own are not touched.
     if (!o.dataDir.empty()) eng.settings().setDataDir(o.dataDir);

@@ -15,6 +15,7 @@
 #include "game/battle/GamePropManager.h"
 #include "game/battle/Monster.h"
 #include "game/battle/StartScene.h"
+#include "game/core/GameComponents.h"
 #include "game/core/GameApp.h"
 #include "game/core/ISingleton.h"
 
@@ -26,6 +27,7 @@ struct Game {
     explicit Game(std::uint64_t seed) {
         engine::log::setLevel(engine::LogLevel::Off);
         eng = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessBackend>());
+        registerGameComponents(eng->components());
         eng->random().setSeed(seed);
         StartScene::Load(*eng);
         eng->runFrames(1);

@@ -79,11 +79,7 @@ engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, g
 
 // The battle: 60 monsters on the field, a HUD over it. Returns the number of monsters placed.
 int buildBattle(engine::Engine& eng) {
-    static const bool registered = [] {
-        registerGameComponents(engine::ComponentRegistry::global());
-        return true;
-    }();
-    (void)registered;
+    registerGameComponents(eng.components());
     engine::Scene& scene = eng.scene();
     auto& cam = scene.createObject("Main Camera");
     cam.setTag("MainCamera");

@@ -40,7 +40,7 @@ std::string monsterJson() {
 
 static void BM_InstantiateTemplate(benchmark::State& state) {
     engine::Engine eng(std::make_unique<engine::HeadlessBackend>());
-    engine::ComponentRegistry::global().add<BenchMover>("BenchMover");
+    engine::components().add<BenchMover>("BenchMover");
     auto prefab = engine::Template::parse(monsterJson(), "bench/Monster.json", &eng.resources());
     if (!prefab) {
         state.SkipWithError("template did not parse");

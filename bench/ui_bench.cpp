@@ -54,11 +54,11 @@ static void BM_UiLayoutAndDrawList(benchmark::State& state) {
     auto& canvas = *root.getComponent<engine::Canvas>();
     engine::UiDrawList list;
     canvas.layout();
-    engine::buildUiDrawList(list);
+    engine::buildUiDrawList(eng.scene(), list);
     const auto before = fenroot::bench::allocations();
     for (auto _ : state) {
         canvas.layout();
-        engine::buildUiDrawList(list);
+        engine::buildUiDrawList(eng.scene(), list);
         benchmark::DoNotOptimize(list.items.data());
     }
     const auto after = fenroot::bench::allocations();

@@ -3,15 +3,16 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/assets/engine_components.h"
+#include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
 
 namespace engine {
 
-// Registered types answer typeName() with their registered name unless they override it.
+// Registered types answer typeName() with the name the current engine registered them under,
+// unless they override it.
 std::string_view Component::typeName() const {
-    return ComponentRegistry::global().nameOf(typeid(*this));
+    return Engine::hasCurrent() ? Engine::current().components().nameOf(typeid(*this)) : std::string_view{};
 }
 
 std::string DecodeContext::field() const {
@@ -138,15 +139,6 @@ bool PropertyCodec<Color>::decode(const Json& v, Color& out, DecodeContext& ctx)
     }
     out = *c;
     return true;
-}
-
-ComponentRegistry& ComponentRegistry::global() {
-    static ComponentRegistry* registry = [] {
-        auto* r = new ComponentRegistry;  // lives for the process: components may ask for names at exit
-        registerEngineComponents(*r);
-        return r;
-    }();
-    return *registry;
 }
 
 void ComponentRegistry::addType(std::unique_ptr<ComponentType> type) {

@@ -573,16 +573,13 @@ bool createsA(const ComponentType& type) {
 }
 }  // namespace detail
 
+/// Each Engine owns one (Engine::components()), filled with the engine's own components when it is
+/// built; the program adds the game's once at start (registerGameComponents).
 class ComponentRegistry {
   public:
     ComponentRegistry() = default;
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
-
-    /// The process-wide registry templates use. Built on first use with every engine component
-    /// (registerEngineComponents); the game adds its own once at start (registerGameComponents).
-    /// Register functions receive the registry: they must not call global() themselves.
-    static ComponentRegistry& global();
 
     /// Registers T (default-constructible) under `name`; T::describe, if present, declares its
     /// properties. Registering the same type under the same name again does nothing.

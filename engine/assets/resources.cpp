@@ -5,12 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/assets/template.h"
-#include "engine/audio/audio_loader.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
-#include "engine/ui/sprite_loader.h"
-#include "engine/world/animation_clip.h"
 
 namespace engine {
 
@@ -53,12 +49,7 @@ std::filesystem::path Resources::defaultRoot() {
     return defaultRootSlot();
 }
 
-Resources::Resources() : root_(defaultRootSlot()) {
-    registerLoader<Template>({".json"}, [](const LoadRequest& r) { return Template::load(r); });
-    registerSpriteLoaders(*this);
-    registerAudioLoader(*this);
-    registerWorldLoaders(*this);
-}
+Resources::Resources() : root_(defaultRootSlot()) {}
 
 Resources::~Resources() = default;
 

@@ -54,7 +54,8 @@ class Resources {
     template <class T>
     using Loader = std::function<std::shared_ptr<const T>(const LoadRequest&)>;
 
-    /// The root starts at defaultRoot(); templates are loadable from the start.
+    /// The root starts at defaultRoot(). A new store has no loaders: the Engine registers the
+    /// engine's kinds in its own (registerEngineLoaders).
     Resources();
     ~Resources();
     Resources(const Resources&) = delete;

@@ -275,10 +275,15 @@ std::shared_ptr<const Template> Template::parse(std::string_view text, std::stri
     return result;
 }
 
-std::shared_ptr<const Template> Template::load(const LoadRequest& request) {
+std::shared_ptr<const Template> Template::parse(std::string_view text, std::string file, Resources* store) {
+    return parse(text, std::move(file), store, components());
+}
+
+std::shared_ptr<const Template> Template::load(const LoadRequest& request,
+                                               const ComponentRegistry& registry) {
     auto text = request.readText();
     if (!text) return nullptr;
-    return parse(*text, request.displayName(), &request.store);
+    return parse(*text, request.displayName(), &request.store, registry);
 }
 
 SceneObject* instantiate(const Template& prefab, Scene& scene, SceneObject* parent) {

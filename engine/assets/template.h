@@ -53,11 +53,13 @@ class Template {
   public:
     /// Parses a template document. `file` names it in errors; `store` loads nested templates and
     /// assets (null: neither can be used). Null when anything is wrong (each problem logged).
-    static std::shared_ptr<const Template> parse(
-        std::string_view text, std::string file, Resources* store,
-        const ComponentRegistry& registry = ComponentRegistry::global());
-    /// The store's loader for templates.
-    static std::shared_ptr<const Template> load(const LoadRequest& request);
+    /// Components are looked up in `registry`; without one, in the current engine's.
+    static std::shared_ptr<const Template> parse(std::string_view text, std::string file, Resources* store,
+                                                 const ComponentRegistry& registry);
+    static std::shared_ptr<const Template> parse(std::string_view text, std::string file, Resources* store);
+    /// The store's loader for templates, building components from `registry`.
+    static std::shared_ptr<const Template> load(const LoadRequest& request,
+                                                const ComponentRegistry& registry);
 
     /// The file this came from ("Prefabs/Role/Bat.json").
     const std::string& file() const { return file_; }

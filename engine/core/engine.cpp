@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/assets/component_registry.h"
+#include "engine/assets/engine_components.h"
 #include "engine/platform/log.h"
 #include "engine/platform/native_bridge.h"
 
@@ -12,7 +14,13 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine(std::unique_ptr<Backend> backend)
-    : backend_(std::move(backend)), scene_(std::make_unique<Scene>()), previous_(g_current) {
+    : backend_(std::move(backend)),
+      components_(std::make_unique<ComponentRegistry>()),
+      eventSystem_(*this),
+      scene_(std::make_unique<Scene>()),
+      previous_(g_current) {
+    registerEngineComponents(*components_);
+    registerEngineLoaders(resources_, *components_);
     g_current = this;
     backend_->attach(*this);
 }

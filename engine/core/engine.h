@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 /// Looks over the shoulder of every game frame (a replay's recorder or player). Frames in which
 /// the engine is suspended are not game frames and are not shown to it.
 class FrameTap {
@@ -71,6 +73,8 @@ class Engine {
     Audio& audio() { return audio_; }
     Settings& settings() { return settings_; }
     Resources& resources() { return resources_; }
+    /// The component types templates can name: the engine's own, and what the program added.
+    ComponentRegistry& components() { return *components_; }
     Vibration& vibration() { return vibration_; }
     /// The screen as the game may use it: the backend's, less a strip at the bottom that a native
     /// banner covers (see setBottomInset), which is outside the safe area while it shows.
@@ -109,6 +113,7 @@ class Engine {
     // Services are declared before the scene so they outlive it: components use them while the
     // scene is torn down.
     Settings settings_;
+    std::unique_ptr<ComponentRegistry> components_;
     Resources resources_;
     Audio audio_;
     Vibration vibration_;
@@ -161,6 +166,9 @@ inline Settings& settings() {
 }
 inline Resources& resources() {
     return Engine::current().resources();
+}
+inline ComponentRegistry& components() {
+    return Engine::current().components();
 }
 inline Vibration& vibration() {
     return Engine::current().vibration();

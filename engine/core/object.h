@@ -4,13 +4,14 @@
 // Every Object takes a slot in one process-wide table when it is constructed; the slot's generation
 // is bumped when the object is destroyed, so a Ref {index, generation} taken earlier reads as empty
 // afterwards instead of dangling. A slot freed keeps its generation and is reused by later objects.
-// Main thread only: the table takes no lock.
+// The table is shared by every engine in the process on purpose: ids never repeat across engines, so
+// a Ref can only ever find the object it was taken from. Main thread only: the table takes no lock.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 #include "engine/core/block_pool.h"
+#include "engine/core/id_pool.h"
 
 namespace engine {
 
@@ -29,24 +30,22 @@ class ObjectTable {
         static ObjectTable table;
         return table;
     }
-    ObjectId acquire(Object* object);
-    void release(ObjectId id);
-    Object* lookup(ObjectId id) const {
-        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[id.index];
-        return s.generation == id.generation ? s.object : nullptr;
+    ObjectId acquire(Object* object) {
+        const std::uint32_t index = slots_.acquire(object);
+        return {index, slots_.generation(index)};
     }
-    std::size_t liveCount() const { return live_; }
+    void release(ObjectId id) {
+        if (slots_.find(id.index, id.generation)) slots_.release(id.index);
+    }
+    Object* lookup(ObjectId id) const {
+        Object* const* object = slots_.find(id.index, id.generation);
+        return object ? *object : nullptr;
+    }
+    std::size_t liveCount() const { return slots_.liveCount(); }
 
   private:
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
-    ObjectTable() { slots_.resize(1); }
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
-    std::size_t live_ = 0;
+    ObjectTable() = default;
+    IdPool<Object*> slots_;
 };
 
 /// Base of everything a Ref can point at. Not copyable: identity is the slot. Objects are made and

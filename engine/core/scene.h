@@ -9,9 +9,33 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/live_list.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
+
+class Camera;
+class Canvas;
+class Collider;
+class MeshRenderer;
+class ParticleSystem;
+class TextLabel3D;
+
+/// The components of each kind that are live in one scene, kept by the kinds themselves (they join
+/// in onEnable and leave in onDisable or their destructor): the trigger pass, the draw lists, the UI
+/// layout and the pointer walk read these, so two scenes (two engines) never see each other's.
+struct SceneLiveLists {
+    LiveList<Collider> colliders;
+    LiveList<Camera, true> cameras;  // in the order they became live
+    LiveList<MeshRenderer> meshRenderers;
+    LiveList<TextLabel3D> labels;
+    LiveList<ParticleSystem> particleSystems;
+    // Canvases in draw order (sortingOrder, then the order they became live). Refs, because a scene
+    // torn down at once sends no onDisable; `canvasesLive` is rebuilt from them on each read.
+    std::vector<Ref<Canvas>> canvases;
+    std::vector<Canvas*> canvasesLive;
+};
 
 class Scene {
   public:
@@ -35,6 +59,10 @@ class Scene {
     std::size_t rootCount() const { return roots_.size(); }
     SceneObject& root(std::size_t i) const { return *roots_[i]; }
 
+    /// The live components of the kinds the engine's passes walk.
+    SceneLiveLists& live() { return live_; }
+    const SceneLiveLists& live() const { return live_; }
+
     /// True while some object waits for the end-of-frame destruction (destroy() was called on it).
     bool destroyQueued() const { return !destroyQueue_.empty(); }
 
@@ -56,6 +84,8 @@ class Scene {
     void destroyNow(SceneObject& object);
     void collectDestroy(SceneObject& object, bool callbacks);
 
+    // Declared before the objects: components leave their lists while the objects are freed.
+    SceneLiveLists live_;
     ChildList roots_;
     // The components the update passes visit, in creation order: those that have not started yet or
     // may have an update (lateUpdate) of their own. A component whose type turns out to have none

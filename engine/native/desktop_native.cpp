@@ -459,7 +459,7 @@ void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
     const float stackH = static_cast<float>(toasts_.size()) * (boxH + gap) + rise;
     const float maxW = 0.9f * w;
     if (std::this_thread::get_id() == mainThread_ && Engine::hasCurrent())
-        EventSystem::clickableRects(controls_);
+        Engine::current().eventSystem().clickableRects(controls_);
     else
         controls_.clear();
     // Resting lines for the newest toast, from two thirds up the screen towards the top, then

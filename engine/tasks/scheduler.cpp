@@ -18,7 +18,6 @@ void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
 }
 
 Scheduler::Scheduler() {
-    slots_.resize(1);  // slot 0 is the empty handle
     slots_.reserve(256);
     order_.reserve(256);
     pendingFree_.reserve(256);
@@ -31,35 +30,21 @@ Scheduler::~Scheduler() {
 RoutineHandle Scheduler::start(Routine routine, Ref<SceneObject> owner) {
     Routine::Handle h = routine.release();
     if (!h) return {};
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
-    }
-    Slot& s = slots_[index];
-    s.h = h;
-    s.owner = owner;
-    s.hasOwner = bool(owner);
-    s.stopRequested = false;
-    s.running = false;
-    ++live_;
+    const std::uint32_t index = slots_.acquire(Slot{h, owner, bool(owner), false, false});
     order_.push_back(index);
-    const RoutineHandle handle{index, s.generation};
+    const RoutineHandle handle{index, slots_.generation(index)};
     step(index);  // the first step runs at once
     return handle;
 }
 
 void Scheduler::step(std::uint32_t index) {
     {
-        Slot& s = slots_[index];
+        Slot& s = slots_.at(index);
         s.running = true;
         s.h.promise().wait = Routine::Wait::None;
         s.h.resume();
     }
-    Slot& s = slots_[index];  // the vector may have grown while the routine ran
+    Slot& s = slots_.at(index);  // the pool may have grown while the routine ran
     s.running = false;
     auto& p = s.h.promise();
     if (p.exception) {
@@ -81,44 +66,45 @@ void Scheduler::step(std::uint32_t index) {
 }
 
 void Scheduler::finish(std::uint32_t index) {
-    Slot& s = slots_[index];
-    if (!s.h) return;
-    Routine::Handle h = s.h;
-    s.h = {};
-    s.owner.reset();
-    s.hasOwner = false;
-    ++s.generation;
-    if (s.generation == 0) s.generation = 1;
-    --live_;
+    const Routine::Handle h = slots_.at(index).h;
+    if (!h) return;
+    slots_.retire(index);
     if (inPass_) {
         pendingFree_.push_back(index);  // not reused during the pass, so order_ never holds it twice
     } else {
         order_.erase(std::remove(order_.begin(), order_.end(), index), order_.end());
-        free_.push_back(index);
+        slots_.recycle(index);
     }
     h.destroy();
 }
 
 void Scheduler::stop(RoutineHandle handle) {
-    if (!handle || handle.index >= slots_.size()) return;
-    Slot& s = slots_[handle.index];
-    if (s.generation != handle.generation || !s.h) return;
-    if (s.running) {
-        s.stopRequested = true;  // destroyed once it suspends
+    Slot* s = slots_.find(handle.index, handle.generation);
+    if (!s || !s->h) return;
+    if (s->running) {
+        s->stopRequested = true;  // destroyed once it suspends
         return;
     }
     finish(handle.index);
 }
 
 bool Scheduler::running(RoutineHandle handle) const {
-    return handle && handle.index < slots_.size() && slots_[handle.index].generation == handle.generation &&
-           slots_[handle.index].h;
+    const Slot* s = slots_.find(handle.index, handle.generation);
+    return s && s->h;
 }
 
 void Scheduler::stopAll() {
-    for (std::uint32_t i = 1; i < slots_.size(); ++i)
-        if (slots_[i].h && !slots_[i].running) finish(i);
-    order_.clear();
+    // A routine that is running (the caller, and any routine whose step started the caller) is only
+    // marked: it is destroyed once it suspends. During the pass the others leave order_ when the pass
+    // compacts it, so the pass never walks past the end of a list cleared under it.
+    for (std::uint32_t i = 1; i < slots_.size(); ++i) {
+        Slot& s = slots_.at(i);
+        if (!s.h) continue;
+        if (s.running)
+            s.stopRequested = true;
+        else
+            finish(i);
+    }
 }
 
 void Scheduler::resumeDue(double dt) {
@@ -128,7 +114,7 @@ void Scheduler::resumeDue(double dt) {
     const std::size_t count = order_.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t index = order_[k];
-        Slot& s = slots_[index];
+        Slot& s = slots_.at(index);
         if (!s.h || s.running) continue;
         if (s.hasOwner && !s.owner) {
             finish(index);
@@ -152,10 +138,10 @@ void Scheduler::resumeDue(double dt) {
     std::size_t w = 0;
     for (std::size_t k = 0; k < order_.size(); ++k) {
         const std::uint32_t index = order_[k];
-        if (slots_[index].h) order_[w++] = index;
+        if (slots_.at(index).h) order_[w++] = index;
     }
     order_.resize(w);
-    free_.insert(free_.end(), pendingFree_.begin(), pendingFree_.end());
+    for (const std::uint32_t index : pendingFree_) slots_.recycle(index);
     pendingFree_.clear();
 }
 

@@ -12,10 +12,13 @@
 //   may stop itself; it is then destroyed once it suspends.
 // - An exception escaping a routine is logged at error level and ends that routine only.
 // - An owner object can be given: when it is destroyed, the routine is stopped at the next pass.
+// - stopAll() ends every routine; called from inside a routine, that one ends once it suspends and
+//   the pass under way skips the rest.
 // Main thread only.
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/id_pool.h"
 #include "engine/core/object.h"
 #include "engine/tasks/routine.h"
 
@@ -46,13 +49,12 @@ class Scheduler {
     void beginFrame(unsigned long long frame) { frame_ = frame; }
     /// The routine pass: `dt` is the frame's scaled delta.
     void resumeDue(double dt);
-    std::size_t count() const { return live_; }
+    std::size_t count() const { return slots_.liveCount(); }
     unsigned long long frame() const { return frame_; }
 
   private:
     struct Slot {
         Routine::Handle h;
-        std::uint32_t generation = 1;
         Ref<SceneObject> owner;
         bool hasOwner = false;
         bool stopRequested = false;
@@ -61,11 +63,9 @@ class Scheduler {
     void step(std::uint32_t index);
     void finish(std::uint32_t index);
 
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> pendingFree_;
-    std::vector<std::uint32_t> order_;  // live slots in start order
-    std::size_t live_ = 0;
+    IdPool<Slot> slots_;
+    std::vector<std::uint32_t> pendingFree_;  // finished during the pass: recycled after it
+    std::vector<std::uint32_t> order_;        // live slots in start order
     unsigned long long frame_ = 0;
     bool inPass_ = false;
 };

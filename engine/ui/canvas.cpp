@@ -10,16 +10,6 @@
 namespace engine {
 
 namespace {
-// Canvases register while live. Refs, because a scene torn down all at once sends no onDisable.
-struct CanvasRegistry {
-    std::vector<Ref<Canvas>> refs;
-    std::vector<Canvas*> live;  // rebuilt on each read
-};
-CanvasRegistry& registry() {
-    static CanvasRegistry r;
-    return r;
-}
-
 // Inactive subtrees wait: they are laid out again in the frame they show, before anything draws.
 void layoutChildren(const UiFrame& frame, SceneObject& node) {
     for (std::size_t i = 0; i < node.childCount(); ++i) {
@@ -54,17 +44,17 @@ void Canvas::layout() {
     layoutChildren(rootFrame(), object());
 }
 
-const std::vector<Canvas*>& Canvas::active() {
-    auto& r = registry();
-    r.live.clear();
-    std::erase_if(r.refs, [](const Ref<Canvas>& c) { return !c; });
-    for (auto& c : r.refs)
-        if (c->isActiveAndEnabled()) r.live.push_back(c.get());
-    return r.live;
+const std::vector<Canvas*>& Canvas::active(Scene& scene) {
+    SceneLiveLists& lists = scene.live();
+    lists.canvasesLive.clear();
+    std::erase_if(lists.canvases, [](const Ref<Canvas>& c) { return !c; });
+    for (auto& c : lists.canvases)
+        if (c->isActiveAndEnabled()) lists.canvasesLive.push_back(c.get());
+    return lists.canvasesLive;
 }
 
 void Canvas::onEnable() {
-    auto& refs = registry().refs;
+    auto& refs = object().scene().live().canvases;
     std::erase_if(refs, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
     // Sorted by sortingOrder; a new canvas goes after those of equal order.
     auto at = std::upper_bound(refs.begin(), refs.end(), sortingOrder,
@@ -73,7 +63,8 @@ void Canvas::onEnable() {
 }
 
 void Canvas::onDisable() {
-    std::erase_if(registry().refs, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+    std::erase_if(object().scene().live().canvases,
+                  [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
 }
 
 void Canvas::lateUpdate() {
@@ -83,7 +74,7 @@ void Canvas::lateUpdate() {
 
 Camera* Canvas::camera() const {
     if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
-    for (Camera* c : Camera::allCameras())
+    for (Camera* c : Camera::allCameras(object().scene()))
         if (c->cullingLayer == object().layer()) return c;
     return nullptr;
 }

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Camera;
+class Scene;
 
 template <class T>
 class PropertySheet;
@@ -51,8 +52,8 @@ class Canvas : public Component {
     /// Puts the canvas in front of its camera now, scaled to fill the screen (also every late update).
     void placeInCamera();
 
-    /// Live canvases (active and enabled), in draw order. Main thread only.
-    static const std::vector<Canvas*>& active();
+    /// The scene's live canvases (active and enabled), in draw order. Main thread only.
+    static const std::vector<Canvas*>& active(Scene& scene);
 
   protected:
     void onEnable() override;

@@ -85,9 +85,9 @@ void collectClickable(SceneObject& node, const UiFrame& f, float k, std::vector<
 
 }  // namespace
 
-void EventSystem::clickableRects(std::vector<ScreenRect>& out) {
+void EventSystem::clickableRects(std::vector<ScreenRect>& out) const {
     out.clear();
-    for (Canvas* canvas : Canvas::active()) {
+    for (Canvas* canvas : Canvas::active(engine_.scene())) {
         SceneObject& root = canvas->object();
         if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
         collectClickable(root, canvas->rootFrame(), canvas->scaleFactor(), out);
@@ -96,7 +96,7 @@ void EventSystem::clickableRects(std::vector<ScreenRect>& out) {
 
 SceneObject* EventSystem::raycast(glm::vec2 p) const {
     SceneObject* hit = nullptr;
-    for (Canvas* canvas : Canvas::active()) {
+    for (Canvas* canvas : Canvas::active(engine_.scene())) {
         SceneObject& root = canvas->object();
         if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
         raycastTree(root, canvas->rootFrame(), canvas->scaleFactor(), p, hit);

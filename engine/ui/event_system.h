@@ -27,6 +27,9 @@ class Component;
 
 class EventSystem {
   public:
+    /// The system of `engine`: it hits the canvases of that engine's scene only.
+    explicit EventSystem(Engine& engine) : engine_(engine) {}
+
     /// Pixels the pointer must move from its press before a drag begins.
     float dragThreshold = 10.0f;
 
@@ -41,7 +44,7 @@ class EventSystem {
     SceneObject* pressedObject() const;
     /// The screen rectangles of every control that takes clicks on the screen now (active,
     /// interactable buttons and toggles): where a message laid over the game must not go.
-    static void clickableRects(std::vector<ScreenRect>& out);
+    void clickableRects(std::vector<ScreenRect>& out) const;
     bool dragging() const { return dragging_; }
 
     /// Forgets the current press without sending anything (scene changes).
@@ -52,6 +55,7 @@ class EventSystem {
     void move(glm::vec2 to);
     void release(glm::vec2 at);
 
+    Engine& engine_;
     bool pressing_ = false;
     bool dragging_ = false;
     Ref<Component> downHandler_;

@@ -103,9 +103,9 @@ struct Builder {
 
 }  // namespace
 
-void buildUiDrawList(UiDrawList& out) {
+void buildUiDrawList(Scene& scene, UiDrawList& out) {
     out.clear();
-    for (Canvas* canvas : Canvas::active()) {
+    for (Canvas* canvas : Canvas::active(scene)) {
         Builder b{out, canvas, canvas->scaleFactor()};
         SceneObject& root = canvas->object();
         float alpha = 1.0f;

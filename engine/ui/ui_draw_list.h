@@ -25,6 +25,7 @@
 namespace engine {
 
 class Canvas;
+class Scene;
 class SceneObject;
 struct Sprite;
 
@@ -64,7 +65,7 @@ struct UiDrawList {
     void clear() { items.clear(); }
 };
 
-/// Lays out every live canvas and fills `out` (cleared first) with what they show.
-void buildUiDrawList(UiDrawList& out);
+/// Lays out every live canvas of the scene and fills `out` (cleared first) with what they show.
+void buildUiDrawList(Scene& scene, UiDrawList& out);
 
 }  // namespace engine

@@ -7,11 +7,6 @@
 namespace engine {
 
 namespace {
-LiveList<Camera, true>& cameras() {
-    static LiveList<Camera, true> list;
-    return list;
-}
-
 float aspectOf(const ScreenInfo& s) {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
@@ -22,24 +17,23 @@ ScreenInfo currentScreen() {
 }
 
 Camera::~Camera() {
-    cameras().remove(*this);
+    object().scene().live().cameras.remove(*this);
 }
 void Camera::onEnable() {
-    cameras().add(*this);
+    object().scene().live().cameras.add(*this);
 }
 void Camera::onDisable() {
-    cameras().remove(*this);
+    object().scene().live().cameras.remove(*this);
 }
 
-std::span<Camera* const> Camera::allCameras() {
-    return cameras().items();
+std::span<Camera* const> Camera::allCameras(const Scene& scene) {
+    return scene.live().cameras.items();
 }
 
 Camera* Camera::main() {
     if (!Engine::hasCurrent()) return nullptr;
-    const Scene* current = &Engine::current().scene();
-    for (Camera* c : cameras().items())
-        if (&c->object().scene() == current && c->object().compareTag("MainCamera")) return c;
+    for (Camera* c : allCameras(Engine::current().scene()))
+        if (c->object().compareTag("MainCamera")) return c;
     return nullptr;
 }
 

@@ -13,12 +13,13 @@
 #include "engine/core/backend.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
-#include "engine/world/live_list.h"
+#include "engine/core/live_list.h"
 
 namespace engine {
 
 template <class T>
 class PropertySheet;
+class Scene;
 
 class Camera : public Component {
   public:
@@ -52,8 +53,8 @@ class Camera : public Component {
     /// The first live camera whose object is tagged "MainCamera", in the current engine's scene;
     /// nullptr when there is none.
     static Camera* main();
-    /// Every live camera, in the order they became live.
-    static std::span<Camera* const> allCameras();
+    /// Every live camera of the scene, in the order they became live.
+    static std::span<Camera* const> allCameras(const Scene& scene);
 
     std::string_view typeName() const override { return "Camera"; }
     static void describe(PropertySheet<Camera>& s);

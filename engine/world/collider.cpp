@@ -3,31 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/world/rigidbody.h"
 
 namespace engine {
 
-namespace {
-LiveList<Collider>& colliders() {
-    static LiveList<Collider> list;
-    return list;
-}
-}  // namespace
-
 Collider::~Collider() {
-    colliders().remove(*this);
+    object().scene().live().colliders.remove(*this);
 }
 void Collider::onEnable() {
-    scene_ = &object().scene();
     ++liveCount_;
-    colliders().add(*this);
+    object().scene().live().colliders.add(*this);
 }
 void Collider::onDisable() {
-    colliders().remove(*this);
-}
-std::span<Collider* const> Collider::liveColliders() {
-    return colliders().items();
+    object().scene().live().colliders.remove(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

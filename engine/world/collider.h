@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/world/live_list.h"
+#include "engine/core/live_list.h"
 
 namespace engine {
 
@@ -36,12 +36,6 @@ class Collider : public Component {
     /// of being live each, so switching one off and on again while touching begins a new contact.
     std::uint32_t liveCount() const { return liveCount_; }
 
-    /// Every live collider (of every scene), in no particular order.
-    static std::span<Collider* const> liveColliders();
-    /// The scene of the collider's object (an object never changes scenes), kept here so the
-    /// trigger pass can pick its scene's colliders without reading their objects.
-    const Scene* scene() const { return scene_; }
-
   protected:
     void onEnable() override;
     void onDisable() override;
@@ -50,7 +44,6 @@ class Collider : public Component {
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;
-    const Scene* scene_ = nullptr;
     std::uint32_t liveCount_ = 0;
 };
 

@@ -35,9 +35,8 @@ std::uint64_t stableKey(const Component& c, std::uint32_t part) {
     return (static_cast<std::uint64_t>(c.objectId().index) << 24) | (part & 0xFFFFFFu);
 }
 
-bool onLayer(const Component& c, const Scene& scene, const std::string& layer) {
-    const SceneObject& o = c.object();
-    return &o.scene() == &scene && o.layer() == layer;
+bool onLayer(const Component& c, const std::string& layer) {
+    return c.object().layer() == layer;
 }
 }  // namespace
 
@@ -55,8 +54,8 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
                  camera.farClip};
     const std::string& layer = camera.cullingLayer;
 
-    for (MeshRenderer* r : MeshRenderer::liveRenderers()) {
-        if (!r->mesh || !onLayer(*r, scene, layer)) continue;
+    for (MeshRenderer* r : MeshRenderer::liveRenderers(scene)) {
+        if (!r->mesh || !onLayer(*r, layer)) continue;
         const glm::mat4& w = r->object().worldMatrix();
         DrawItem item;
         if (!v.visible(glm::vec3(w[3]), r->mesh->boundingRadius() * maxScale(w), item.depth)) continue;
@@ -68,8 +67,8 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
         item.alpha = r->color.a;
         out.items.push_back(item);
     }
-    for (TextLabel3D* l : TextLabel3D::liveLabels()) {
-        if (l->text.empty() || !onLayer(*l, scene, layer)) continue;
+    for (TextLabel3D* l : TextLabel3D::liveLabels(scene)) {
+        if (l->text.empty() || !onLayer(*l, layer)) continue;
         const glm::mat4& w = l->object().worldMatrix();
         DrawItem item;
         const float reach = l->size * static_cast<float>(l->text.size()) * maxScale(w);
@@ -85,8 +84,8 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
         item.priority = l->priority;
         out.items.push_back(item);
     }
-    for (ParticleSystem* s : ParticleSystem::liveSystems()) {
-        if (!s->isPlaying() || !onLayer(*s, scene, layer)) continue;
+    for (ParticleSystem* s : ParticleSystem::liveSystems(scene)) {
+        if (!s->isPlaying() || !onLayer(*s, layer)) continue;
         const glm::mat4& w = s->object().worldMatrix();
         std::uint32_t n = 0;
         for (const ParticleSystem::Particle& p : s->particles()) {
@@ -116,8 +115,7 @@ void buildDrawList(Scene& scene, const Camera& camera, DrawList& out) {
 
 void camerasInDrawOrder(const Scene& scene, std::vector<Camera*>& out) {
     out.clear();
-    for (Camera* c : Camera::allCameras())
-        if (&c->object().scene() == &scene) out.push_back(c);
+    for (Camera* c : Camera::allCameras(scene)) out.push_back(c);
     // Insertion sort: a handful of cameras, and it is stable without a buffer.
     for (std::size_t i = 1; i < out.size(); ++i)
         for (std::size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j)

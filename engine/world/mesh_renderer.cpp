@@ -1,31 +1,21 @@
 #include "engine/world/mesh_renderer.h"
 
+#include "engine/core/scene.h"
 #include "engine/world/text_label.h"
 
 namespace engine {
 
-namespace {
-LiveList<MeshRenderer>& renderers() {
-    static LiveList<MeshRenderer> list;
-    return list;
-}
-LiveList<TextLabel3D>& labels() {
-    static LiveList<TextLabel3D> list;
-    return list;
-}
-}  // namespace
-
 MeshRenderer::~MeshRenderer() {
-    renderers().remove(*this);
+    object().scene().live().meshRenderers.remove(*this);
 }
 void MeshRenderer::onEnable() {
-    renderers().add(*this);
+    object().scene().live().meshRenderers.add(*this);
 }
 void MeshRenderer::onDisable() {
-    renderers().remove(*this);
+    object().scene().live().meshRenderers.remove(*this);
 }
-std::span<MeshRenderer* const> MeshRenderer::liveRenderers() {
-    return renderers().items();
+std::span<MeshRenderer* const> MeshRenderer::liveRenderers(const Scene& scene) {
+    return scene.live().meshRenderers.items();
 }
 
 void MeshRenderer::onCreate() {
@@ -38,16 +28,16 @@ void MeshRenderer::setPrimitives(std::vector<Primitive> list) {
 }
 
 TextLabel3D::~TextLabel3D() {
-    labels().remove(*this);
+    object().scene().live().labels.remove(*this);
 }
 void TextLabel3D::onEnable() {
-    labels().add(*this);
+    object().scene().live().labels.add(*this);
 }
 void TextLabel3D::onDisable() {
-    labels().remove(*this);
+    object().scene().live().labels.remove(*this);
 }
-std::span<TextLabel3D* const> TextLabel3D::liveLabels() {
-    return labels().items();
+std::span<TextLabel3D* const> TextLabel3D::liveLabels(const Scene& scene) {
+    return scene.live().labels.items();
 }
 
 }  // namespace engine

@@ -7,14 +7,15 @@
 
 #include "engine/core/block_pool.h"
 #include "engine/core/component.h"
+#include "engine/core/live_list.h"
 #include "engine/world/animation_target.h"
-#include "engine/world/live_list.h"
 #include "engine/world/mesh.h"
 
 namespace engine {
 
 template <class T>
 class PropertySheet;
+class Scene;
 
 class MeshRenderer : public Component, public ColorTarget {
   public:
@@ -34,7 +35,8 @@ class MeshRenderer : public Component, public ColorTarget {
 
     std::string_view typeName() const override { return "MeshRenderer"; }
     static void describe(PropertySheet<MeshRenderer>& s);
-    static std::span<MeshRenderer* const> liveRenderers();
+    /// The scene's live ones, in no particular order.
+    static std::span<MeshRenderer* const> liveRenderers(const Scene& scene);
 
   protected:
     void onCreate() override;

@@ -9,29 +9,25 @@
 namespace engine {
 
 namespace {
-LiveList<ParticleSystem>& systems() {
-    static LiveList<ParticleSystem> list;
-    return list;
-}
 Color mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
-    systems().remove(*this);
+    object().scene().live().particleSystems.remove(*this);
 }
-std::span<ParticleSystem* const> ParticleSystem::liveSystems() {
-    return systems().items();
+std::span<ParticleSystem* const> ParticleSystem::liveSystems(const Scene& scene) {
+    return scene.live().particleSystems.items();
 }
 
 void ParticleSystem::onEnable() {
-    systems().add(*this);
+    object().scene().live().particleSystems.add(*this);
     if (playOnEnable) play();
 }
 
 void ParticleSystem::onDisable() {
-    systems().remove(*this);
+    object().scene().live().particleSystems.remove(*this);
     particles_.clear();
 }
 

@@ -15,12 +15,13 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
-#include "engine/world/live_list.h"
+#include "engine/core/live_list.h"
 
 namespace engine {
 
 template <class T>
 class PropertySheet;
+class Scene;
 
 class ParticleSystem : public Component {
   public:
@@ -55,7 +56,8 @@ class ParticleSystem : public Component {
 
     std::string_view typeName() const override { return "ParticleSystem"; }
     static void describe(PropertySheet<ParticleSystem>& s);
-    static std::span<ParticleSystem* const> liveSystems();
+    /// The scene's live ones, in no particular order.
+    static std::span<ParticleSystem* const> liveSystems(const Scene& scene);
 
   protected:
     void onEnable() override;

@@ -66,7 +66,7 @@ void Physics::step(Scene& scene) {
 
     // With nothing queued for destruction no object can be on its way out: skip the ancestor walks.
     const bool anyDestroyPending = scene.destroyQueued();
-    const std::span<Collider* const> colliders = Collider::liveColliders();
+    const std::span<Collider* const> colliders = scene.live().colliders.items();
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         // The colliders and their objects lie all over the heap: ask for them a few turns ahead.
         if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8]);
@@ -76,7 +76,6 @@ void Physics::step(Scene& scene) {
             for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
         }
         Collider* c = colliders[i];
-        if (c->scene() != &scene) continue;
         const SceneObject& o = c->object();
         if (anyDestroyPending && beingDestroyed(o)) continue;
         const WorldBox b = c->worldBox();

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/live_list.h"
 #include "engine/world/animation_target.h"
-#include "engine/world/live_list.h"
 
 namespace engine {
 
 template <class T>
 class PropertySheet;
+class Scene;
 
 class TextLabel3D : public Component, public ColorTarget {
   public:
@@ -29,7 +30,8 @@ class TextLabel3D : public Component, public ColorTarget {
 
     std::string_view typeName() const override { return "TextLabel3D"; }
     static void describe(PropertySheet<TextLabel3D>& s);
-    static std::span<TextLabel3D* const> liveLabels();
+    /// The scene's live ones, in no particular order.
+    static std::span<TextLabel3D* const> liveLabels(const Scene& scene);
 
   protected:
     void onEnable() override;

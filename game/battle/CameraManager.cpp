@@ -49,7 +49,7 @@ void CameraManager::SetCameraRatio(std::int32_t ratioLv) {
 engine::Routine CameraManager::Lerp() {
     for (;;) {
         const float t = std::min(engine::time().deltaTime * 10.0f, 1.0f);
-        for (engine::Camera* cam : engine::Camera::allCameras()) {
+        for (engine::Camera* cam : engine::Camera::allCameras(engine::scene())) {
             const std::string& layer = cam->object().layer();
             if (layer == "UI")
                 cam->size += (ratioMap.uiRato - cam->size) * t;

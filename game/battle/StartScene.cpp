@@ -2,18 +2,11 @@
 
 #include <vector>
 
-#include "engine/assets/component_registry.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#include "game/core/GameComponents.h"
 
 bool StartScene::Load(engine::Engine& engine) {
-    static const bool registered = [] {
-        registerGameComponents(engine::ComponentRegistry::global());
-        return true;
-    }();
-    (void)registered;
     engine.sceneLoaded();
     auto prefab = engine.resources().load<engine::Template>(path);
     if (!prefab) {

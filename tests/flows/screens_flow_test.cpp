@@ -627,7 +627,7 @@ TEST_F(ScreensFlow, TopPreviewsSitInTheirFramesAfterEitherStart) {
     };
     auto measure = [&](const char* side) {
         engine::Camera* ui = nullptr;
-        for (auto* c : engine::Camera::allCameras())
+        for (auto* c : engine::Camera::allCameras(engine::scene()))
             if (c->object().layer() == "UI") ui = c;
         const glm::mat4 m = g().find(std::string("Canvas/gameScenePanel/TopModelUI/") + side)->worldMatrix();
         const glm::vec2 o = ui->worldToScreen(glm::vec3(m * glm::vec4(0, 0, 0, 1)));

@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "engine/world/text_label.h"
 #include "game/battle/StartScene.h"
+#include "game/core/GameComponents.h"
 #include "harness/engine_fixture.h"
 
 namespace fenroot::test {
@@ -18,6 +19,7 @@ GameHarness::GameHarness(HarnessOptions options) : options_(options) {
     auto backend = std::make_unique<engine::HeadlessBackend>(config);
     backend_ = backend.get();
     engine_ = std::make_unique<engine::Engine>(std::move(backend));
+    registerGameComponents(engine_->components());
     engine_->random().setSeed(options.seed);
     if (!options.assetRoot.empty()) engine_->resources().setRoot(options.assetRoot);
     if (!options.dataDir.empty()) engine_->settings().setDataDir(options.dataDir);

@@ -45,7 +45,7 @@ CameraProjection projectionOf(const Camera& camera, const ScreenInfo& screen) {
 
 void SceneRenderer::draw(Scene& scene, const ScreenInfo& screen) {
     camerasInDrawOrder(scene, cameras_);
-    buildUiDrawList(ui_);
+    buildUiDrawList(scene, ui_);
     // A full screen of opaque UI (a panel's background) hides everything drawn before it: the
     // software renderer would fill those pixels for nothing.
     const std::size_t cover = coveringItem(screen);

@@ -26,7 +26,7 @@ class AssetTree : public fenroot::test::EngineFixture {};
 constexpr std::string_view startScene = "scenes/Start";
 
 TEST_F(AssetTree, EveryTemplateLoadsAndInstances) {
-    registerGameComponents(ComponentRegistry::global());
+    registerGameComponents(engine::components());
     const std::filesystem::path root = FENROOT_SOURCE_ASSETS;
     int checked = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "asset_fixture.h"
+#include "engine/assets/component_registry.h"
+#include "engine/assets/engine_components.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/platform/log.h"
@@ -19,6 +21,7 @@ struct Note {
 class ResourcesTest : public ::testing::Test {
   protected:
     ResourcesTest() {
+        registerEngineLoaders(store, registry);  // templates too, as an engine's store has them
         store.setRoot(dir.path() / "root");
         dir.write("root/Prefabs/Bat.json", R"({"name": "Bat"})");
         dir.write("root/notes/a.txt", "alpha");
@@ -32,6 +35,7 @@ class ResourcesTest : public ::testing::Test {
         });
     }
     fenroot::test::TempDir dir;
+    ComponentRegistry registry;
     Resources store;
     int loads = 0;
 };
@@ -119,9 +123,10 @@ TEST_F(ResourcesTest, LoaderThatThrowsYieldsNothingAndLeavesTheStoreUsable) {
     ASSERT_TRUE(store.load<Note>("notes/alias"));
 }
 
-TEST(ResourcesDefaults, RootStartsAtTheSourceAssets) {
+TEST(ResourcesDefaults, RootStartsAtTheSourceAssetsWithNoLoaders) {
     Resources store;
     EXPECT_EQ(store.root(), std::filesystem::path(FENROOT_SOURCE_ASSETS));
+    EXPECT_FALSE(store.hasLoader<Template>()) << "the engine registers the loaders, not the store";
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ struct Plain : Component {};
 class TemplateTest : public fenroot::test::EngineFixture {
   protected:
     TemplateTest() {
-        ComponentRegistry::global().add<Probe>("Probe");
-        ComponentRegistry::global().add<Plain>("Plain");
+        engine::components().add<Probe>("Probe");
+        engine::components().add<Plain>("Plain");
         eng().resources().setRoot(dir.path());
     }
     SceneObject* spawn(std::string_view path) { return instantiate(path, nullptr); }

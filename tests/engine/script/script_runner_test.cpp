@@ -76,7 +76,7 @@ constexpr const char* kFixture = R"({
 class ScriptRunnerTest : public fenroot::test::EngineFixture {
   protected:
     ScriptRunnerTest() {
-        auto& registry = engine::ComponentRegistry::global();
+        auto& registry = engine::components();
         registry.add<HomePanel>("HomePanel");
         registry.add<Surface>("ScriptSurface");
         auto prefab = engine::Template::parse(kFixture, "fixture.json", &eng().resources());

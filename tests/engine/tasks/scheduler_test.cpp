@@ -148,3 +148,41 @@ TEST_F(SchedulerTest, RoutineWithADestroyedOwnerStops) {
     EXPECT_LE(steps, 3);
     EXPECT_EQ(eng().scheduler().count(), 0u);
 }
+
+// stopAll from inside a routine, during the pass and in a first step: every routine ends (the caller
+// once it suspends, its locals destroyed then), the pass walks no further, and the scheduler goes on.
+TEST_F(SchedulerTest, StopAllFromInsideARoutineEndsEveryRoutineSafely) {
+    struct Probe {
+        static Routine stopper(engine::Scheduler& s, int& steps, bool& destroyed, int stopOnStep) {
+            struct Guard {
+                bool& flag;
+                ~Guard() { flag = true; }
+            } guard{destroyed};
+            for (;;) {
+                if (++steps == stopOnStep) s.stopAll();
+                co_await engine::nextFrame();
+            }
+        }
+    };
+    auto& s = eng().scheduler();
+    for (const int stopOnStep : {1, 3}) {  // 1: in its first step, outside the pass; 3: in the pass
+        SCOPED_TRACE(stopOnStep);
+        std::vector<std::string> seen;
+        for (int i = 0; i < 20; ++i) s.start(tag(seen, "before" + std::to_string(i) + "-", 100));
+        int steps = 0;
+        bool destroyed = false;
+        auto stopper = s.start(Probe::stopper(s, steps, destroyed, stopOnStep));
+        // In the pass, routines after the caller too: the pass must not walk on into them.
+        if (stopOnStep > 1)
+            for (int i = 0; i < 20; ++i) s.start(tag(seen, "after" + std::to_string(i) + "-", 100));
+        frames(5);
+        EXPECT_EQ(steps, stopOnStep);
+        EXPECT_TRUE(destroyed) << "the caller ends once it suspends";
+        EXPECT_FALSE(s.running(stopper));
+        EXPECT_EQ(s.count(), 0u);
+        seen.clear();
+        s.start(tag(seen, "after", 3));  // the scheduler is whole afterwards
+        frames(3);
+        EXPECT_EQ(seen, (std::vector<std::string>{"after0", "after1", "after2"}));
+    }
+}

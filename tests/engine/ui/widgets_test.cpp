@@ -150,7 +150,7 @@ TEST_F(WidgetsTest, DrawListFollowsSiblingOrderAndMultipliesGroupAlpha) {
         backend().setScreen(s);
     }
     engine::UiDrawList list;
-    engine::buildUiDrawList(list);
+    engine::buildUiDrawList(scene(), list);
     std::vector<std::string> order;
     for (const auto& item : list.items) order.push_back(item.object->name());
     EXPECT_EQ(order, (std::vector<std::string>{"panel", "label", "model", "part", "back"}));

@@ -65,8 +65,8 @@ TEST_F(CameraTest, MainIsTheLiveCameraTaggedMainCamera) {
     EXPECT_EQ(engine::Camera::main(), nullptr);
     battle.object().setActive(true);
     EXPECT_EQ(engine::Camera::main(), &battle);
-    EXPECT_EQ(engine::Camera::allCameras().size(), 2u);
-    EXPECT_EQ(engine::Camera::allCameras()[0], &ui);
+    EXPECT_EQ(engine::Camera::allCameras(scene()).size(), 2u);
+    EXPECT_EQ(engine::Camera::allCameras(scene())[0], &ui);
 }
 
 TEST_F(CameraTest, ProjectionAndScreenMatricesAgree) {

@@ -46,7 +46,7 @@ class PanelManagerTest : public fenroot::test::EngineFixture {
   protected:
     PanelManagerTest() {
         g_trail = &trail;
-        engine::ComponentRegistry::global().add<ProbePanel>("ProbePanel");
+        engine::components().add<ProbePanel>("ProbePanel");
         assets.write("prefabs/Panel/MainUI.json", panelAsset("MainUI", "BASE"));
         assets.write("prefabs/Panel/choosePanel.json", panelAsset("choosePanel", "BASE"));
         assets.write("prefabs/Panel/victoryPanel.json", panelAsset("victoryPanel", "UI_1"));

@@ -1,7 +1,7 @@
 #pragma once
 // LiveList: the components of one kind that are live right now (active in the hierarchy and
 // enabled), so the per-frame passes (trigger detection, draw lists) walk only those instead of the
-// whole scene tree.
+// whole scene tree. Each Scene keeps one list per kind (Scene::live()).
 //
 // A component joins in onEnable and leaves in onDisable and in its destructor (scene teardown frees
 // components without callbacks). Nothing here runs a callback, so a pass that walks the list and

@@ -77,6 +77,9 @@ constexpr Color hex(unsigned rgb, float a = 1.0f) {
 DesktopNativeConfig DesktopNativeConfig::forRun(bool windowed, std::string_view ads) {
     DesktopNativeConfig config;
     config.policy.kind = windowed ? AdPolicy::Kind::Interactive : AdPolicy::Kind::Succeed;
+    // Headless nobody watches: a scripted answer comes at once (still from a thread of ours), so a
+    // rewarded video does not hold the frame for the delay a window shows.
+    if (!windowed) config.resultDelay = 0;
     if (!ads.empty() && !AdPolicy::parse(ads, config.policy))
         log::warn("--ads {}: not a policy (interactive, succeed, fail:CODE); using {}", ads,
                   config.policy.describe());

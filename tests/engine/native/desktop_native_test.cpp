@@ -77,6 +77,8 @@ TEST(NativeAdPolicy, ParsesTheCommandLineForms) {
     EXPECT_EQ(DesktopNativeConfig::forRun(false).policy.kind, AdPolicy::Kind::Succeed);
     EXPECT_EQ(DesktopNativeConfig::forRun(true, "fail:1").policy.code, 1);
     EXPECT_EQ(DesktopNativeConfig::forRun(false, "later").policy.kind, AdPolicy::Kind::Succeed);
+    EXPECT_EQ(DesktopNativeConfig::forRun(false).resultDelay, 0.0);  // headless answers at once
+    EXPECT_GT(DesktopNativeConfig::forRun(true, "succeed").resultDelay, 0.0);
     for (const auto& c : cases) {
         AdPolicy p{AdPolicy::Kind::Succeed, 42};
         EXPECT_EQ(AdPolicy::parse(c.text, p), c.ok) << c.text;

@@ -47,7 +47,7 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::onEnable() {
-    if (playOnAwake) play();
+    if (playWhenActive) play();
 }
 
 void AudioSource::onDisable() {

@@ -1,7 +1,7 @@
 #pragma once
 // AudioSource: a component that plays one clip at a time through the engine's Audio service:
 // music, a loop, a voice that belongs to an object. play() starts the clip from the beginning, or
-// carries on where pause() left it; stop() ends it. playOnAwake starts it whenever the component
+// carries on where pause() left it; stop() ends it. playWhenActive starts it whenever the component
 // becomes active; disabling or destroying the component stops it. Changes to `volume` and `loop`
 // reach a voice that is already playing on the next update.
 #include <memory>
@@ -18,7 +18,7 @@ class AudioSource : public Component {
     std::shared_ptr<const AudioClip> clip;
     float volume = 1.0f;
     bool loop = false;
-    bool playOnAwake = false;
+    bool playWhenActive = false;
 
     /// Starts `clip` from its beginning; a paused source resumes instead (same clip). No clip: nothing.
     void play();
@@ -34,7 +34,7 @@ class AudioSource : public Component {
         s.field("clip", &AudioSource::clip);
         s.field("volume", &AudioSource::volume);
         s.field("loop", &AudioSource::loop);
-        s.field("playOnAwake", &AudioSource::playOnAwake);
+        s.field("playWhenActive", &AudioSource::playWhenActive);
     }
 
   protected:

@@ -12,7 +12,7 @@
 
 namespace engine::sdl {
 
-/// Where a radial fill starts, as Unity-style images call it.
+/// Where a radial fill starts: the edge of the image the filled arc grows from.
 enum class RadialOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
 /// At most: the centre, the start and end points and the four corners, plus one spare.

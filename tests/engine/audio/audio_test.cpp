@@ -75,7 +75,7 @@ TEST_F(AudioTest, PlayOnAwakeStartsWhenActivatedAndVolumeReachesThePlayingVoice)
     obj->setActive(false);
     auto& s = obj->addComponent<AudioSource>();
     s.clip = clipOf("hum", 10);
-    s.playOnAwake = true;
+    s.playWhenActive = true;
     EXPECT_FALSE(s.isPlaying());
     obj->setActive(true);
     EXPECT_TRUE(s.isPlaying());
@@ -162,7 +162,7 @@ TEST_F(AudioTest, ClipsLoadFromDescriptionsThroughTheStore) {
         R"({"tempo": 120, "instruments": {"a": {}}, "tracks": [{"instrument": "a", "notes": "C4 D4 E4 F4"}]})");
     write("broken.sfx.json", R"({"wave": )");
     write("speaker.json", R"({"name": "speaker", "components": [
-        {"type": "AudioSource", "clip": "audio/beep", "volume": 0.5, "loop": true, "playOnAwake": true}]})");
+        {"type": "AudioSource", "clip": "audio/beep", "volume": 0.5, "loop": true, "playWhenActive": true}]})");
     eng().resources().setRoot(root);
     engine::LogCapture log;
 

@@ -19,7 +19,8 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& options, const std::
 
 /// A renderer for pictures of the game: a 720x1280 screen, a fixed 1/60 s step, no pacing, no
 /// sound. Null (logged) when this build has no renderer or SDL gives none.
-std::unique_ptr<engine::Backend> makePictureBackend(const char* title, const std::filesystem::path& icon = {});
+std::unique_ptr<engine::Backend> makePictureBackend(const char* title,
+                                                    const std::filesystem::path& icon = {});
 
 /// The user's data folder: SDL's per-user folder where SDL is built in, else the XDG one; empty
 /// when neither can be had.

@@ -31,10 +31,10 @@ struct BenchReport {
     struct Frame {
         long long number = -1;  // counted from 0, the session's first frame
         double at = 0;          // unscaled seconds since the session began, at its start
-        double us = -1;  // -1: none yet
+        double us = -1;         // -1: none yet
     };
     std::array<Frame, 3> longest{};
-    long peakRssKib = -1;            // VmHWM; -1 when it cannot be read
+    long peakRssKib = -1;  // VmHWM; -1 when it cannot be read
     /// From the program's start (its static initialisation) to the end of its first frame.
     double firstFrameMs = 0;
     BotStats bot;

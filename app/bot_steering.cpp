@@ -119,7 +119,8 @@ void BotSteering::prepare(const SteerView& view) {
         }
         if (t.near) {
             t.samples = samples_.size();
-            for (int k = 0; k < kSamples; ++k) samples_.push_back(b.pos + b.vel * (dt * static_cast<float>(k + 1)));
+            for (int k = 0; k < kSamples; ++k)
+                samples_.push_back(b.pos + b.vel * (dt * static_cast<float>(k + 1)));
         }
         targets_.push_back(t);
     };

@@ -93,8 +93,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory)
         ->group(kPlayGroup);
-    cli.add_option("--log-level", o.logLevel,
-                   "What the log shows: debug, info, warning (the default: warnings and\nerrors), error or off")
+    cli.add_option(
+           "--log-level", o.logLevel,
+           "What the log shows: debug, info, warning (the default: warnings and\nerrors), error or off")
         ->type_name("LEVEL")
         ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}))
         ->group(kPlayGroup);

@@ -15,8 +15,8 @@
 #include "game/battle/GamePropManager.h"
 #include "game/battle/Monster.h"
 #include "game/battle/StartScene.h"
-#include "game/core/GameComponents.h"
 #include "game/core/GameApp.h"
+#include "game/core/GameComponents.h"
 #include "game/core/ISingleton.h"
 
 namespace {

@@ -145,7 +145,8 @@ bool writeAtomic(const fs::path& target, std::string_view contents, std::string*
     return writeAtomic(AtomicTarget(target), contents, error, ops);
 }
 
-bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::string* error, const FileOps& ops) {
+bool writeAtomic(const AtomicTarget& target, std::string_view contents, std::string* error,
+                 const FileOps& ops) {
     const char* temp = target.temp.c_str();
     auto fail = [&](const char* step, int fd) {
         const int err = errno;

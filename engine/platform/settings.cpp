@@ -61,9 +61,10 @@ struct Settings::Writer {
                 failed = !hasPending;
                 if (!failureLogged) {
                     failureLogged = true;
-                    log::warn("settings: could not save {} ({}); the previous file is kept and the values stay "
-                              "in memory",
-                              to.file, error);
+                    log::warn(
+                        "settings: could not save {} ({}); the previous file is kept and the values stay "
+                        "in memory",
+                        to.file, error);
                 }
             }
             idle.notify_all();

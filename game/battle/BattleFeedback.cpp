@@ -6,8 +6,8 @@
 #include "engine/platform/vibration.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/core/GameApp.h"
-#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/SoundManager.h"
+#include "game/platform/StoredSettings.h"
 
 void BattleFeedback::playSound(const std::string& path) {
     using com::Tarnwick::game::GameApp;
@@ -15,7 +15,7 @@ void BattleFeedback::playSound(const std::string& path) {
 }
 
 void BattleFeedback::vibrate() {
-    if (engine::settings().getInt(PlayerPrefsKeys::isShock, 1) != 1) return;
+    if (engine::settings().getInt(StoredSettings::isShock, 1) != 1) return;
     engine::vibration().vibrate();
 }
 

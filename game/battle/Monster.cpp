@@ -16,14 +16,14 @@
 #include "game/battle/GamePropManager.h"
 #include "game/battle/PoolManager.h"
 #include "game/core/GameEvents.h"
-#include "game/platform/PlayerPrefsKeys.h"
+#include "game/platform/StoredSettings.h"
 
 using com::Quillmoor::data::MonsterData;
 
 namespace {
 std::int32_t clampToInt32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 }  // namespace
 
@@ -67,7 +67,7 @@ void Monster::Eat(Monster& monster) {
     BattleFeedback::playSound(BattleFeedback::eatSound);
     // The factor is 1 or 2 whatever the settings file holds; the sums saturate at the 32-bit range,
     // so a long enough match tops out instead of wrapping round to a negative weight.
-    const std::int32_t m = PlayerPrefsKeys::getWeightFactor();
+    const std::int32_t m = StoredSettings::getWeightFactor();
     expBouns = m;
     const std::int32_t gained = clampToInt32(std::int64_t{m} * monster.m_data.expEat);
     exp = clampToInt32(std::int64_t{exp} + gained);

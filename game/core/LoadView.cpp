@@ -4,7 +4,7 @@
 #include "engine/platform/log.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"
-#include "game/platform/PlayerPrefsKeys.h"
+#include "game/platform/StoredSettings.h"
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/TipsManager.h"
@@ -14,7 +14,7 @@ void LoadView::onCreate() {
     GameApp::GetInstance();
     // Reads the stored language, flushes and reports it; a stored number that is no language
     // reads as English.
-    const std::int32_t languageType = PlayerPrefsKeys::readStartupLanguage();
+    const std::int32_t languageType = StoredSettings::readStartupLanguage();
     ISingleton<LanguageManager>::Instance()->changeAllPanelSprites(languageType);
     GameApp::panelManager->showUI(com::Tarnwick::UI::PANEL_NAME::choosePanel);
     TalkingHandle::OnEvent(std::vector<std::string>{"APP", "进入游戏"});

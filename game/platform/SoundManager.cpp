@@ -1,8 +1,8 @@
 #include "game/platform/SoundManager.h"
 
 #include "engine/core/engine.h"
-#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/ResourceManager.h"
+#include "game/platform/StoredSettings.h"
 
 namespace {
 constexpr const char* kMusic = "audio/music/BGM3";
@@ -33,7 +33,7 @@ void SoundManager::playBackSound(const std::string& abName) {
         source->loop = true;
         source->stop();  // a new piece starts from its beginning
         source->clip = std::move(clip);
-        if (switchedOn(PlayerPrefsKeys::isMusic)) source->play();
+        if (switchedOn(StoredSettings::isMusic)) source->play();
     });
 }
 
@@ -51,7 +51,7 @@ void SoundManager::resumeBackSound() {
 }
 
 void SoundManager::playSound(const std::string& abName, std::optional<glm::vec3> pos) {
-    if (!switchedOn(PlayerPrefsKeys::isSound)) return;
+    if (!switchedOn(StoredSettings::isSound)) return;
     // Get answers before it returns, so the callback may look at `pos` where it is; a capture this
     // small fits inside the callback object, and a sound played costs no allocation.
     const std::optional<glm::vec3>* where = &pos;
@@ -63,7 +63,7 @@ void SoundManager::playSound(const std::string& abName, std::optional<glm::vec3>
 }
 
 void SoundManager::playBtnClick() {
-    if (switchedOn(PlayerPrefsKeys::isSound)) playSound(kClick);
+    if (switchedOn(StoredSettings::isSound)) playSound(kClick);
 }
 
 void SoundManager::Get(const std::string& abName, const GetBack& cb) {

@@ -6,8 +6,8 @@
 #include "engine/ui/toggle.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"
-#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/SoundManager.h"
+#include "game/platform/StoredSettings.h"
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
 
@@ -53,11 +53,11 @@ void SettingPanel::onStart() {
     // Only 1 is on. Any other stored value is read as off (-2), so that the next press turns the
     // switch on: a complement of, say, 0 would flip between 0 and -1 and never reach on.
     auto read = [](std::string_view key) {
-        return PlayerPrefsKeys::isOn(PlayerPrefsKeys::getInt(key)) ? 1 : -2;
+        return StoredSettings::isOn(StoredSettings::getInt(key)) ? 1 : -2;
     };
-    isMusic = read(PlayerPrefsKeys::isMusic);
-    isSound = read(PlayerPrefsKeys::isSound);
-    isShock = read(PlayerPrefsKeys::isShock);
+    isMusic = read(StoredSettings::isMusic);
+    isSound = read(StoredSettings::isSound);
+    isShock = read(StoredSettings::isShock);
     changeState();
 }
 
@@ -71,11 +71,11 @@ void SettingPanel::Hide() {
 }
 
 void SettingPanel::showSwitch(const engine::Ref<engine::Image>& img, std::int32_t value) {
-    if (img) img->sprite = PlayerPrefsKeys::isOn(value) ? switchOn : switchOff;
+    if (img) img->sprite = StoredSettings::isOn(value) ? switchOn : switchOff;
 }
 
 void SettingPanel::changeState() {
-    const std::int32_t language = PlayerPrefsKeys::getLanguageType();
+    const std::int32_t language = StoredSettings::getLanguageType();
     engine::settings().flush();
     if (toggleContainer && language >= 0 &&
         static_cast<std::size_t>(language) < toggleContainer->childCount()) {
@@ -92,29 +92,29 @@ void SettingPanel::changeState() {
 void SettingPanel::musicControl() {
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
-    isMusic = PlayerPrefsKeys::toggled(isMusic);
+    isMusic = StoredSettings::toggled(isMusic);
     showSwitch(MusicSwitch, isMusic);
-    if (PlayerPrefsKeys::isOn(isMusic))
+    if (StoredSettings::isOn(isMusic))
         GameApp::soundManager->resumeBackSound();
     else
         GameApp::soundManager->pauseBackSound();
-    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isMusic, isMusic);
+    StoredSettings::setInt(StoredSettings::isMusic, isMusic);
 }
 
 void SettingPanel::soundControl() {
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
-    isSound = PlayerPrefsKeys::toggled(isSound);
+    isSound = StoredSettings::toggled(isSound);
     showSwitch(SoundSwitch, isSound);
-    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isSound, isSound);
+    StoredSettings::setInt(StoredSettings::isSound, isSound);
 }
 
 void SettingPanel::shockControl() {
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
-    isShock = PlayerPrefsKeys::toggled(isShock);
+    isShock = StoredSettings::toggled(isShock);
     showSwitch(ShockSwitch, isShock);
-    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isShock, isShock);
+    StoredSettings::setInt(StoredSettings::isShock, isShock);
 }
 
 void SettingPanel::onCheck(std::int32_t x) {
@@ -122,7 +122,7 @@ void SettingPanel::onCheck(std::int32_t x) {
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
     ISingleton<LanguageManager>::Instance()->changeAllPanelSprites(x);
-    PlayerPrefsKeys::setInt(PlayerPrefsKeys::languageType, x);
+    StoredSettings::setInt(StoredSettings::languageType, x);
 }
 
 void SettingPanel::close() {

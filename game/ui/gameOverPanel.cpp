@@ -12,8 +12,8 @@
 #include "game/core/GameApp.h"
 #include "game/data/RankScoreData.h"
 #include "game/localization/LanguageManager.h"
-#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/SoundManager.h"
+#include "game/platform/StoredSettings.h"
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/rankItem.h"
@@ -77,10 +77,10 @@ void gameOverPanel::Show(const OptionalPanelArgs& args) {
 void gameOverPanel::refreshmaxWeight() {
     // A stored record that is not a whole number (a damaged store) reads as this match's weight.
     const std::int32_t weight = parseInt32(weightText(), 0);
-    std::int32_t record = PlayerPrefsKeys::readMaxWeight(weight);
+    std::int32_t record = StoredSettings::readMaxWeight(weight);
     if (record <= weight) {
         record = weight;
-        PlayerPrefsKeys::writeMaxWeight(record);
+        StoredSettings::writeMaxWeight(record);
     }
     if (maxWeightNum) maxWeightNum->text = std::to_string(record);
 }

@@ -14,8 +14,8 @@
 #include "game/data/MonsterData.h"
 #include "game/localization/LanguageManager.h"
 #include "game/platform/AndroidHandle.h"
-#include "game/platform/PlayerPrefsKeys.h"
 #include "game/platform/SoundManager.h"
+#include "game/platform/StoredSettings.h"
 #include "game/ui/PanelManager.h"
 
 using com::Tarnwick::game::GameApp;
@@ -124,9 +124,9 @@ void gameScenePanel::Show(const OptionalPanelArgs& args) {
         init();
         setActive(MaxSpr, false);
         // The first match of a fresh install shows how to play, once.
-        if (firstHint && PlayerPrefsKeys::getInt(PlayerPrefsKeys::firstMatchHint) != 1) {
+        if (firstHint && StoredSettings::getInt(StoredSettings::firstMatchHint) != 1) {
             setActive(firstHint, true);
-            PlayerPrefsKeys::setInt(PlayerPrefsKeys::firstMatchHint, 1);
+            StoredSettings::setInt(StoredSettings::firstMatchHint, 1);
         }
     }
     if (comboNode) {
@@ -150,7 +150,7 @@ void gameScenePanel::init() {
     video.cancel();
     // A potion running when the program last stopped left its factor stored; a new match starts
     // without it. (A revive goes on with the same match and does not come here.)
-    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 1);
+    StoredSettings::setInt(StoredSettings::isDoubleWeight, 1);
 }
 
 void gameScenePanel::Hide() {
@@ -167,7 +167,7 @@ void gameScenePanel::Hide() {
 
 void gameScenePanel::initProps() {
     engine::scheduler().stop(potionEvent);
-    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 1);
+    StoredSettings::setInt(StoredSettings::isDoubleWeight, 1);
     engine::scheduler().stop(gemEvent);
     BattleManager::Instance()->controlPlayerLv(playerLevel);
     doubleWeightTime = totalDoubleWeightTime = 0;
@@ -308,13 +308,13 @@ void gameScenePanel::getdoubleWeight() {
     setFill(potionIconCircle, 1);
     if (doubleWeightTime == 20) potionEvent = startRoutine(potionCountDown());
     setText(doubleWeightTxt, "00:" + std::to_string(doubleWeightTime));
-    PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 2);
+    StoredSettings::setInt(StoredSettings::isDoubleWeight, 2);
 }
 
 engine::Routine gameScenePanel::potionCountDown() {
     for (;;) {
         if (doubleWeightTime <= 0) {
-            PlayerPrefsKeys::setInt(PlayerPrefsKeys::isDoubleWeight, 1);
+            StoredSettings::setInt(StoredSettings::isDoubleWeight, 1);
             co_return;
         }
         co_await engine::seconds(1);

@@ -85,7 +85,8 @@ class IoFaults : public fenroot::test::EngineFixture {
     void SetUp() override {
         const char* preload = std::getenv("LD_PRELOAD");
         if (!preload || !std::strstr(preload, "fiu_posix_preload"))
-            GTEST_FAIL() << "run under `fiu-run -x` (ctest does): without it no fault reaches the system calls";
+            GTEST_FAIL()
+                << "run under `fiu-run -x` (ctest does): without it no fault reaches the system calls";
     }
     void TearDown() override { disableAll(); }
 

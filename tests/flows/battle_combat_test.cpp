@@ -261,7 +261,7 @@ TEST(BattleInjury, ANewBlinkReplacesTheRunningOne) {
     ASSERT_EQ(hero->HP(), 2);
     h.advance(1.0);
     BattleManager::Instance()->controlPlayerLv(1);  // the super power ends: a second blink
-    h.advance(1.0);  // the first blink would have ended by now
+    h.advance(1.0);                                 // the first blink would have ended by now
     EXPECT_TRUE(hero->isInjureCD);
     placeEnemy(3, {0.01f, 0, 0});
     h.frames(2);
@@ -313,7 +313,8 @@ TEST(BattleEffects, SparksAppearOnTheBodyOfEveryModel) {
     for (int id = 1; id <= 20; ++id) {
         Monster* enemy = placeEnemy(id, {25, 0, 0});  // away from the player: the eat below is the only one
         ASSERT_NE(enemy, nullptr) << id;
-        const engine::WorldBox box = enemy->object().getComponentInChildren<engine::BoxCollider>()->worldBox();
+        const engine::WorldBox box =
+            enemy->object().getComponentInChildren<engine::BoxCollider>()->worldBox();
         hero->Eat(*enemy);  // as the black hole eats: hit sparks, then the death burst
         ASSERT_GE(effects->childCount(), 2u);
         for (std::size_t k : {effects->childCount() - 2, effects->childCount() - 1}) {

@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/audio/audio_source.h"
 #include "engine/native/desktop_native.h"
 #include "engine/native/recording_native.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/world/camera.h"
+#include "flows/battle_support.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/GamePropManager.h"
-#include "engine/audio/audio_source.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameEvents.h"
 #include "game/data/MonsterData.h"
@@ -21,15 +22,14 @@
 #include "game/ui/PanelManager.h"
 #include "game/ui/gameOverPanel.h"
 #include "game/ui/gameScenePanel.h"
-#include "flows/battle_support.h"
 #include "harness/game_harness.h"
 #include "tests/engine/assets/asset_fixture.h"
 
 namespace fenroot::test {
 namespace {
 
-using com::Tarnwick::UI::PANEL_NAME;
 using com::Tarnwick::game::GameApp;
+using com::Tarnwick::UI::PANEL_NAME;
 
 class ScreensFlow : public ::testing::Test {
   protected:
@@ -536,7 +536,8 @@ TEST_F(ScreensFlow, ATripleDuringTheListAnimationRestartsItsCount) {
     ASSERT_EQ(g().label("Canvas/gameOverPanel/topUI/stats/weight/weightNum"), "900");
     g().advance(1.2);
     EXPECT_EQ(rankRows(), around(gameOverPanel::GetRank(900)));
-    EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/rankSelfNode/rank"), std::to_string(gameOverPanel::GetRank(900)));
+    EXPECT_EQ(g().label("Canvas/gameOverPanel/rankList/rankSelfNode/rank"),
+              std::to_string(gameOverPanel::GetRank(900)));
 }
 
 // The end of a won match: the victory panel, then its control leads to the settlement with the
@@ -607,7 +608,8 @@ TEST_F(ScreensFlow, APotionLeftStoredByAnEndedRunIsDroppedWhenTheNextMatchStarts
     EXPECT_EQ(g().settingInt("isDoubleWeight"), 2);
     startNormalMatch();
     EXPECT_EQ(g().settingInt("isDoubleWeight"), 1);
-    EXPECT_NE(data_->read("settings.json").find("\"isDoubleWeight\":1"), std::string::npos) << "stored at once";
+    EXPECT_NE(data_->read("settings.json").find("\"isDoubleWeight\":1"), std::string::npos)
+        << "stored at once";
     Monster* hero = BattleManager::Instance()->heroEntity.get();
     ASSERT_NE(hero, nullptr);
     placeEnemy(1);
@@ -650,7 +652,8 @@ TEST_F(ScreensFlow, TopPreviewsSitInTheirFramesAfterEitherStart) {
                 const auto disc = g().find(std::string("Canvas/gameScenePanel/") + side + "Disc")
                                       ->getComponent<engine::RectTransform>()
                                       ->screenRect();
-                EXPECT_NEAR(seen.origin.x, disc.x + disc.width / 2, 2.0f) << side << (super ? " super" : " normal");
+                EXPECT_NEAR(seen.origin.x, disc.x + disc.width / 2, 2.0f)
+                    << side << (super ? " super" : " normal");
                 EXPECT_GT(seen.origin.y, disc.y) << side;
                 EXPECT_LT(seen.origin.y, disc.y + disc.height) << side;
                 // A model is about two units tall: it fills most of its frame and no more.
@@ -858,7 +861,8 @@ TEST_F(ScreensFlow, TheFirstMatchShowsHowToPlayUntilTheFirstDrag) {
     // In Spanish on a fresh install, in Spanish.
     bootWithSettings("{\"languageType\":2}");
     startNormalMatch();
-    EXPECT_EQ(g().label("Canvas/gameScenePanel/firstHint/hintTxt"), "Arrastra en cualquier lugar para moverte");
+    EXPECT_EQ(g().label("Canvas/gameScenePanel/firstHint/hintTxt"),
+              "Arrastra en cualquier lugar para moverte");
 }
 
 }  // namespace

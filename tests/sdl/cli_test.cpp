@@ -137,7 +137,8 @@ TEST_F(Cli, BadNumbersAndUnusableValuesStopBeforeAnythingStarts) {
         {"--headless --frames 2 --battle 21", "--battle"},
         {"--render-panel choosePanel {dir}/p.png --assets /no/such/assets", "--assets"},
         {"--render-panel choosePanel {dir}/p.png --assets {dir}", "--assets: '{dir}' holds no game assets"},
-        {"--render-panel choosePanel /no/such/folder/p.png", "'/no/such/folder/p.png': its folder does not exist"},
+        {"--render-panel choosePanel /no/such/folder/p.png",
+         "'/no/such/folder/p.png': its folder does not exist"},
         {"--render-panel choosePanel {dir}/p.png --lang ''", "--lang"},
         {"--render-panel choosePanel {dir}/p.png --data-dir {file}", "--data-dir: '{file}' is not a folder"},
     };

@@ -70,7 +70,7 @@ TEST_F(AudioTest, LoopingSourceRunsUntilStoppedDisabledOrDestroyed) {
     }
 }
 
-TEST_F(AudioTest, PlayOnAwakeStartsWhenActivatedAndVolumeReachesThePlayingVoice) {
+TEST_F(AudioTest, PlayWhenActiveStartsWhenActivatedAndVolumeReachesThePlayingVoice) {
     auto* obj = &scene().createObject("speaker");
     obj->setActive(false);
     auto& s = obj->addComponent<AudioSource>();

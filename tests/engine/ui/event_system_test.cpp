@@ -158,7 +158,8 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameControl) {
     press(at({-100, 0}));
     moveTo(at({-96, 4}));
     release(at({-97, 3}));
-    EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up", "a:click"})) << "a finger's jitter is still a press";
+    EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up", "a:click"}))
+        << "a finger's jitter is still a press";
 
     // A long swipe that starts and ends on the button is a drag, not a press of it, even though
     // nothing there takes drags.
@@ -167,7 +168,8 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameControl) {
     moveTo(at({400, 300}));
     moveTo(at({-100, 10}));
     release(at({-100, 10}));
-    EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up"})) << "a press that became a drag clicks nothing";
+    EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up"}))
+        << "a press that became a drag clicks nothing";
 }
 
 TEST_F(EventSystemTest, DragBeginsAtTheThresholdAndIsNoClick) {

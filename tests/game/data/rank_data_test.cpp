@@ -78,9 +78,9 @@ TEST(RankBandTable, TheSettlementRanksByTheFirstBandWhoseMaxKgHoldsTheWeight) {
     struct Case {
         int weight, rank;
     };
-    const Case cases[] = {{0, 10001},   {1, 10000},  {4999, 5002}, {5000, 7000},  {9999, 6001},
-                          {10000, 6000}, {19999, 5001}, {20000, 5000}, {69999, 834}, {70000, 1000},
-                          {79999, 91},  {80000, 100}, {89999, 11},  {90000, 10},   {99999, 1},
-                          {100000, 1}};
+    const Case cases[] = {{0, 10001},   {1, 10000},    {4999, 5002},  {5000, 7000},
+                          {9999, 6001}, {10000, 6000}, {19999, 5001}, {20000, 5000},
+                          {69999, 834}, {70000, 1000}, {79999, 91},   {80000, 100},
+                          {89999, 11},  {90000, 10},   {99999, 1},    {100000, 1}};
     for (const Case& c : cases) EXPECT_EQ(gameOverPanel::GetRank(c.weight), c.rank) << "weight " << c.weight;
 }

@@ -9,7 +9,7 @@
 
 #include "engine/platform/log.h"
 #include "game/core/LoadView.h"
-#include "game/platform/PlayerPrefsKeys.h"
+#include "game/platform/StoredSettings.h"
 #include "harness/engine_fixture.h"
 
 namespace {
@@ -194,7 +194,7 @@ TEST_F(LanguageManagerTest, StartUpMakesTheStoredLanguageCurrent) {
     };
     for (const Case c : {Case{-100, 1}, Case{4, 4}, Case{0, 0}, Case{17, 1}}) {
         eng().settings().deleteAll();
-        if (c.stored != -100) eng().settings().setInt(PlayerPrefsKeys::languageType, c.stored);
+        if (c.stored != -100) eng().settings().setInt(StoredSettings::languageType, c.stored);
         auto& start = scene().createObject("LoadView");
         start.addComponent<LoadView>();
         EXPECT_EQ(lm->newLanguageType(), c.current) << "stored " << c.stored;

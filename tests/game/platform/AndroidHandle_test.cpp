@@ -11,8 +11,8 @@
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/RewardedVideo.h"
-#include "harness/game_harness.h"
 #include "harness/engine_fixture.h"
+#include "harness/game_harness.h"
 
 namespace {
 class AndroidHandleNativeTest : public fenroot::test::EngineFixture {

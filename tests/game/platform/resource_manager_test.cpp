@@ -145,13 +145,15 @@ TEST_F(SaveFileTest, ADamagedFileLeavesTheRecordLogsAndIsKeptAside) {
         ASSERT_TRUE(data.gameInfo.has_value()) << text;
         EXPECT_EQ(*data.gameInfo, GameInfo{});
         EXPECT_EQ(log.count(engine::LogLevel::Warning, "damaged"), 1u);
-        const std::string aside = ++n == 1 ? "JsonModel.json.damaged" : "JsonModel.json.damaged-" + std::to_string(n);
+        const std::string aside =
+            ++n == 1 ? "JsonModel.json.damaged" : "JsonModel.json.damaged-" + std::to_string(n);
         EXPECT_TRUE(log.contains(aside)) << "the log names the copy";
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "JsonModel.json"));
     }
     n = 0;
     for (const char* text : cases) {
-        const std::string aside = ++n == 1 ? "JsonModel.json.damaged" : "JsonModel.json.damaged-" + std::to_string(n);
+        const std::string aside =
+            ++n == 1 ? "JsonModel.json.damaged" : "JsonModel.json.damaged-" + std::to_string(n);
         EXPECT_EQ(dir.read(aside), text) << "every damaged file is kept, " << aside;
     }
 }

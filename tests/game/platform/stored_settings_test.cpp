@@ -1,6 +1,6 @@
 // The catalogue of stored settings: defaults on a fresh installation, switches by bitwise
 // complement, values surviving a restart, and odd stored languages and best weights read safely.
-#include "game/platform/PlayerPrefsKeys.h"
+#include "game/platform/StoredSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 using fenroot::test::TempDir;
-namespace keys = PlayerPrefsKeys;
+namespace keys = StoredSettings;
 
 class StoredSettingsTest : public fenroot::test::EngineFixture {
   protected:

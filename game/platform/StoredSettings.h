@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace PlayerPrefsKeys {
+namespace StoredSettings {
 
 inline constexpr std::string_view languageType = "languageType";
 inline constexpr std::string_view isMusic = "isMusic";
@@ -86,4 +86,4 @@ std::int32_t readMaxWeight(std::int32_t currentWeight);
 /// Stores the best weight as decimal text and flushes.
 void writeMaxWeight(std::int32_t weight);
 
-}  // namespace PlayerPrefsKeys
+}  // namespace StoredSettings

@@ -1,11 +1,11 @@
-#include "game/platform/PlayerPrefsKeys.h"
+#include "game/platform/StoredSettings.h"
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/text.h"
 #include "game/localization/LanguageTypes.h"
 
-namespace PlayerPrefsKeys {
+namespace StoredSettings {
 
 const StoredSetting* find(std::string_view key) {
     for (const StoredSetting& s : catalogue)
@@ -78,4 +78,4 @@ void writeMaxWeight(std::int32_t weight) {
     engine::settings().flush();
 }
 
-}  // namespace PlayerPrefsKeys
+}  // namespace StoredSettings

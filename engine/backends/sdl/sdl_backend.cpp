@@ -1,4 +1,5 @@
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/audio/audio.h"
 
 #include <SDL_image.h>
 
@@ -7,7 +8,9 @@
 
 #include "engine/backends/sdl/mixer_device.h"
 #include "engine/core/engine.h"
+#include "engine/platform/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/vibration.h"
 
 namespace engine::sdl {
 

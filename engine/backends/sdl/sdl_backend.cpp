@@ -321,6 +321,7 @@ void SdlBackend::drawFrame(Engine& engine) {
                 t.rect = item.rect;
                 t.fontSize = item.fontSize;
                 t.color = item.color;
+                t.wrap = true;  // a long caption (a prop's offer in Spanish, say) keeps inside its box
                 painter_->text(t);
             }
         }

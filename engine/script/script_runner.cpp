@@ -355,7 +355,8 @@ bool ScriptRunner::runScreenshot(const Step& s) {
         return true;
     }
     if (screenshotTaken_) screenshotTaken_(file);
-    if (!backend.saveScreenshot(engine_, file)) return fail(s.line, "could not save the screenshot to '" + file + "'");
+    if (!backend.saveScreenshot(engine_, file))
+        return fail(s.line, "could not save the screenshot to '" + file + "'");
     return true;
 }
 

@@ -159,7 +159,8 @@ void Monster::placeModel(engine::SceneObject& model, const MonsterData& row, con
 
 void Monster::showLevel(engine::SceneObject& label, const MonsterData& row) {
     label.setLocalScale(glm::vec3(row.lvScale));
-    if (auto* text = label.getComponent<engine::TextLabel3D>()) text->text = "Level " + std::to_string(row.level);
+    if (auto* text = label.getComponent<engine::TextLabel3D>())
+        text->text = "Level " + std::to_string(row.level);
 }
 
 void Monster::Dead(bool isShowEffect) {

@@ -39,7 +39,8 @@ constexpr Switch kShock{StoredSettings::isShock, &SettingPanel::isShock, &Settin
 constexpr const Switch* kSwitches[] = {&kMusic, &kSound, &kShock};
 
 void showSwitch(SettingPanel& panel, const Switch& s) {
-    if (auto& img = panel.*s.image) img->sprite = StoredSettings::isOn(panel.*s.value) ? panel.switchOn : panel.switchOff;
+    if (auto& img = panel.*s.image)
+        img->sprite = StoredSettings::isOn(panel.*s.value) ? panel.switchOn : panel.switchOff;
 }
 
 // A press: the click (heard or not by the sound setting from before the press), the value turned
@@ -94,7 +95,8 @@ void SettingPanel::RegisterUI() {
 void SettingPanel::onStart() {
     // Only 1 is on. Any other stored value is read as off (-2), so that the next press turns the
     // switch on: a complement of, say, 0 would flip between 0 and -1 and never reach on.
-    for (const Switch* s : kSwitches) this->*s->value = StoredSettings::isOn(StoredSettings::getInt(s->key)) ? 1 : -2;
+    for (const Switch* s : kSwitches)
+        this->*s->value = StoredSettings::isOn(StoredSettings::getInt(s->key)) ? 1 : -2;
     changeState();
 }
 

@@ -74,7 +74,7 @@ std::string countdownText(std::int32_t seconds) {
 }  // namespace
 
 struct gameScenePanel::TimedBoost {
-    std::int32_t seconds;  // added by each pickup
+    std::int32_t seconds;                 // added by each pickup
     std::int32_t gameScenePanel::*time;   // seconds left
     std::int32_t gameScenePanel::*total;  // what the ring drains over
     engine::RoutineHandle gameScenePanel::*countdown;
@@ -337,7 +337,8 @@ void gameScenePanel::showTime(const TimedBoost& boost, float dt) {
     const engine::Ref<engine::Image>& ring = this->*boost.ring;
     engine::SceneObject* node = (this->*boost.node).get();
     if (this->*boost.time >= 1) {
-        if (const std::int32_t total = this->*boost.total; total > 0) setFill(ring, fillOf(ring) - dt / total);
+        if (const std::int32_t total = this->*boost.total; total > 0)
+            setFill(ring, fillOf(ring) - dt / total);
         slowMove(node, showPos);
     } else {
         setFill(ring, 0);

@@ -337,10 +337,10 @@ TEST_F(ScreensFlow, EachTimedPropRunsItsOwnRingCountdownAndEffect) {
         ASSERT_NE(hero, nullptr);
         const bool potion = c.seconds == 20;
         // The potion doubles the weight gained; the diamond makes the player the top monster.
-        auto effectOn = [&] {
-            return potion ? g().settingInt("isDoubleWeight") == 2 : hero->level() == 20;
+        auto effectOn = [&] { return potion ? g().settingInt("isDoubleWeight") == 2 : hero->level() == 20; };
+        auto ring = [&] {
+            return h->find(hudPath + c.node + "/" + c.ring)->getComponent<engine::Image>()->fillAmount;
         };
-        auto ring = [&] { return h->find(hudPath + c.node + "/" + c.ring)->getComponent<engine::Image>()->fillAmount; };
         auto slid = [&](const char* node) { return h->find(hudPath + node)->localPosition().x; };
 
         g().engine().events().broadcast(c.pickup);
@@ -778,7 +778,8 @@ TEST_F(ScreensFlow, EachSwitchTurnsItsOwnSettingAndImage) {
     const struct Case {
         const char* path;  // under the settings card
         const char* key;
-    } cases[] = {{"music/MusicSwitch", "isMusic"}, {"sound/SoundSwitch", "isSound"}, {"shock/ShockSwitch", "isShock"}};
+    } cases[] = {
+        {"music/MusicSwitch", "isMusic"}, {"sound/SoundSwitch", "isSound"}, {"shock/ShockSwitch", "isShock"}};
     const std::string card = "Canvas/SettingPanel/card/";
     for (const Case& pressed : cases) {
         SCOPED_TRACE(pressed.key);

@@ -11,8 +11,8 @@ namespace engine::sdl {
 
 struct Viewport {
     float logicalWidth = designWidth, logicalHeight = designHeight;  // the game's screen
-    float offsetX = 0, offsetY = 0;                  // top-left of the screen in output pixels
-    float scale = 1;                                 // output pixels per logical pixel
+    float offsetX = 0, offsetY = 0;  // top-left of the screen in output pixels
+    float scale = 1;                 // output pixels per logical pixel
 
     /// Fits the logical screen into an output of outputWidth x outputHeight pixels.
     static Viewport fit(int outputWidth, int outputHeight, float logicalWidth = designWidth,

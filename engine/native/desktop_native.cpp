@@ -10,8 +10,11 @@
 #include "engine/core/design_screen.h"
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
+#include "engine/platform/input.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/time.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {

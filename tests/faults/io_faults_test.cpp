@@ -22,7 +22,7 @@
 #include "engine/platform/settings.h"
 #include "game/platform/GameRuntimeData.h"
 #include "game/platform/ResourceManager.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ struct Writer {
     std::function<bool(const fs::path& dir, int version)> write;
 };
 
-class IoFaults : public fenroot::test::EngineFixture {
+class IoFaults : public fenroot::test::GameFixture {
   protected:
     static void SetUpTestSuite() { ASSERT_EQ(fiu_init(0), 0); }
     void SetUp() override {

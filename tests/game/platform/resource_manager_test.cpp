@@ -8,7 +8,7 @@
 #include "engine/platform/log.h"
 #include "game/core/GameApp.h"
 #include "game/platform/GameRuntimeData.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct OtherKind {
     std::string text;
 };
 
-class ResourceCacheTest : public fenroot::test::EngineFixture {
+class ResourceCacheTest : public fenroot::test::GameFixture {
   protected:
     ResourceCacheTest() {
         eng().resources().setRoot(root.path());
@@ -65,7 +65,7 @@ TEST_F(ResourceCacheTest, AFoundAssetLoadsOnceAndAnotherKindUnderItsPathYieldsNo
     EXPECT_EQ(rm.localResConfig.size(), 1u);
 }
 
-class SaveFileTest : public fenroot::test::EngineFixture {
+class SaveFileTest : public fenroot::test::GameFixture {
   protected:
     SaveFileTest() {
         EXPECT_TRUE(eng().settings().setDataDir(dir.path()));

@@ -34,10 +34,29 @@ void* errnoOf(long e) {
 }
 
 // The short write: the first write hands over only part of its bytes, every later one finds the
-// disk full.
+// disk full. libfiu shortens a write by random() % count bytes, so a draw that the count divides
+// would let the whole write through; the callback seeds random() so that its next draw is a prime,
+// which no count of two bytes or more (and below it) divides: the first write always comes up short.
 int writesSoFar = 0;
+bool isPrime(long n) {
+    if (n < 2) return false;
+    for (long d = 2; d * d <= n; ++d)
+        if (n % d == 0) return false;
+    return true;
+}
+unsigned seedDrawingAPrime() {
+    static const unsigned seed = [] {
+        for (unsigned s = 1;; ++s) {
+            srandom(s);
+            if (isPrime(random())) return s;
+        }
+    }();
+    return seed;
+}
 int firstWriteShort(const char*, int*, void**, unsigned int*) {
-    return writesSoFar == 0 ? 1 : 0;
+    if (writesSoFar != 0) return 0;
+    srandom(seedDrawingAPrime());
+    return 1;
 }
 int laterWritesFail(const char*, int*, void** failinfo, unsigned int*) {
     *failinfo = errnoOf(ENOSPC);

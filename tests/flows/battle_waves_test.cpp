@@ -3,6 +3,7 @@
 #include <ostream>
 #include <set>
 
+#include "engine/platform/time.h"
 #include "flows/battle_support.h"
 #include "game/core/GameEvents.h"
 

@@ -92,8 +92,9 @@ int main(int argc, char** argv) {
         if (!chosen.problem.empty())
             std::fprintf(stderr, "fenroot: %s\n", chosen.problem.c_str());
         else
-            std::fprintf(stderr,
-                         "fenroot: no window could be opened (see the log above); --headless runs without one\n");
+            std::fprintf(
+                stderr,
+                "fenroot: no window could be opened (see the log above); --headless runs without one\n");
         return chosen.exitCode;
     }
     engine::Engine eng(std::move(chosen.backend));

@@ -26,9 +26,9 @@ struct WindowRequest {
     bool vsync = true;
     /// 0: real time between frames; otherwise every frame is this long and frames are not paced.
     double fixedStep = 0;
-    bool audio = true;  // open the sound device
+    bool audio = true;              // open the sound device
     const char* title = "Fenroot";  // kept by the window: a string that outlives it
-    std::string icon;  // PNG the window shows as its icon; empty: the window system's default
+    std::string icon;               // PNG the window shows as its icon; empty: the window system's default
 };
 
 /// Raised whenever the table's layout or meaning changes.
@@ -39,7 +39,7 @@ inline constexpr const char* kWindowModuleEntry = "fenroot_window_module";
 inline constexpr const char* kWindowModuleFile = "fenroot-window.so";
 
 struct WindowModuleTable {
-    int interface;  // kWindowModuleInterface of the build that made the module
+    int interface;        // kWindowModuleInterface of the build that made the module
     const char* version;  // the game's version the module was built as
     /// "SDL 2.26.5": the window library the module runs on.
     std::string (*libraryVersion)();
@@ -67,7 +67,7 @@ class WindowModule {
 
 struct WindowModule::Opened {
     std::optional<WindowModule> module;  // empty when it could not be loaded
-    std::string problem;  // then: one line naming the file and why
+    std::string problem;                 // then: one line naming the file and why
 };
 
 }  // namespace engine

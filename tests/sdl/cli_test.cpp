@@ -270,7 +270,8 @@ TEST_F(Cli, TheWindowModuleComesFromTheProgramsOwnPlaceOrTheWindowedRunStops) {
         {"beside the program", Put::Nothing, Put::Module, 0, ""},
         {"installed", Put::Module, Put::Nothing, 0, ""},
         {"damaged beside", Put::Nothing, Put::Damaged, 2, "cannot be loaded ("},
-        {"damaged installed, a good one beside", Put::Damaged, Put::Module, 2, "lib/fenroot/fenroot-window.so cannot be loaded"},
+        {"damaged installed, a good one beside", Put::Damaged, Put::Module, 2,
+         "lib/fenroot/fenroot-window.so cannot be loaded"},
         {"writable by anyone", Put::Nothing, Put::WritableByAnyone, 2, "can be written by anyone"},
     };
     for (const auto& c : cases) {
@@ -289,12 +290,13 @@ TEST_F(Cli, TheWindowModuleComesFromTheProgramsOwnPlaceOrTheWindowedRunStops) {
                 linkOrCopy(module, file);
             else
                 fs::copy_file(module, file);  // its own file: the permissions change
-            if (what == Put::WritableByAnyone) fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+            if (what == Put::WritableByAnyone)
+                fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
         };
         put(c.installed, prefix / "lib/fenroot/fenroot-window.so");
         put(c.beside, prefix / "games/fenroot-window.so");
-        const std::string common = "--log-level warning --data-dir \"" + (data / "home").string() + "\" --assets \"" +
-                                   FENROOT_SOURCE_ASSETS + "\"";
+        const std::string common = "--log-level warning --data-dir \"" + (data / "home").string() +
+                                   "\" --assets \"" + FENROOT_SOURCE_ASSETS + "\"";
         const Outcome windowed = runProgram(copy, "--frames 3 " + common);
         EXPECT_EQ(windowed.code, c.code) << windowed.output;
         if (*c.says) {

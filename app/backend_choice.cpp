@@ -28,12 +28,7 @@ fs::path installedModule(const fs::path& program) {
 /// The window module for this program, or why there is none. Found only from the program's own
 /// file as the kernel names it (never argv[0], the working folder or the environment), so nobody
 /// but whoever could replace the program can choose the code it loads.
-struct ModuleLookup {
-    std::optional<engine::WindowModule> module;
-    std::string problem;
-};
-
-ModuleLookup lookUpWindowModule() {
+engine::WindowModule::Opened lookUpWindowModule() {
 #ifdef FENROOT_HAVE_SDL
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
@@ -45,8 +40,7 @@ ModuleLookup lookUpWindowModule() {
     if (!fs::exists(fs::symlink_status(file, ec)))
         return {std::nullopt, "no window module: neither " + installedModule(program).string() + " nor " +
                                   file.string() + " is there"};
-    engine::WindowModule::Opened opened = engine::WindowModule::open(file);
-    return {std::move(opened.module), std::move(opened.problem)};
+    return engine::WindowModule::open(file);
 #else
     return {std::nullopt, "this build has no window (it was built without SDL)"};
 #endif
@@ -54,7 +48,7 @@ ModuleLookup lookUpWindowModule() {
 
 BackendChoice openWindow(const engine::WindowRequest& request) {
     BackendChoice r;
-    ModuleLookup lookup = lookUpWindowModule();
+    const engine::WindowModule::Opened lookup = lookUpWindowModule();
     if (!lookup.module) {
         r.problem = lookup.problem + kHeadlessHint;
         r.exitCode = 2;
@@ -68,14 +62,14 @@ BackendChoice openWindow(const engine::WindowRequest& request) {
 }  // namespace
 
 fs::path windowModuleFile(const fs::path& program) {
-    const fs::path installed = installedModule(program);
+    fs::path installed = installedModule(program);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(installed, ec))) return installed;
     return program.parent_path() / engine::kWindowModuleFile;
 }
 
 std::string windowLibraryVersion() {
-    const ModuleLookup lookup = lookUpWindowModule();
+    const engine::WindowModule::Opened lookup = lookUpWindowModule();
     return lookup.module ? lookup.module->libraryVersion() : std::string("no window");
 }
 
@@ -110,7 +104,7 @@ fs::path defaultDataDir() {
         base = fs::path(home) / ".local/share";
     else
         return {};
-    const fs::path dir = base / "Tarnwick/Fenroot";
+    fs::path dir = base / "Tarnwick/Fenroot";
     // Made folder by folder for this user alone, as SDL makes its per-user folder; one that cannot
     // be made is reported by the data folder's own check.
     fs::path made;

@@ -10,6 +10,8 @@
 
 #include "app/bot.h"
 #include "app/run_limit.h"
+#include "engine/platform/input.h"
+#include "engine/platform/time.h"
 #include "engine/world/mesh.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/battle/BattleManager.h"

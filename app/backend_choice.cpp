@@ -11,6 +11,7 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/window_module.h"
 #include "engine/core/backend.h"
+#include "engine/core/design_screen.h"
 
 namespace fenroot::app {
 
@@ -86,8 +87,8 @@ BackendChoice makeBackend(const Options& o, const fs::path& icon) {
 
 BackendChoice makePictureBackend(const char* title, const fs::path& icon) {
     engine::WindowRequest request;
-    request.width = 720;
-    request.height = 1280;
+    request.width = engine::designWidth;
+    request.height = engine::designHeight;
     request.fixedStep = 1.0 / 60.0;
     request.vsync = false;
     request.audio = false;

@@ -184,11 +184,22 @@ TEST(BattleGrowth, ForcedLevelShowsTheModelAndKeepsTheExperience) {
     GameHarness h;
     Monster* hero = startMatch(h, 3);
     const int exp = hero->EXP();
+    hero->faceWalking(false);
+    const float labelHeight = hero->LvTxt()->object().localPosition().y;
     BattleManager::Instance()->controlPlayerLv(25);
     EXPECT_EQ(hero->level(), 20);
     EXPECT_EQ(hero->Model()->name(), "BlackKnight");
     EXPECT_EQ(hero->EXP(), exp);
     EXPECT_TRUE(hero->isInjureCD);
+    // The new model stands where the old one stood, at its own row's size, turned as the old one was;
+    // the label takes the new row's size and text and stays at its height.
+    EXPECT_EQ(hero->Model()->parent(), &hero->object());
+    EXPECT_EQ(hero->Model()->localPosition(), glm::vec3(0));
+    EXPECT_FLOAT_EQ(hero->Model()->localScale().x, 4.5f * 0.5f);
+    EXPECT_FLOAT_EQ(hero->Model()->localEulerAngles().y, -135.0f);
+    EXPECT_EQ(hero->LvTxt()->text, "Level 20");
+    EXPECT_FLOAT_EQ(hero->LvTxt()->object().localScale().x, 0.12f);
+    EXPECT_FLOAT_EQ(hero->LvTxt()->object().localPosition().y, labelHeight);
     // An eat meanwhile never lowers the model.
     placeEnemy(1);
     h.frames(2);

@@ -1,5 +1,7 @@
 // The player's monster meeting enemies and props on a quiet field: eating, growing, injury and its
 // blink, death, revive, the forced level and the black hole.
+#include <ostream>
+
 #include "engine/core/scene.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/vibration.h"
@@ -30,6 +32,11 @@ struct ContactCase {
     bool enemyGone;
     bool dead;
 };
+
+// A case reads as what it checks, in failure messages and in the test's name.
+void PrintTo(const ContactCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BattleContact : public ::testing::TestWithParam<ContactCase> {};
 

@@ -65,12 +65,16 @@ void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2
     clearScreen(clearColor);
 }
 
+SDL_Rect Painter::screenArea() const {
+    return SDL_Rect{static_cast<int>(std::lround(viewport_.offsetX)),
+                    static_cast<int>(std::lround(viewport_.offsetY)),
+                    static_cast<int>(std::lround(viewport_.logicalWidth * viewport_.scale)),
+                    static_cast<int>(std::lround(viewport_.logicalHeight * viewport_.scale))};
+}
+
 void Painter::clearScreen(const Color& clear) {
     batch_.flush();
-    const SDL_Rect screen{static_cast<int>(std::lround(viewport_.offsetX)),
-                          static_cast<int>(std::lround(viewport_.offsetY)),
-                          static_cast<int>(std::lround(viewport_.logicalWidth * viewport_.scale)),
-                          static_cast<int>(std::lround(viewport_.logicalHeight * viewport_.scale))};
+    const SDL_Rect screen = screenArea();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color c = toSdlColor(clear.withAlpha(1));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -112,6 +112,11 @@ class Painter {
     void clearScreen(const Color& clear);
     /// Sends the frame's remaining triangles (does not present).
     void end();
+    /// Sends what is gathered so far, before drawing past the painter (another target, a copy).
+    void flush() { end(); }
+    /// The game's screen in output pixels (the window without its bars).
+    SDL_Rect screenArea() const;
+    bool shaking() const { return shake_.x != 0 || shake_.y != 0; }
 
     /// Fills the screen with square tiles of `tileSize` world units in two alternating colours on the
     /// plane z = 0, as `camera` sees it (at most a few hundred tiles: larger ones when zoomed out).
@@ -141,6 +146,7 @@ class Painter {
     const Viewport& viewport() const { return viewport_; }
     /// Han text is drawn with the Japanese face while the game runs in Japanese (3), else Chinese.
     void setCjkLanguage(int language) { cjkLanguage_ = language; }
+    int cjkLanguage() const { return cjkLanguage_; }
 
   private:
     glm::vec2 toOutput(glm::vec2 screen) const {

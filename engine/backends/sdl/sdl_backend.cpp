@@ -111,6 +111,10 @@ bool SdlBackend::open(const SdlConfig& config) {
     painter_ = std::make_unique<Painter>(renderer_, *fonts_);
     sprites_ = std::make_unique<SpriteTextures>(renderer_, *fonts_);
     scene_ = std::make_unique<SceneRenderer>(*painter_, *sprites_);
+    // A GPU blends the panels' large layers for next to nothing; the software renderer copies them
+    // from a picture once they stand still.
+    scene_->layerCache().setEnabled((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                                    (info.name && SDL_strcmp(info.name, "software") == 0));
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
         if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
     updateMapping();
@@ -204,6 +208,16 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                 SDL_GameControllerClose(pad_);
                 pad_ = nullptr;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            // What was drawn into textures is gone; the pictures themselves are still there.
+            scene_->layerCache().forget();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is gone: pictures and text are made again as they are next drawn.
+            scene_->layerCache().forget();
+            sprites_->clear();
+            painter_->textCache().clear();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

@@ -9,6 +9,7 @@
 #include "app/help_groups.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/world/camera.h"
 #include "engine/world/text_label.h"

@@ -8,6 +8,7 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
+#include "engine/platform/time.h"
 
 namespace fenroot::app {
 

@@ -7,6 +7,10 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/platform/input.h"
+#include "engine/platform/time.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/press_point.h"
 #include "engine/world/camera.h"
 #include "engine/world/collider.h"

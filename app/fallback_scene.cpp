@@ -1,6 +1,7 @@
 #include "app/fallback_scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

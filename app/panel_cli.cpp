@@ -12,6 +12,8 @@
 #include "app/backend_choice.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/settings.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/StartScene.h"
 #include "game/core/GameComponents.h"

@@ -16,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "engine/replay/journal_native.h"
 #include "engine/replay/player.h"
 #include "engine/replay/recorder.h"

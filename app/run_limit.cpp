@@ -1,6 +1,7 @@
 #include "app/run_limit.h"
 
 #include "engine/core/engine.h"
+#include "engine/platform/time.h"
 
 namespace fenroot::app {
 

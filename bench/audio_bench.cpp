@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "bench/alloc_counter.h"
+#include "engine/assets/resources.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_loader.h"
 #include "engine/backends/headless/headless_backend.h"

@@ -26,6 +26,7 @@
 #include "engine/assets/template.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -7,6 +7,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
+#include "engine/tasks/scheduler.h"
 
 namespace {
 engine::Routine shortRoutine(int& sink) {

@@ -8,6 +8,7 @@
 #include "engine/assets/template.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 
 namespace {
 

@@ -10,11 +10,14 @@
 #include "bench/alloc_counter.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 #include "engine/world/animator.h"
 #include "engine/world/camera.h"
 #include "engine/world/collider.h"
 #include "engine/world/draw_list.h"
 #include "engine/world/mesh_renderer.h"
+#include "engine/world/physics.h"
 #include "engine/world/rigidbody.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/headless_audio_device.h"
 #include "engine/core/engine.h"
+#include "engine/platform/time.h"
 
 namespace engine {
 

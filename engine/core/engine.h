@@ -6,24 +6,27 @@
 // its services through the free functions below. Main thread only.
 #include <memory>
 
-#include "engine/assets/resources.h"
-#include "engine/audio/audio.h"
 #include "engine/core/backend.h"
-#include "engine/core/scene.h"
-#include "engine/events/event_bus.h"
-#include "engine/platform/input.h"
-#include "engine/platform/random.h"
-#include "engine/platform/settings.h"
-#include "engine/platform/time.h"
-#include "engine/platform/vibration.h"
-#include "engine/tasks/main_thread.h"
-#include "engine/tasks/scheduler.h"
-#include "engine/ui/event_system.h"
-#include "engine/world/physics.h"
 
 namespace engine {
 
+// The services are only named here: the Engine holds each one through a pointer, so this header
+// does not need their definitions and what includes it pays only for what it uses. Include a
+// service's own header to use it.
+class Audio;
 class ComponentRegistry;
+class EventBus;
+class EventSystem;
+class Input;
+class MainThreadQueue;
+class Physics;
+class Random;
+class Resources;
+class Scene;
+class Scheduler;
+class Settings;
+struct Time;
+class Vibration;
 
 /// Looks over the shoulder of every game frame (a replay's recorder or player). Frames in which
 /// the engine is suspended are not game frames and are not shown to it.
@@ -61,21 +64,21 @@ class Engine {
     void runSeconds(double seconds);
 
     Scene& scene() { return *scene_; }
-    Scheduler& scheduler() { return scheduler_; }
-    EventBus& events() { return events_; }
-    Time& time() { return time_; }
-    Random& random() { return random_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    EventBus& events() { return *events_; }
+    Time& time() { return *time_; }
+    Random& random() { return *random_; }
     Backend& backend() { return *backend_; }
-    Input& input() { return input_; }
-    EventSystem& eventSystem() { return eventSystem_; }
-    MainThreadQueue& mainThread() { return mainThread_; }
-    Physics& physics() { return physics_; }
-    Audio& audio() { return audio_; }
-    Settings& settings() { return settings_; }
-    Resources& resources() { return resources_; }
+    Input& input() { return *input_; }
+    EventSystem& eventSystem() { return *eventSystem_; }
+    MainThreadQueue& mainThread() { return *mainThread_; }
+    Physics& physics() { return *physics_; }
+    Audio& audio() { return *audio_; }
+    Settings& settings() { return *settings_; }
+    Resources& resources() { return *resources_; }
     /// The component types templates can name: the engine's own, and what the program added.
     ComponentRegistry& components() { return *components_; }
-    Vibration& vibration() { return vibration_; }
+    Vibration& vibration() { return *vibration_; }
     /// The screen as the game may use it: the backend's, less a strip at the bottom that a native
     /// banner covers (see setBottomInset), which is outside the safe area while it shows.
     ScreenInfo screen() const {
@@ -112,19 +115,19 @@ class Engine {
     std::unique_ptr<Backend> backend_;
     // Services are declared before the scene so they outlive it: components use them while the
     // scene is torn down.
-    Settings settings_;
+    std::unique_ptr<Settings> settings_;
     std::unique_ptr<ComponentRegistry> components_;
-    Resources resources_;
-    Audio audio_;
-    Vibration vibration_;
-    Input input_;
-    EventSystem eventSystem_;
-    MainThreadQueue mainThread_;
-    Physics physics_;
-    Time time_;
-    Random random_;
-    EventBus events_;
-    Scheduler scheduler_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Vibration> vibration_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<MainThreadQueue> mainThread_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Time> time_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<EventBus> events_;
+    std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Scene> scene_;
     Engine* previous_ = nullptr;
     int suspendDepth_ = 0;

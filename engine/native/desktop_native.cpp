@@ -9,8 +9,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
+#include "engine/platform/input.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/time.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {

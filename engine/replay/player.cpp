@@ -1,4 +1,5 @@
 #include "engine/replay/player.h"
+#include "engine/platform/input.h"
 
 #include "engine/platform/log.h"
 

@@ -1,4 +1,5 @@
 #include "engine/replay/recorder.h"
+#include "engine/platform/input.h"
 
 #include <algorithm>
 #include <cmath>

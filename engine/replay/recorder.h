@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/input.h"
 #include "engine/replay/replay_format.h"
 
 namespace engine::replay {

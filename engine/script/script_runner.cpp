@@ -1,4 +1,9 @@
 #include "engine/script/script_runner.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/input.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/time.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "engine/ui/canvas.h"
+#include "engine/core/scene.h"
 
 #include <algorithm>
 

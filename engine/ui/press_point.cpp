@@ -1,4 +1,6 @@
 #include "engine/ui/press_point.h"
+#include "engine/core/scene.h"
+#include "engine/ui/event_system.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,6 @@
 #include "engine/world/animator.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/time.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,7 @@
 #include "engine/world/particles.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/time.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/settings.h"
 #include "engine/platform/vibration.h"
 #include "engine/world/mesh_renderer.h"
 #include "game/core/GameApp.h"

@@ -6,7 +6,10 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/time.h"
 #include "engine/world/collider.h"
 #include "engine/world/rigidbody.h"
 #include "engine/world/text_label.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/platform/time.h"
 
 void Blood::onCreate() {
     if (object().childCount() > 0) bloodBar = &object().child(0);

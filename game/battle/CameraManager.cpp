@@ -4,7 +4,9 @@
 #include <map>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
+#include "engine/platform/time.h"
 #include "engine/world/camera.h"
 
 std::int32_t CameraManager::stepForLevel(std::int32_t level) {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/world/collider.h"
 #include "engine/world/particles.h"

@@ -5,7 +5,10 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/time.h"
 #include "game/battle/BattleField.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Monster.h"

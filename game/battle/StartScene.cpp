@@ -4,6 +4,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 
 bool StartScene::Load(engine::Engine& engine) {

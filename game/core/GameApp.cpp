@@ -1,6 +1,7 @@
 #include "game/core/GameApp.h"
 
 #include "engine/core/engine.h"
+#include "engine/platform/time.h"
 #include "game/localization/LanguageManager.h"
 #include "game/platform/GameRuntimeData.h"
 #include "game/platform/ResourceManager.h"

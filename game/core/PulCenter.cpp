@@ -1,4 +1,5 @@
 #include "game/core/PulCenter.h"
+#include "engine/platform/random.h"
 
 std::int32_t PulCenter::randomListByWeight(const std::vector<float>& weightLst) {
     float sum = 0;

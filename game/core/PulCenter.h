@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/random.h"
 
 class PulCenter {
   public:

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/time.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Monster.h"
 #include "game/ui/PanelManager.h"

@@ -4,6 +4,7 @@
 
 #include "engine/platform/files.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "game/core/GameApp.h"
 #include "game/platform/GameRuntimeData.h"
 

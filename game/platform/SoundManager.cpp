@@ -1,6 +1,9 @@
 #include "game/platform/SoundManager.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/platform/settings.h"
 #include "game/platform/ResourceManager.h"
 #include "game/platform/StoredSettings.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "engine/platform/text.h"
 #include "game/localization/LanguageTypes.h"
 

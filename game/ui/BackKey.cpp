@@ -1,6 +1,8 @@
 #include "game/ui/BackKey.h"
 
 #include "engine/core/engine.h"
+#include "engine/platform/input.h"
+#include "engine/platform/time.h"
 #include "engine/ui/button.h"
 #include "game/localization/LanguageManager.h"
 #include "game/platform/AndroidHandle.h"

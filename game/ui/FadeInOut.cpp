@@ -5,6 +5,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
+#include "engine/platform/time.h"
 #include "engine/ui/canvas_group.h"
 
 void FadeInOut::describe(engine::PropertySheet<FadeInOut>& s) {

@@ -1,6 +1,7 @@
 #include "game/ui/ModelSlot.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "game/battle/BattleManager.h"
 

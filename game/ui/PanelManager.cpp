@@ -2,7 +2,9 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
+#include "engine/platform/time.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameConstant.h"

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/core/engine.h"
+#include "engine/tasks/main_thread.h"
 #include "game/localization/LanguageManager.h"
 #include "game/platform/AndroidHandle.h"
 #include "game/ui/Panel.h"

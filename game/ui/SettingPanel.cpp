@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "game/core/GameApp.h"

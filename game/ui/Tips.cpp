@@ -3,6 +3,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/platform/time.h"
 #include "engine/ui/text.h"
 #include "game/battle/PoolManager.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameConstant.h"

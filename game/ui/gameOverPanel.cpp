@@ -6,6 +6,8 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/battle/BattleManager.h"

@@ -4,7 +4,10 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
+#include "engine/platform/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/time.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/world/animator.h"

@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
+#include "engine/platform/time.h"
 #include "engine/ui/image.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"

@@ -1,6 +1,10 @@
 // The player's monster meeting enemies and props on a quiet field: eating, growing, injury and its
 // blink, death, revive, the forced level and the black hole.
+#include "engine/core/scene.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/vibration.h"
 #include "engine/world/collider.h"
+#include "engine/world/physics.h"
 #include "engine/world/text_label.h"
 #include "flows/battle_support.h"
 #include "game/battle/ThreatLabels.h"

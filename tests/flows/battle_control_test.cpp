@@ -3,8 +3,10 @@
 #include <map>
 #include <set>
 
+#include "engine/core/scene.h"
 #include "engine/native/desktop_native.h"
 #include "engine/platform/native_bridge.h"
+#include "engine/platform/time.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/world/camera.h"
 #include "flows/battle_support.h"

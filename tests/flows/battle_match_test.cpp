@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/platform/time.h"
 #include "flows/battle_support.h"
 #include "game/core/GameEvents.h"
 

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "engine/platform/time.h"
 #include "flows/battle_support.h"
 #include "game/core/GameEvents.h"
 

@@ -10,6 +10,8 @@
 
 #include "app/bot.h"
 #include "app/run_limit.h"
+#include "engine/platform/input.h"
+#include "engine/platform/time.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Monster.h"
 #include "game/platform/AndroidHandle.h"

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/native/desktop_native.h"
 #include "engine/native/recording_native.h"
+#include "engine/platform/input.h"
+#include "engine/platform/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -1,6 +1,12 @@
 #include "harness/game_harness.h"
 
+#include "engine/assets/resources.h"
+#include "engine/audio/audio.h"
+#include "engine/core/scene_object.h"
 #include "engine/native/desktop_native.h"
+#include "engine/platform/input.h"
+#include "engine/platform/random.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/press_point.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

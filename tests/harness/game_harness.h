@@ -18,8 +18,11 @@
 
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/events/event_bus.h"
 #include "engine/native/ad_policy.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 
 namespace engine {
 class DesktopNative;

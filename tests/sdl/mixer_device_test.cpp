@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/resources.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/mixer_device.h"
 #include "engine/core/engine.h"

@@ -7,9 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/native/desktop_native.h"
+#include "engine/platform/input.h"
+#include "engine/platform/time.h"
 
 namespace engine::sdl {
 namespace {

@@ -1,4 +1,5 @@
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/audio/audio.h"
 
 #include <SDL_image.h>
 
@@ -7,7 +8,9 @@
 
 #include "engine/backends/sdl/mixer_device.h"
 #include "engine/core/engine.h"
+#include "engine/platform/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/vibration.h"
 
 namespace engine::sdl {
 
@@ -332,6 +335,7 @@ void SdlBackend::drawFrame(Engine& engine) {
                 t.rect = item.rect;
                 t.fontSize = item.fontSize;
                 t.color = item.color;
+                t.wrap = true;  // a long caption (a prop's offer in Spanish, say) keeps inside its box
                 painter_->text(t);
             }
         }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/assets/template.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "game/core/GameComponents.h"
 #include "harness/engine_fixture.h"

@@ -7,6 +7,7 @@
 #include "asset_fixture.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "harness/engine_fixture.h"
 

@@ -8,6 +8,7 @@
 #include "engine/assets/template.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/headless_audio_device.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "harness/engine_fixture.h"
 

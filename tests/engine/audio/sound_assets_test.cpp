@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/wav.h"
 #include "engine/platform/log.h"

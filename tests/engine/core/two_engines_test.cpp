@@ -11,7 +11,9 @@
 #include "engine/assets/template.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw_list.h"
@@ -20,6 +22,7 @@
 #include "engine/world/draw_list.h"
 #include "engine/world/mesh_renderer.h"
 #include "engine/world/particles.h"
+#include "engine/world/physics.h"
 #include "engine/world/rigidbody.h"
 #include "engine/world/text_label.h"
 

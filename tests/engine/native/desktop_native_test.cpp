@@ -1,4 +1,5 @@
 #include "engine/native/desktop_native.h"
+#include "engine/audio/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,11 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/platform/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/time.h"
+#include "engine/tasks/main_thread.h"
 #include "harness/engine_fixture.h"
 
 using engine::AdPolicy;

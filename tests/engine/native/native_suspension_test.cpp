@@ -2,7 +2,12 @@
 // run the main-thread queue and draw, but no component, routine or clock moves.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/scene.h"
+#include "engine/platform/time.h"
+#include "engine/tasks/main_thread.h"
+#include "engine/tasks/scheduler.h"
 #include "harness/engine_fixture.h"
 
 namespace {

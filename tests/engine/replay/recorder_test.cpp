@@ -1,6 +1,7 @@
 // The recorder and the player on a bare engine: what the engine takes in (pointer, Back, a lost
 // focus) is recorded on the frame that takes it in, and played back on the same frame.
 #include "engine/replay/recorder.h"
+#include "engine/platform/input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "engine/script/script_runner.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "engine/platform/time.h"
 #include "engine/tasks/main_thread.h"
 
 #include <gtest/gtest.h>

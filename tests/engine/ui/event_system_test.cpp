@@ -1,4 +1,5 @@
 #include "engine/ui/event_system.h"
+#include "engine/platform/input.h"
 
 #include <gtest/gtest.h>
 

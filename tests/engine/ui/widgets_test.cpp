@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/template.h"
+#include "engine/platform/input.h"
 #include "engine/platform/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"

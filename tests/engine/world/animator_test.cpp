@@ -1,6 +1,8 @@
 // Animators under the fixed 1/60 s step: poses and events on the right frames, restarts, loops,
 // switched-off animators, and clips read from files.
 #include "engine/world/animator.h"
+#include "engine/core/scene.h"
+#include "engine/platform/time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "engine/world/draw_list.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 
 #include <gtest/gtest.h>
 

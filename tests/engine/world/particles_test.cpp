@@ -1,4 +1,6 @@
 #include "engine/world/particles.h"
+#include "engine/core/scene.h"
+#include "engine/platform/time.h"
 
 #include <gtest/gtest.h>
 

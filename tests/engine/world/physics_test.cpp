@@ -1,4 +1,6 @@
 #include "engine/world/physics.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 
 #include <gtest/gtest.h>
 

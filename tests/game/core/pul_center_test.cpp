@@ -1,3 +1,4 @@
+#include "engine/platform/random.h"
 #include "game/core/PulCenter.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,10 @@
 #include <set>
 #include <thread>
 
+#include "engine/assets/resources.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "game/core/LoadView.h"
 #include "game/platform/StoredSettings.h"
 #include "harness/engine_fixture.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "engine/assets/resources.h"
 #include "engine/platform/log.h"
 #include "engine/ui/sprite.h"
 #include "game/data/LanguageData.h"

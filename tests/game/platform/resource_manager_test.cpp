@@ -6,6 +6,7 @@
 
 #include "../../engine/assets/asset_fixture.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "game/core/GameApp.h"
 #include "game/platform/GameRuntimeData.h"
 #include "harness/engine_fixture.h"

@@ -2,6 +2,7 @@
 // past the last level, and every single preview follows its event.
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "game/core/GameEvents.h"
 #include "game/ui/SingleModelUI.h"
 #include "harness/game_harness.h"

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
+#include "engine/platform/time.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/GameApp.h"
 #include "game/ui/Panel.h"

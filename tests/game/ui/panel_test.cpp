@@ -1,6 +1,7 @@
 // The panel base: key collection, operations by name, and the text forms panels show.
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "game/ui/FadeInOut.h"
 #include "game/ui/Panel.h"

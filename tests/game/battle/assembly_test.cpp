@@ -1,6 +1,7 @@
 // A monster's tree built from its ladder row, the health bar's easing, and the hit and death effects.
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/world/collider.h"
 #include "engine/world/particles.h"
 #include "engine/world/rigidbody.h"

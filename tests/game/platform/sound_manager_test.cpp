@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "game/platform/ResourceManager.h"
 #include "harness/engine_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/template.h"
+#include "engine/core/scene.h"
 #include "harness/game_harness.h"
 
 namespace fenroot::test {

@@ -27,6 +27,7 @@
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

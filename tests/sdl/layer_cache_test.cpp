@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -121,6 +121,9 @@ class Painter {
     /// Fills the screen with square tiles of `tileSize` world units in two alternating colours on the
     /// plane z = 0, as `camera` sees it (at most a few hundred tiles: larger ones when zoomed out).
     void ground(const CameraProjection& camera, const Color& a, const Color& b, float tileSize = 2.0f);
+    /// Whether that ground, opaque, would hide every pixel of the screen (a camera's clear under it
+    /// is then wasted). A shaking picture shows past its edges.
+    bool groundCovers(const CameraProjection& camera, float tileSize = 2.0f) const;
 
     /// Meshes between beginDepthGroup and endDepthGroup are sorted together, triangle by triangle;
     /// a mesh drawn outside a group is sorted on its own. Text and particles drawn inside a group go
@@ -153,14 +156,15 @@ class Painter {
         return viewport_.screenToOutput(screen.x + shake_.x, screen.y + shake_.y);
     }
     void flushTriangles();
+    bool groundArea(const CameraProjection& camera, glm::vec2& lo, glm::vec2& hi) const;
 
     struct Tri {
         glm::vec2 a, b, c;  // output pixels
         SDL_Color color;
     };
     struct DepthKey {
-        float depth;
-        std::uint32_t index;  // into tris_: also keeps equal depths in drawing order
+        std::uint32_t key;    // the depth, the farthest the smallest
+        std::uint32_t index;  // into tris_
     };
 
     SDL_Renderer* renderer_;
@@ -172,8 +176,9 @@ class Painter {
     Lighting lighting_;
     int cjkLanguage_ = 0;
     bool grouping_ = false;
-    std::vector<Tri> tris_;        // scratch: triangles waiting to be sorted back to front
-    std::vector<DepthKey> order_;  // their depths, sorted
+    std::vector<Tri> tris_;         // scratch: triangles waiting to be sorted back to front
+    std::vector<DepthKey> order_;   // their depths, sorted
+    std::vector<DepthKey> sorted_;  // scratch of the sort
 };
 
 }  // namespace engine::sdl

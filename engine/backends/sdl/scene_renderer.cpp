@@ -54,14 +54,19 @@ void SceneRenderer::draw(Scene& scene, const ScreenInfo& screen) {
     for (Camera* camera : cameras_) {
         const bool isUi = camera->cullingLayer == "UI";
         if (covered && !uiDrawn && !isUi) continue;
-        if (camera->clearColor.a > 0 && !(covered && !uiDrawn)) painter_.clearScreen(camera->clearColor);
         if (isUi) {
+            if (camera->clearColor.a > 0 && !(covered && !uiDrawn)) painter_.clearScreen(camera->clearColor);
             if (!uiDrawn) drawUi(ui_, covered ? cover : 0, screen, covered);
             uiDrawn = true;
             continue;
         }
         buildDrawList(scene, *camera, screen, world_);
-        drawWorld(world_, camera->cullingLayer == "Battle");
+        const bool withGround = camera->cullingLayer == "Battle";
+        // An opaque ground over the whole screen hides the clear colour under it.
+        const bool groundCovers = withGround && ground_.enabled && ground_.a.a >= 1 && ground_.b.a >= 1 &&
+                                  painter_.groundCovers(projectionOf(world_), ground_.tileSize);
+        if (camera->clearColor.a > 0 && !groundCovers) painter_.clearScreen(camera->clearColor);
+        drawWorld(world_, withGround);
     }
     if (!uiDrawn) drawUi(ui_, covered ? cover : 0, screen, covered);
 }
@@ -76,7 +81,8 @@ std::size_t SceneRenderer::coveringItem(const ScreenInfo& screen) {
             continue;
         if (std::abs(item.rotation) > 1e-3f) continue;
         const ScreenRect& r = item.rect;
-        if (r.x > 0.5f || r.y > 0.5f || r.x + r.width < w - 0.5f || r.y + r.height < h - 0.5f) continue;
+        if (r.x > 0.5f || r.y > hiddenBottom_ + 0.5f || r.x + r.width < w - 0.5f || r.y + r.height < h - 0.5f)
+            continue;
         if (item.sprite) {
             const SpriteTextures::Picture p = sprites_.get(*item.sprite, painter_.viewport().scale);
             if (p.texture && !p.opaque) continue;

@@ -44,6 +44,9 @@ class SceneRenderer {
     void draw(Scene& scene, const ScreenInfo& screen);
 
     GroundStyle& ground() { return ground_; }
+    /// The bottom `pixels` of the screen are hidden by something drawn after the scene (the native
+    /// banner): a UI image that covers all the rest hides the screen as well.
+    void setHiddenBottom(float pixels) { hiddenBottom_ = pixels; }
     LayerCache& layerCache() { return layers_; }
     const DrawList& worldList() const { return world_; }
     const UiDrawList& uiList() const { return ui_; }
@@ -73,6 +76,7 @@ class SceneRenderer {
     Painter& painter_;
     SpriteTextures& sprites_;
     GroundStyle ground_;
+    float hiddenBottom_ = 0;
     std::vector<Camera*> cameras_;
     DrawList world_;
     UiDrawList ui_;

@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "engine/backends/headless/headless_backend.h"
+#include "engine/core/design_screen.h"
 #include "engine/platform/log.h"
 
 #ifdef FENROOT_HAVE_SDL
@@ -27,8 +28,8 @@ std::unique_ptr<engine::Backend> makeWindow(const Options& o, const std::filesys
 
 std::unique_ptr<engine::Backend> makePictureBackend(const char* title, const std::filesystem::path& icon) {
     engine::sdl::SdlConfig config;
-    config.windowWidth = 720;
-    config.windowHeight = 1280;
+    config.windowWidth = engine::designWidth;
+    config.windowHeight = engine::designHeight;
     config.fixedStep = 1.0 / 60.0;
     config.vsync = false;
     config.audio = false;

@@ -27,13 +27,12 @@
 #include "game/battle/StartScene.h"
 #include "game/core/GameComponents.h"
 #include "game/core/StateDigest.h"
+#include "game/platform/StoredSettings.h"
 
 namespace {
 
 using fenroot::app::Options;
 namespace fs = std::filesystem;
-
-constexpr const char* kLanguageKey = "languageType";  // the game's stored language
 
 // A bench starts from fresh settings, so the same seed plays the same session every time (the stored
 // weight factor and records change play) and the player's own records stay untouched; a replay plays
@@ -138,7 +137,7 @@ int main(int argc, char** argv) {
 
     // A language for this run only: it never reaches the settings file, so the stored one is what
     // the next run finds however this one ends, unless the player chooses a language meanwhile.
-    if (lang >= 0) eng.settings().setIntForThisRun(kLanguageKey, lang);
+    if (lang >= 0) eng.settings().setIntForThisRun(StoredSettings::languageType, lang);
 
     if (!StartScene::Load(eng)) fenroot::app::buildFallbackScene(eng);
     // The start scene lays its own field; the renderer's ground would only be painted over.

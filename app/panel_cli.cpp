@@ -18,6 +18,7 @@
 #include "game/battle/StartScene.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameEvents.h"
+#include "game/platform/StoredSettings.h"
 #include "game/ui/PANEL_NAME.h"
 #include "game/ui/PanelManager.h"
 
@@ -61,7 +62,7 @@ int runPanelCli(const Options& o, const std::filesystem::path& assets) {
     // The picture shows a folder's settings only when --data-dir names one; otherwise the run keeps
     // its settings in memory and the player's own are not touched.
     if (!o.dataDir.empty()) eng.settings().setDataDir(o.dataDir);
-    if (o.lang >= 0) eng.settings().setIntForThisRun("languageType", o.lang);
+    if (o.lang >= 0) eng.settings().setIntForThisRun(StoredSettings::languageType, o.lang);
     if (!StartScene::Load(eng)) return 1;
     eng.runFrames(2);
     auto* pm = PanelManager::Instance();

@@ -6,6 +6,8 @@
 // never need to know which backend they have.
 #include <string>
 
+#include "engine/core/design_screen.h"
+
 namespace engine {
 
 class Engine;
@@ -16,9 +18,9 @@ struct ScreenRect {
 };
 
 struct ScreenInfo {
-    int width = 720;  // pixels
-    int height = 1280;
-    ScreenRect safeArea{0, 0, 720, 1280};
+    int width = designWidth;  // pixels
+    int height = designHeight;
+    ScreenRect safeArea{0, 0, designWidth, designHeight};
 };
 
 class Backend {

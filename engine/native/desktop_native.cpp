@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/design_screen.h"
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/platform/input.h"
@@ -366,7 +367,7 @@ ScreenRect DesktopNative::closeRect(const ScreenInfo& s) const {
 
 void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-    const float unit = w / 720.0f;  // the layout is made for a 720-pixel-wide portrait screen
+    const float unit = w / designWidth;  // the layout is made for the design screen's width
     const Color white = Color::white();
     std::lock_guard lock(mutex_);
 
@@ -457,7 +458,7 @@ void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
     while (!toasts_.empty() && clock_ - toasts_.front().shown > config_.toastSeconds) toasts_.pop_front();
     if (toasts_.empty()) return;
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-    const float unit = w / 720.0f;
+    const float unit = w / designWidth;
     const float font = 30 * unit, boxH = font * 2.0f, gap = 12 * unit, rise = 60 * unit;
     const float stackH = static_cast<float>(toasts_.size()) * (boxH + gap) + rise;
     const float maxW = 0.9f * w;

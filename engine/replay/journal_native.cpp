@@ -55,6 +55,10 @@ bool JournalNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
     return inner_ && inner_->handle(call, std::move(listener));
 }
 
+void JournalNative::step(Engine& engine, double realSeconds) {
+    if (inner_) inner_->step(engine, realSeconds);
+}
+
 void JournalNative::buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) {
     if (auto* source = dynamic_cast<OverlaySource*>(inner_.get())) source->buildOverlay(screen, out);
 }

@@ -18,6 +18,8 @@ class JournalNative final : public NativeComponent, public OverlaySource {
     JournalNative(std::shared_ptr<NativeComponent> inner, Recorder* recorder, Player* player);
 
     bool handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) override;
+    /// The stand-in's screens and toasts keep their time and take their input here: passed on.
+    void step(Engine& engine, double realSeconds) override;
     void buildOverlay(const ScreenInfo& screen, OverlayDrawList& out) override;
 
   private:

@@ -1,14 +1,11 @@
 #include "engine/replay/replay_format.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "engine/platform/files.h"
 #include "engine/platform/json.h"
 
 namespace engine::replay {
@@ -256,42 +253,9 @@ std::optional<Replay> parse(std::string_view bytes, std::string* error) {
 }
 
 std::optional<Replay> readFile(const std::filesystem::path& file, std::string* error) {
-    auto failWith = [&](std::string why) -> std::optional<Replay> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    // O_NONBLOCK: a FIFO in the file's place must not hang the open; it is refused below.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failWith(std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return failWith("not a regular file");
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > maxFileBytes) {
-        ::close(fd);
-        return failWith("larger than a replay can be");
-    }
-    // Read at most one byte more than the limit, whatever the size said (the file may grow).
-    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            return failWith(std::strerror(e));
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-        if (got == bytes.size() && bytes.size() <= maxFileBytes)
-            bytes.resize(std::min(bytes.size() * 2, maxFileBytes + 1));
-    }
-    ::close(fd);
-    if (got > maxFileBytes) return failWith("larger than a replay can be");
-    bytes.resize(got);
-    return parse(bytes, error);
+    auto bytes = files::readFile(file, error, maxFileBytes);
+    if (!bytes) return std::nullopt;
+    return parse(*bytes, error);
 }
 
 std::string encodeHeader(const Header& h) {

@@ -99,7 +99,8 @@ struct Replay {
 
 /// Reads a whole replay. On refusal, nothing and `error` says why in a few words.
 std::optional<Replay> parse(std::string_view bytes, std::string* error);
-/// Reads a replay file: a regular file of at most maxFileBytes, read whole.
+/// Reads a replay file: a regular file of at most maxFileBytes, read whole (files::readFile, whose
+/// words say why a file is refused: "is a folder, not a file", "is a pipe, not a regular file", ...).
 std::optional<Replay> readFile(const std::filesystem::path& file, std::string* error);
 
 /// Encodes the header block (magic, version and header) of a replay file.

@@ -5,9 +5,11 @@
 #include "engine/platform/settings.h"
 #include "engine/platform/time.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <span>
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -19,24 +21,6 @@
 namespace engine {
 
 namespace {
-
-struct Verb {
-    std::string_view name;
-    int args;     // exact count; expect-text: PATH and the rest of the line
-    int numbers;  // how many leading arguments are numbers
-};
-
-constexpr Verb kVerbs[] = {
-    {"wait", 1, 1},  {"frames", 1, 1},        {"press", 1, 0},       {"tap", 2, 2},
-    {"drag", 5, 5},  {"expect-active", 1, 0}, {"expect-text", 2, 0}, {"print", 1, 0},
-    {"count", 1, 0}, {"print-setting", 1, 0}, {"screenshot", 1, 0},
-};
-
-const Verb* findVerb(std::string_view name) {
-    for (const Verb& v : kVerbs)
-        if (v.name == name) return &v;
-    return nullptr;
-}
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -77,11 +61,11 @@ constexpr NumberRange kPoint{-100000, 100000, false, "a screen point from -10000
 constexpr NumberRange kSeconds{0, 86400, false, "seconds from 0 to 86400"};
 constexpr NumberRange kFrames{0, 5184000, true, "a whole number of frames from 0 to 5184000"};
 
-const NumberRange& rangeOf(std::string_view verb, std::size_t arg) {
-    if (verb == "frames") return kFrames;
-    if (verb == "wait" || (verb == "drag" && arg == 4)) return kSeconds;
-    return kPoint;
-}
+// The leading arguments of a step that are numbers.
+constexpr NumberRange kWaitNumbers[] = {kSeconds};
+constexpr NumberRange kFramesNumbers[] = {kFrames};
+constexpr NumberRange kTapNumbers[] = {kPoint, kPoint};
+constexpr NumberRange kDragNumbers[] = {kPoint, kPoint, kPoint, kPoint, kSeconds};
 
 // At most a short, printable piece of a script's text for an error: a line may be megabytes long
 // or hold control characters.
@@ -120,6 +104,32 @@ std::string fixed(float v) {
 }
 
 }  // namespace
+
+struct ScriptRunner::Verb {
+    std::string_view name;
+    std::size_t args;  // exact count; expect-text: PATH and the rest of the line
+    std::span<const NumberRange> numbers;
+    bool (ScriptRunner::*run)(const Step&);
+};
+
+const ScriptRunner::Verb* ScriptRunner::findVerb(std::string_view name) {
+    static constexpr Verb verbs[] = {
+        {"wait", 1, kWaitNumbers, &ScriptRunner::runWait},
+        {"frames", 1, kFramesNumbers, &ScriptRunner::runFrames},
+        {"press", 1, {}, &ScriptRunner::runPress},
+        {"tap", 2, kTapNumbers, &ScriptRunner::runTap},
+        {"drag", 5, kDragNumbers, &ScriptRunner::runDrag},
+        {"expect-active", 1, {}, &ScriptRunner::runExpectActive},
+        {"expect-text", 2, {}, &ScriptRunner::runExpectText},
+        {"print", 1, {}, &ScriptRunner::runPrint},
+        {"count", 1, {}, &ScriptRunner::runCount},
+        {"print-setting", 1, {}, &ScriptRunner::runPrintSetting},
+        {"screenshot", 1, {}, &ScriptRunner::runScreenshot},
+    };
+    for (const Verb& v : verbs)
+        if (v.name == name) return &v;
+    return nullptr;
+}
 
 ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 
@@ -167,16 +177,16 @@ bool ScriptRunner::parse(std::string_view text, std::string name) {
         } else {
             for (std::string_view w = nextWord(rest); !w.empty(); w = nextWord(rest))
                 step.args.emplace_back(w);
-            if (static_cast<int>(step.args.size()) != verb->args)
+            if (step.args.size() != verb->args)
                 return fail(line, step.verb + " takes " + std::to_string(verb->args) + " argument" +
                                       (verb->args == 1 ? "" : "s") + ", got " +
                                       std::to_string(step.args.size()));
         }
-        for (int i = 0; i < verb->numbers; ++i) {
-            const std::string& arg = step.args[static_cast<std::size_t>(i)];
+        for (std::size_t i = 0; i < verb->numbers.size(); ++i) {
+            const std::string& arg = step.args[i];
             double v = 0;
             if (!toNumber(arg, v)) return fail(line, step.verb + ": '" + excerpt(arg) + "' is not a number");
-            const NumberRange& range = rangeOf(step.verb, static_cast<std::size_t>(i));
+            const NumberRange& range = verb->numbers[i];
             if (v < range.lo || v > range.hi || (range.whole && v != std::floor(v)))
                 return fail(line, step.verb + ": expected " + range.what + ", got " + excerpt(arg));
         }
@@ -212,121 +222,147 @@ bool ScriptRunner::pressAt(float x, float y) {
 }
 
 bool ScriptRunner::execute(const Step& s) {
-    const auto& a = s.args;
-    const float height = static_cast<float>(engine_.screen().height);
-    auto quit = [&] { return fail(s.line, "the game quit"); };
-    auto find = [&](const std::string& path) -> SceneObject* {
-        SceneObject* o = engine_.scene().findPath(path);
-        if (!o) fail(s.line, "no object at '" + path + "'");
-        return o;
-    };
-    auto emit = [&](const std::string& value) {
-        std::string line = std::to_string(s.line) + ": " + value;
-        out_ << line << '\n';
-        out_.flush();
-        output_.push_back(std::move(line));
-    };
+    const Verb* verb = findVerb(s.verb);
+    if (!verb) return fail(s.line, "unknown step '" + s.verb + "'");
+    return (this->*verb->run)(s);
+}
 
-    if (s.verb == "frames") {
-        for (long long i = 0, n = static_cast<long long>(number(a[0])); i < n; ++i)
-            if (!frame()) return quit();
+SceneObject* ScriptRunner::find(const Step& s, const std::string& path) {
+    SceneObject* o = engine_.scene().findPath(path);
+    if (!o) fail(s.line, "no object at '" + path + "'");
+    return o;
+}
+
+void ScriptRunner::emit(const Step& s, const std::string& value) {
+    std::string line = std::to_string(s.line) + ": " + value;
+    out_ << line << '\n';
+    out_.flush();
+    output_.push_back(std::move(line));
+}
+
+bool ScriptRunner::quit(const Step& s) {
+    return fail(s.line, "the game quit");
+}
+
+float ScriptRunner::screenHeight() const {
+    return static_cast<float>(engine_.screen().height);
+}
+
+bool ScriptRunner::runFrames(const Step& s) {
+    for (long long i = 0, n = static_cast<long long>(number(s.args[0])); i < n; ++i)
+        if (!frame()) return quit(s);
+    return true;
+}
+
+bool ScriptRunner::runWait(const Step& s) {
+    const double target = number(s.args[0]);
+    double passed = 0, frozen = 0;
+    while (passed < target - 1e-9) {
+        if (!frame()) return quit(s);
+        const Time& t = engine_.time();
+        passed += t.deltaTime;
+        frozen = t.deltaTime > 0 ? 0 : frozen + t.unscaledDeltaTime;
+        if (frozen >= 10.0)
+            return fail(s.line, "game time stood still for 10 s (time scale 0): the wait cannot end");
+    }
+    return true;
+}
+
+bool ScriptRunner::runPress(const Step& s) {
+    // A player cannot press what is not shown, not interactable or under something else:
+    // pressing where it would be hides the mistake.
+    const PressPoint p = findPressPoint(engine_, s.args[0]);
+    if (!p) return fail(s.line, p.reason(s.args[0]));
+    return pressAt(p.at.x, p.at.y) || quit(s);
+}
+
+bool ScriptRunner::runTap(const Step& s) {
+    const auto& a = s.args;
+    return pressAt(static_cast<float>(number(a[0])), screenHeight() - static_cast<float>(number(a[1]))) ||
+           quit(s);
+}
+
+bool ScriptRunner::runDrag(const Step& s) {
+    const auto& a = s.args;
+    const float height = screenHeight();
+    const glm::vec2 from{number(a[0]), height - number(a[1])};
+    const glm::vec2 to{number(a[2]), height - number(a[3])};
+    const double seconds = number(a[4]);
+    Input& in = engine_.input();
+    in.pointerDown(from.x, from.y);
+    if (!frame()) return quit(s);
+    // One move per frame; the frame length of the run sets how many fit in the time.
+    const double step = engine_.time().unscaledDeltaTime > 0 ? engine_.time().unscaledDeltaTime : 1.0 / 60.0;
+    const int moves = std::max(1, static_cast<int>(std::ceil(seconds / step - 1e-6)));
+    for (int i = 1; i <= moves; ++i) {
+        const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
+        in.pointerMove(p.x, p.y);
+        if (!frame()) return quit(s);
+    }
+    in.pointerUp(to.x, to.y);
+    return frame() || quit(s);
+}
+
+bool ScriptRunner::runExpectActive(const Step& s) {
+    const std::string& path = s.args[0];
+    SceneObject* o = find(s, path);
+    if (!o) return false;
+    if (!o->activeInHierarchy()) return fail(s.line, "expected '" + path + "' to be active, it is not");
+    return true;
+}
+
+bool ScriptRunner::runExpectText(const Step& s) {
+    const std::string& path = s.args[0];
+    const std::string& expected = s.args[1];
+    SceneObject* o = find(s, path);
+    if (!o) return false;
+    auto* text = o->getComponent<Text>();
+    if (!text) return fail(s.line, "'" + path + "' has no text label");
+    if (text->text != expected)
+        return fail(s.line,
+                    "expected '" + path + "' to show \"" + expected + "\", it shows \"" + text->text + "\"");
+    return true;
+}
+
+bool ScriptRunner::runPrint(const Step& s) {
+    SceneObject* o = find(s, s.args[0]);
+    if (!o) return false;
+    if (auto* text = o->getComponent<Text>()) {
+        emit(s, text->text);
+    } else {
+        const glm::vec3 p = o->position();
+        emit(s, std::string("active=") + (o->activeInHierarchy() ? "true" : "false") + " position=(" +
+                    fixed(p.x) + ", " + fixed(p.y) + ", " + fixed(p.z) + ")");
+    }
+    return true;
+}
+
+bool ScriptRunner::runCount(const Step& s) {
+    SceneObject* o = find(s, s.args[0]);
+    if (!o) return false;
+    int n = 0;
+    for (std::size_t i = 0; i < o->childCount(); ++i)
+        if (o->child(i).activeSelf() && !o->child(i).destroyPending()) ++n;
+    emit(s, std::to_string(n));
+    return true;
+}
+
+bool ScriptRunner::runPrintSetting(const Step& s) {
+    emit(s, settingText(engine_.settings(), s.args[0]));
+    return true;
+}
+
+bool ScriptRunner::runScreenshot(const Step& s) {
+    const std::string& file = s.args[0];
+    Backend& backend = engine_.backend();
+    if (!backend.canSaveScreenshots()) {
+        log::info("{}:{}: no renderer, screenshot {} skipped", name_, s.line, file);
         return true;
     }
-    if (s.verb == "wait") {
-        const double target = number(a[0]);
-        double passed = 0, frozen = 0;
-        while (passed < target - 1e-9) {
-            if (!frame()) return quit();
-            const Time& t = engine_.time();
-            passed += t.deltaTime;
-            frozen = t.deltaTime > 0 ? 0 : frozen + t.unscaledDeltaTime;
-            if (frozen >= 10.0)
-                return fail(s.line, "game time stood still for 10 s (time scale 0): the wait cannot end");
-        }
-        return true;
-    }
-    if (s.verb == "press") {
-        // A player cannot press what is not shown, not interactable or under something else:
-        // pressing where it would be hides the mistake.
-        const PressPoint p = findPressPoint(engine_, a[0]);
-        if (!p) return fail(s.line, p.reason(a[0]));
-        return pressAt(p.at.x, p.at.y) || quit();
-    }
-    if (s.verb == "tap") {
-        return pressAt(static_cast<float>(number(a[0])), height - static_cast<float>(number(a[1]))) || quit();
-    }
-    if (s.verb == "drag") {
-        const glm::vec2 from{number(a[0]), height - number(a[1])};
-        const glm::vec2 to{number(a[2]), height - number(a[3])};
-        const double seconds = number(a[4]);
-        Input& in = engine_.input();
-        in.pointerDown(from.x, from.y);
-        if (!frame()) return quit();
-        // One move per frame; the frame length of the run sets how many fit in the time.
-        const double step =
-            engine_.time().unscaledDeltaTime > 0 ? engine_.time().unscaledDeltaTime : 1.0 / 60.0;
-        const int moves = std::max(1, static_cast<int>(std::ceil(seconds / step - 1e-6)));
-        for (int i = 1; i <= moves; ++i) {
-            const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
-            in.pointerMove(p.x, p.y);
-            if (!frame()) return quit();
-        }
-        in.pointerUp(to.x, to.y);
-        return frame() || quit();
-    }
-    if (s.verb == "expect-active") {
-        SceneObject* o = find(a[0]);
-        if (!o) return false;
-        if (!o->activeInHierarchy()) return fail(s.line, "expected '" + a[0] + "' to be active, it is not");
-        return true;
-    }
-    if (s.verb == "expect-text") {
-        SceneObject* o = find(a[0]);
-        if (!o) return false;
-        auto* text = o->getComponent<Text>();
-        if (!text) return fail(s.line, "'" + a[0] + "' has no text label");
-        if (text->text != a[1])
-            return fail(s.line,
-                        "expected '" + a[0] + "' to show \"" + a[1] + "\", it shows \"" + text->text + "\"");
-        return true;
-    }
-    if (s.verb == "print") {
-        SceneObject* o = find(a[0]);
-        if (!o) return false;
-        if (auto* text = o->getComponent<Text>()) {
-            emit(text->text);
-        } else {
-            const glm::vec3 p = o->position();
-            emit(std::string("active=") + (o->activeInHierarchy() ? "true" : "false") + " position=(" +
-                 fixed(p.x) + ", " + fixed(p.y) + ", " + fixed(p.z) + ")");
-        }
-        return true;
-    }
-    if (s.verb == "count") {
-        SceneObject* o = find(a[0]);
-        if (!o) return false;
-        int n = 0;
-        for (std::size_t i = 0; i < o->childCount(); ++i)
-            if (o->child(i).activeSelf() && !o->child(i).destroyPending()) ++n;
-        emit(std::to_string(n));
-        return true;
-    }
-    if (s.verb == "print-setting") {
-        emit(settingText(engine_.settings(), a[0]));
-        return true;
-    }
-    if (s.verb == "screenshot") {
-        Backend& backend = engine_.backend();
-        if (!backend.canSaveScreenshots()) {
-            log::info("{}:{}: no renderer, screenshot {} skipped", name_, s.line, a[0]);
-            return true;
-        }
-        if (screenshotTaken_) screenshotTaken_(a[0]);
-        if (!backend.saveScreenshot(engine_, a[0]))
-            return fail(s.line, "could not save the screenshot to '" + a[0] + "'");
-        return true;
-    }
-    return fail(s.line, "unknown step '" + s.verb + "'");
+    if (screenshotTaken_) screenshotTaken_(file);
+    if (!backend.saveScreenshot(engine_, file))
+        return fail(s.line, "could not save the screenshot to '" + file + "'");
+    return true;
 }
 
 }  // namespace engine

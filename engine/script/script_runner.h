@@ -43,6 +43,7 @@
 namespace engine {
 
 class Engine;
+class SceneObject;
 
 class ScriptRunner {
   public:
@@ -79,10 +80,34 @@ class ScriptRunner {
     }
 
   private:
+    struct Verb;
+    /// The step of that name, with what it takes and does; nothing for an unknown one.
+    static const Verb* findVerb(std::string_view name);
+
     bool fail(int line, const std::string& message);
     bool execute(const Step& s);
     bool frame();
     bool pressAt(float x, float y);
+    /// The object at PATH, or a failed step naming it.
+    SceneObject* find(const Step& s, const std::string& path);
+    /// Writes one output line for the step.
+    void emit(const Step& s, const std::string& value);
+    bool quit(const Step& s);
+    /// The screen's height: a script's y counts from the top, the engine's from the bottom.
+    float screenHeight() const;
+
+    // One per verb (the table in findVerb names them); false when the step failed.
+    bool runWait(const Step& s);
+    bool runFrames(const Step& s);
+    bool runPress(const Step& s);
+    bool runTap(const Step& s);
+    bool runDrag(const Step& s);
+    bool runExpectActive(const Step& s);
+    bool runExpectText(const Step& s);
+    bool runPrint(const Step& s);
+    bool runCount(const Step& s);
+    bool runPrintSetting(const Step& s);
+    bool runScreenshot(const Step& s);
 
     Engine& engine_;
     std::ostream& out_;

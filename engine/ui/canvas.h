@@ -1,8 +1,8 @@
 #pragma once
 // Canvas: the root of a UI tree. Its layout space is the screen's safe area measured in canvas units:
-// the reference resolution (720x1280) is scaled by the largest factor that keeps all of it in the
-// safe area, so a wider or taller screen shows more canvas, never less of the designed area, and
-// nothing is laid under a strip the screen keeps for itself (a native banner).
+// the reference resolution (the design screen, 720x1280) is scaled by the largest factor that keeps
+// all of it in the safe area, so a wider or taller screen shows more canvas, never less of the
+// designed area, and nothing is laid under a strip the screen keeps for itself (a native banner).
 //
 // The canvas lives in the UI camera's space: each late update it is placed in front of its camera
 // and given the local scale that makes one canvas unit cover the right share of the camera's view,
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/design_screen.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui_layout.h"
 
@@ -26,7 +27,7 @@ class PropertySheet;
 
 class Canvas : public Component {
   public:
-    glm::vec2 referenceResolution{720.0f, 1280.0f};
+    glm::vec2 referenceResolution{designWidth, designHeight};
     /// Canvases draw and take touches in this order (higher over lower; equal ones in scene order).
     int sortingOrder = 0;
     /// How far in front of the UI camera the canvas plane lies, in world units.

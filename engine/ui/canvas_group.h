@@ -2,8 +2,9 @@
 // CanvasGroup: settings that apply to a node and everything under it: alpha (multiplied into every
 // graphic's colour, nested groups multiply), whether the subtree takes touches at all (a group that
 // does not block lets touches through to whatever lies below), and whether its controls are
-// interactable.
+// interactable. Animation clips drive its alpha.
 #include "engine/core/component.h"
+#include "engine/world/animation_target.h"
 
 namespace engine {
 
@@ -12,11 +13,14 @@ class PropertySheet;
 
 class SceneObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public AlphaTarget {
   public:
     float alpha = 1.0f;
     bool blocksRaycasts = true;
     bool interactable = true;
+
+    float animatedAlpha() const override { return alpha; }
+    void setAnimatedAlpha(float a) override { alpha = a; }
 
     std::string_view typeName() const override { return "CanvasGroup"; }
     static void describe(PropertySheet<CanvasGroup>& s);

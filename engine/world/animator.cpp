@@ -7,45 +7,39 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/image.h"
 #include "engine/world/animation_target.h"
 
 namespace engine {
 
 namespace {
-// What a colour, alpha or fill curve drives on its node: the first component that can take it.
-// UI graphics (images, texts) and canvas groups are driven through their own fields.
+// What a colour, alpha or fill curve drives on its node: the first component that can take it; an
+// alpha curve on a node with nothing coloured drives the first component that takes an alpha alone.
 Component* findTarget(SceneObject& node, ClipProperty p, Animator::TargetKind& kind) {
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
         Component& c = node.component(i);
         if (c.destroyed()) continue;
         if (p == ClipProperty::Fill) {
             if (dynamic_cast<FillTarget*>(&c)) return kind = Animator::TargetKind::Fill, &c;
-            if (dynamic_cast<Image*>(&c)) return kind = Animator::TargetKind::Image, &c;
-        } else {
-            if (dynamic_cast<ColorTarget*>(&c)) return kind = Animator::TargetKind::Color, &c;
-            if (dynamic_cast<Graphic*>(&c)) return kind = Animator::TargetKind::Graphic, &c;
+        } else if (dynamic_cast<ColorTarget*>(&c)) {
+            return kind = Animator::TargetKind::Color, &c;
         }
     }
     if (p == ClipProperty::Alpha)
-        if (auto* g = node.getComponent<CanvasGroup>()) return kind = Animator::TargetKind::Group, g;
+        for (std::size_t i = 0; i < node.componentCount(); ++i) {
+            Component& c = node.component(i);
+            if (!c.destroyed() && dynamic_cast<AlphaTarget*>(&c))
+                return kind = Animator::TargetKind::Alpha, &c;
+        }
     return nullptr;
 }
 
-Color colorOf(Component& c, Animator::TargetKind kind) {
-    if (kind == Animator::TargetKind::Color) return dynamic_cast<ColorTarget&>(c).animatedColor();
-    if (kind == Animator::TargetKind::Graphic) return static_cast<Graphic&>(c).color;
-    return Color{1, 1, 1, static_cast<CanvasGroup&>(c).alpha};
-}
-
-void setColorOf(Component& c, Animator::TargetKind kind, const Color& color) {
-    if (kind == Animator::TargetKind::Color)
-        dynamic_cast<ColorTarget&>(c).setAnimatedColor(color);
-    else if (kind == Animator::TargetKind::Graphic)
-        static_cast<Graphic&>(c).color = color;
-    else
-        static_cast<CanvasGroup&>(c).alpha = color.a;
+void setAlphaOf(Component& c, Animator::TargetKind kind, float alpha) {
+    if (kind == Animator::TargetKind::Alpha) {
+        dynamic_cast<AlphaTarget&>(c).setAnimatedAlpha(alpha);
+        return;
+    }
+    auto& target = dynamic_cast<ColorTarget&>(c);
+    target.setAnimatedColor(target.animatedColor().withAlpha(alpha));
 }
 }  // namespace
 
@@ -104,10 +98,9 @@ void Animator::bind(Layer& layer) {
                                  curve.property == ClipProperty::Alpha ||
                                  curve.property == ClipProperty::Fill;
         if (needsTarget && !(target = findTarget(*node, curve.property, kind))) continue;
-        // Switching a node on or off runs its callbacks, and colour and fill targets are set through
-        // their own code; transforms and UI fields are plain writes.
-        if (curve.property == ClipProperty::Active || kind == TargetKind::Color || kind == TargetKind::Fill)
-            layer.quiet = false;
+        // Switching a node on or off runs its callbacks; transforms and animation targets are plain
+        // writes (see animation_target.h).
+        if (curve.property == ClipProperty::Active) layer.quiet = false;
         const bool sameNode = !layer.bindings.empty() && layer.bindings.back().node.id() == node->objectId();
         Binding& b = layer.bindings.emplace();
         b.curve = &curve;
@@ -135,18 +128,13 @@ void setValue(SceneObject& node, const ClipCurve& curve, Component* target, Anim
             node.setActive(v.x >= 0.5f);
             break;
         case ClipProperty::Color:
-            if (target) setColorOf(*target, kind, Color{v.x, v.y, v.z, v.w});
+            if (target) dynamic_cast<ColorTarget&>(*target).setAnimatedColor(Color{v.x, v.y, v.z, v.w});
             break;
         case ClipProperty::Alpha:
-            if (target) setColorOf(*target, kind, colorOf(*target, kind).withAlpha(v.x));
+            if (target) setAlphaOf(*target, kind, v.x);
             break;
         case ClipProperty::Fill:
-            if (target) {
-                if (kind == Animator::TargetKind::Fill)
-                    dynamic_cast<FillTarget&>(*target).setAnimatedFill(v.x);
-                else
-                    static_cast<Image&>(*target).fillAmount = v.x;
-            }
+            if (target) dynamic_cast<FillTarget&>(*target).setAnimatedFill(v.x);
             break;
     }
 }

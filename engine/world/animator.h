@@ -11,10 +11,10 @@
 //
 // Curves are bound to their nodes and components when a state starts; a node missing then is
 // skipped for that run. Colour and alpha drive the first component of the node that is a
-// ColorTarget (mesh renderers, 3D labels) or a UI graphic (image, text); alpha falls back to a
-// canvas group; fill drives a FillTarget or a UI image. A disabled or inactive animator does nothing: play()
-// is ignored (with a warning) and nothing advances. `defaultState`, when set, is played on layer 0 each time
-// the animator becomes live.
+// ColorTarget (mesh renderers, 3D labels, UI images and texts); alpha falls back to an AlphaTarget
+// (a canvas group); fill drives a FillTarget (a UI image). A disabled or inactive animator does nothing:
+// play() is ignored (with a warning) and nothing advances. `defaultState`, when set, is played on layer 0
+// each time the animator becomes live.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -49,7 +49,7 @@ class Animator : public Component {
     bool isPlaying(int layer = 0) const;
 
     /// What a colour, alpha or fill curve drives (see animator.cpp).
-    enum class TargetKind { None, Color, Fill, Graphic, Image, Group };
+    enum class TargetKind { None, Color, Alpha, Fill };
 
     std::string_view typeName() const override { return "Animator"; }
     static void describe(PropertySheet<Animator>& s);

@@ -17,17 +17,18 @@ namespace engine {
 class Camera;
 
 struct CanvasScaling {
-    glm::vec2 referenceResolution{720, 1280};
+    glm::vec2 referenceResolution{designWidth, designHeight};
     /// Distance of the canvas plane in front of the camera, world units.
     float planeDistance = 100.0f;
 };
 
 struct CanvasPlacement {
-    float scaleFactor = 1;      // screen pixels per canvas unit
-    glm::vec2 size{720, 1280};  // the canvas in canvas units (the screen divided by scaleFactor)
-    float worldScale = 1;       // world units per canvas unit: the canvas root's local scale
-    glm::vec3 position{0};      // world position of the canvas centre
-    glm::vec3 eulerAngles{0};   // world rotation of the canvas (the camera's)
+    float scaleFactor = 1;  // screen pixels per canvas unit
+    /// The canvas in canvas units (the screen divided by scaleFactor).
+    glm::vec2 size{designWidth, designHeight};
+    float worldScale = 1;      // world units per canvas unit: the canvas root's local scale
+    glm::vec3 position{0};     // world position of the canvas centre
+    glm::vec3 eulerAngles{0};  // world rotation of the canvas (the camera's)
 };
 
 /// Screen pixels per canvas unit: the largest factor at which the reference resolution fits the

@@ -161,9 +161,9 @@ void BattleManager::SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& m
     SetTag(*monster, "Enemy");
     MakeEnemyContactPassive(*monster);
     const bool fromLeft = std::abs(x - leftStartX) < 1e-4f;
-    if (auto* model = monster->Model()) model->setLocalEulerAngles({0, fromLeft ? 135.0f : -135.0f, 0});
+    monster->faceWalking(fromLeft);
     engine::SceneObject& obj = monster->object();
-    obj.setLocalPosition({x, y, 10.0f});
+    obj.setLocalPosition({x, y, BattleField::depth});
     const float s = x >= 0 ? 1.0f : -1.0f;
     glm::vec3 end = obj.position();
     end.x += s * -20.0f;
@@ -345,12 +345,8 @@ Monster* BattleManager::GetMonster(std::int32_t monsterId) {
     if (!model) return nullptr;
     engine::SceneObject& obj = engine::scene().createObject(std::to_string(monsterId), root);
     Monster& monster = obj.addComponent<Monster>();
-    obj.setLocalPosition({0, 0, 10});
-    model->setParent(&obj, false);
-    model->setLocalPosition(glm::vec3(0.0f));
-    model->setLocalScale(glm::vec3(data.scale * 0.5f));
-    model->setLocalEulerAngles({0, 180, 0});
-    monster.Model(model);
+    obj.setLocalPosition({0, 0, BattleField::depth});
+    monster.placeModel(*model, data, {0, Entity::facingTurn, 0});
     monster.data(data);
     AddTriggerComponent(*model);
     AddLvText(monster);
@@ -392,10 +388,8 @@ void BattleManager::AddLvText(Monster& monster) {
     if (!obj) return;
     const MonsterData data = monster.data();
     obj->setLocalPosition({0, data.lvHeight - 0.2f, 0});
-    obj->setLocalScale(glm::vec3(data.lvScale));
-    auto* label = obj->getComponent<engine::TextLabel3D>();
-    if (label) label->text = "Level " + std::to_string(data.level);
-    monster.LvTxt(label);
+    Monster::showLevel(*obj, data);
+    monster.LvTxt(obj->getComponent<engine::TextLabel3D>());
 }
 
 void BattleManager::AddShadow(Monster& monster) {

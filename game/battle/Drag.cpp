@@ -32,14 +32,12 @@ void Drag::OnDrag(PointerEventData eventData) {
     // The clamp lets NaN through: a finger reported at no real point moves nothing.
     if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y)) return;
     targetPos = {std::clamp(wanted.x, field->min.x, field->max.x),
-                 std::clamp(wanted.y, field->min.y, field->max.y), 10.0f};
+                 std::clamp(wanted.y, field->min.y, field->max.y), BattleField::depth};
     if (Monster* m = monster.get()) {
-        if (auto* model = m->Model()) {
-            if (eventData.delta.x > 1)
-                model->setLocalEulerAngles({0, 135, 0});
-            else if (eventData.delta.x < -1)
-                model->setLocalEulerAngles({0, -135, 0});
-        }
+        if (eventData.delta.x > 1)
+            m->faceWalking(true);
+        else if (eventData.delta.x < -1)
+            m->faceWalking(false);
     }
     object().setPosition(targetPos);
 }

@@ -69,7 +69,7 @@ void GamePropManager::GenerateAProp(PropType propType) {
     engine::SceneObject* model = GetPropModel(kind);
     if (!model) return;
     model->setParent(root, false);
-    model->setLocalPosition({startX, startY, 10.0f});
+    model->setLocalPosition({startX, startY, BattleField::depth});
     model->setLocalScale(glm::vec3(2.0f));
 
     const float sign = startX >= 0 ? 1.0f : -1.0f;

@@ -128,18 +128,14 @@ void Monster::LvUp(const MonsterData& data) {
     // A level whose model cannot be loaded (logged by GetMonsterModel) still counts: the old model
     // stays on as it is and everything else moves to the new level.
     if (engine::SceneObject* model = battle.GetMonsterModel(data.id)) {
-        glm::vec3 rotation(0, 180, 0);
+        glm::vec3 rotation(0, facingTurn, 0);
         if (auto* old = Model()) {
             rotation = old->localEulerAngles();
             // A model handed back mid-blink would come out of the pool hidden.
             BattleFeedback::setModelVisible(*old, true);
             PoolManager::Instance()->PutObj(*old);
         }
-        model->setParent(&object(), false);
-        model->setLocalPosition(glm::vec3(0.0f));
-        model->setLocalEulerAngles(rotation);
-        model->setLocalScale(glm::vec3(data.scale * 0.5f));
-        Model(model);
+        placeModel(*model, data, rotation);
         model->setTag("Player");
     }
     m_data = data;
@@ -150,10 +146,21 @@ void Monster::LvUp(const MonsterData& data) {
     }
     if (auto* shadow = object().find("shadowPre")) shadow->setLocalScale(glm::vec3(data.bloodScale));
     CameraManager::Instance()->UpdateCameraRatio(data.level);
-    if (auto* label = m_LvTxt.get()) {
-        label->text = "Level " + std::to_string(data.level);
-        label->object().setLocalScale(glm::vec3(data.lvScale));
-    }
+    if (auto* label = m_LvTxt.get()) showLevel(label->object(), data);
+}
+
+void Monster::placeModel(engine::SceneObject& model, const MonsterData& row, const glm::vec3& eulerAngles) {
+    model.setParent(&object(), false);
+    model.setLocalPosition(glm::vec3(0.0f));
+    model.setLocalScale(glm::vec3(row.scale * 0.5f));
+    model.setLocalEulerAngles(eulerAngles);
+    Model(&model);
+}
+
+void Monster::showLevel(engine::SceneObject& label, const MonsterData& row) {
+    label.setLocalScale(glm::vec3(row.lvScale));
+    if (auto* text = label.getComponent<engine::TextLabel3D>())
+        text->text = "Level " + std::to_string(row.level);
 }
 
 void Monster::Dead(bool isShowEffect) {
@@ -168,7 +175,7 @@ void Monster::Dead(bool isShowEffect) {
 
 void Monster::Revive() {
     object().setActive(true);
-    HP(3);
+    HP(MaxHp);
     startInjureCD();
 }
 

@@ -46,6 +46,12 @@ class Monster : public Entity {
     void Eat(Monster& monster);
     void Injure(Monster& monster);
     void LvUp(const com::Quillmoor::data::MonsterData& data);
+    /// Makes `model` the monster's model for the ladder row `row`: under the monster's object,
+    /// centred, at half the row's scale, turned by `eulerAngles`.
+    void placeModel(engine::SceneObject& model, const com::Quillmoor::data::MonsterData& row,
+                    const glm::vec3& eulerAngles);
+    /// Gives a level label the size and the text ("Level 7") of the ladder row `row`.
+    static void showLevel(engine::SceneObject& label, const com::Quillmoor::data::MonsterData& row);
     engine::Routine InjureCD();
     /// Starts the invulnerable blink on the scheduler, stopped with the monster's object. A blink
     /// already running is stopped first: the monster is invulnerable exactly while it blinks.

@@ -7,6 +7,7 @@
 #include "engine/ui/toggle.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"
+#include "game/localization/LanguageTypes.h"
 #include "game/platform/SoundManager.h"
 #include "game/platform/StoredSettings.h"
 #include "game/platform/TalkingHandle.h"
@@ -14,6 +15,48 @@
 
 using com::Tarnwick::game::GameApp;
 using com::Tarnwick::UI::PANEL_NAME;
+
+namespace {
+
+// An on/off switch of the panel: the stored setting it writes, the panel's working copy of it, the
+// image that shows it, and what changes at once when it is pressed (nothing for the sound, which
+// the next sound reads, and for the vibration).
+struct Switch {
+    std::string_view key;
+    std::int32_t SettingPanel::*value;
+    engine::Ref<engine::Image> SettingPanel::*image;
+    void (*changed)(bool on);
+};
+
+constexpr Switch kMusic{StoredSettings::isMusic, &SettingPanel::isMusic, &SettingPanel::MusicSwitch,
+                        [](bool on) {
+                            if (on)
+                                GameApp::soundManager->resumeBackSound();
+                            else
+                                GameApp::soundManager->pauseBackSound();
+                        }};
+constexpr Switch kSound{StoredSettings::isSound, &SettingPanel::isSound, &SettingPanel::SoundSwitch, nullptr};
+constexpr Switch kShock{StoredSettings::isShock, &SettingPanel::isShock, &SettingPanel::ShockSwitch, nullptr};
+constexpr const Switch* kSwitches[] = {&kMusic, &kSound, &kShock};
+
+void showSwitch(SettingPanel& panel, const Switch& s) {
+    if (auto& img = panel.*s.image)
+        img->sprite = StoredSettings::isOn(panel.*s.value) ? panel.switchOn : panel.switchOff;
+}
+
+// A press: the click (heard or not by the sound setting from before the press), the value turned
+// by its complement, shown, acted on and stored.
+void flip(SettingPanel& panel, const Switch& s) {
+    GameApp::GetInstance();
+    GameApp::soundManager->playBtnClick();
+    std::int32_t& value = panel.*s.value;
+    value = StoredSettings::toggled(value);
+    showSwitch(panel, s);
+    if (s.changed) s.changed(StoredSettings::isOn(value));
+    StoredSettings::setInt(s.key, value);
+}
+
+}  // namespace
 
 void SettingPanel::describe(engine::PropertySheet<SettingPanel>& s) {
     describePanel(s);
@@ -53,12 +96,8 @@ void SettingPanel::RegisterUI() {
 void SettingPanel::onStart() {
     // Only 1 is on. Any other stored value is read as off (-2), so that the next press turns the
     // switch on: a complement of, say, 0 would flip between 0 and -1 and never reach on.
-    auto read = [](std::string_view key) {
-        return StoredSettings::isOn(StoredSettings::getInt(key)) ? 1 : -2;
-    };
-    isMusic = read(StoredSettings::isMusic);
-    isSound = read(StoredSettings::isSound);
-    isShock = read(StoredSettings::isShock);
+    for (const Switch* s : kSwitches)
+        this->*s->value = StoredSettings::isOn(StoredSettings::getInt(s->key)) ? 1 : -2;
     changeState();
 }
 
@@ -71,10 +110,6 @@ void SettingPanel::Hide() {
     engine::settings().flush();
 }
 
-void SettingPanel::showSwitch(const engine::Ref<engine::Image>& img, std::int32_t value) {
-    if (img) img->sprite = StoredSettings::isOn(value) ? switchOn : switchOff;
-}
-
 void SettingPanel::changeState() {
     const std::int32_t language = StoredSettings::getLanguageType();
     engine::settings().flush();
@@ -85,41 +120,23 @@ void SettingPanel::changeState() {
             toggle->setIsOn(true, /*notify=*/false);  // showing the stored choice is not a choice
         }
     }
-    showSwitch(MusicSwitch, isMusic);
-    showSwitch(SoundSwitch, isSound);
-    showSwitch(ShockSwitch, isShock);
+    for (const Switch* s : kSwitches) showSwitch(*this, *s);
 }
 
 void SettingPanel::musicControl() {
-    GameApp::GetInstance();
-    GameApp::soundManager->playBtnClick();
-    isMusic = StoredSettings::toggled(isMusic);
-    showSwitch(MusicSwitch, isMusic);
-    if (StoredSettings::isOn(isMusic))
-        GameApp::soundManager->resumeBackSound();
-    else
-        GameApp::soundManager->pauseBackSound();
-    StoredSettings::setInt(StoredSettings::isMusic, isMusic);
+    flip(*this, kMusic);
 }
 
 void SettingPanel::soundControl() {
-    GameApp::GetInstance();
-    GameApp::soundManager->playBtnClick();
-    isSound = StoredSettings::toggled(isSound);
-    showSwitch(SoundSwitch, isSound);
-    StoredSettings::setInt(StoredSettings::isSound, isSound);
+    flip(*this, kSound);
 }
 
 void SettingPanel::shockControl() {
-    GameApp::GetInstance();
-    GameApp::soundManager->playBtnClick();
-    isShock = StoredSettings::toggled(isShock);
-    showSwitch(ShockSwitch, isShock);
-    StoredSettings::setInt(StoredSettings::isShock, isShock);
+    flip(*this, kShock);
 }
 
 void SettingPanel::onCheck(std::int32_t x) {
-    if (x < 0 || x > 5) return;
+    if (x < 0 || x >= languageCount) return;
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
     ISingleton<LanguageManager>::Instance()->changeAllPanelSprites(x);

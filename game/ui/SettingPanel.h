@@ -44,7 +44,4 @@ class SettingPanel : public Panel {
     void RegisterUI() override;
     void onStart() override;
     std::span<const Operation> operations() const override;
-
-  private:
-    void showSwitch(const engine::Ref<engine::Image>& img, std::int32_t value);
 };

@@ -76,6 +76,44 @@ std::string countdownText(std::int32_t seconds) {
 
 }  // namespace
 
+struct gameScenePanel::TimedBoost {
+    std::int32_t seconds;                 // added by each pickup
+    std::int32_t gameScenePanel::*time;   // seconds left
+    std::int32_t gameScenePanel::*total;  // what the ring drains over
+    engine::RoutineHandle gameScenePanel::*countdown;
+    engine::Ref<engine::SceneObject> gameScenePanel::*node;
+    engine::Ref<engine::Image> gameScenePanel::*ring;
+    engine::Ref<engine::Text> gameScenePanel::*label;
+    void (*started)(gameScenePanel&);  // after every pickup
+    void (*ended)(gameScenePanel&);    // when the time is over, or the HUD closes
+};
+
+// The potion: twenty seconds of the stored weight factor 2, which the eating multiplies by.
+const gameScenePanel::TimedBoost gameScenePanel::doubleWeight{
+    20,
+    &gameScenePanel::doubleWeightTime,
+    &gameScenePanel::totalDoubleWeightTime,
+    &gameScenePanel::potionEvent,
+    &gameScenePanel::doubleWeightNode,
+    &gameScenePanel::potionIconCircle,
+    &gameScenePanel::doubleWeightTxt,
+    [](gameScenePanel&) { StoredSettings::setInt(StoredSettings::isDoubleWeight, 2); },
+    [](gameScenePanel&) { StoredSettings::setInt(StoredSettings::isDoubleWeight, 1); },
+};
+
+// The diamond (after its video): ten seconds as the top monster, then back to the reported level.
+const gameScenePanel::TimedBoost gameScenePanel::superPower{
+    10,
+    &gameScenePanel::superPowerTime,
+    &gameScenePanel::totalSuperPowerTime,
+    &gameScenePanel::gemEvent,
+    &gameScenePanel::superPowerNode,
+    &gameScenePanel::gemIconCircle,
+    &gameScenePanel::superPowerTxt,
+    [](gameScenePanel& hud) { BattleManager::Instance()->controlPlayerLv(hud.maxLevel); },
+    [](gameScenePanel& hud) { BattleManager::Instance()->controlPlayerLv(hud.playerLevel); },
+};
+
 std::span<const Panel::Operation> gameScenePanel::operations() const {
     static const Operation ops[] = {
         {"useBlackHole", &call<gameScenePanel, &gameScenePanel::useBlackHole>},
@@ -169,12 +207,8 @@ void gameScenePanel::Hide() {
 }
 
 void gameScenePanel::initProps() {
-    engine::scheduler().stop(potionEvent);
-    StoredSettings::setInt(StoredSettings::isDoubleWeight, 1);
-    engine::scheduler().stop(gemEvent);
-    BattleManager::Instance()->controlPlayerLv(playerLevel);
-    doubleWeightTime = totalDoubleWeightTime = 0;
-    superPowerTime = totalSuperPowerTime = 0;
+    cancel(doubleWeight);
+    cancel(superPower);
     comboCount = 0;
 }
 
@@ -207,21 +241,8 @@ void gameScenePanel::update() {
     showFirstHint();
     const float dt = engine::time().deltaTime;
     slowMove(blackHoleNode.get(), blackHoleCount >= 1 ? showPos : hidePos);
-    if (doubleWeightTime >= 1) {
-        if (totalDoubleWeightTime > 0)
-            setFill(potionIconCircle, fillOf(potionIconCircle) - dt / totalDoubleWeightTime);
-        slowMove(doubleWeightNode.get(), showPos);
-    } else {
-        setFill(potionIconCircle, 0);
-        slowMove(doubleWeightNode.get(), hidePos);
-    }
-    if (superPowerTime >= 1) {
-        if (totalSuperPowerTime > 0) setFill(gemIconCircle, fillOf(gemIconCircle) - dt / totalSuperPowerTime);
-        slowMove(superPowerNode.get(), showPos);
-    } else {
-        setFill(gemIconCircle, 0);
-        slowMove(superPowerNode.get(), hidePos);
-    }
+    showTime(doubleWeight, dt);
+    showTime(superPower, dt);
     auto& in = engine::input();
     const bool touchBegan = in.touchCount() > 0 && in.touch(0).phase == engine::TouchPhase::Began;
     const bool touchEnded = in.touchCount() > 0 && in.touch(0).phase == engine::TouchPhase::Ended;
@@ -305,25 +326,50 @@ void gameScenePanel::refreshLevelUIMsg(std::int32_t level, std::int32_t expNeed,
     playerLevel = level;
 }
 
-void gameScenePanel::getdoubleWeight() {
-    doubleWeightTime += 20;
-    totalDoubleWeightTime = doubleWeightTime;
-    setFill(potionIconCircle, 1);
-    if (doubleWeightTime == 20) potionEvent = startRoutine(potionCountDown());
-    setText(doubleWeightTxt, "00:" + std::to_string(doubleWeightTime));
-    StoredSettings::setInt(StoredSettings::isDoubleWeight, 2);
+void gameScenePanel::addTime(const TimedBoost& boost) {
+    std::int32_t& time = this->*boost.time;
+    time += boost.seconds;
+    this->*boost.total = time;
+    setFill(this->*boost.ring, 1);
+    if (time == boost.seconds) this->*boost.countdown = startRoutine(countDown(boost));
+    setText(this->*boost.label, "00:" + std::to_string(time));
+    boost.started(*this);
 }
 
-engine::Routine gameScenePanel::potionCountDown() {
+void gameScenePanel::showTime(const TimedBoost& boost, float dt) {
+    const engine::Ref<engine::Image>& ring = this->*boost.ring;
+    engine::SceneObject* node = (this->*boost.node).get();
+    if (this->*boost.time >= 1) {
+        if (const std::int32_t total = this->*boost.total; total > 0)
+            setFill(ring, fillOf(ring) - dt / total);
+        slowMove(node, showPos);
+    } else {
+        setFill(ring, 0);
+        slowMove(node, hidePos);
+    }
+}
+
+void gameScenePanel::cancel(const TimedBoost& boost) {
+    engine::scheduler().stop(this->*boost.countdown);
+    boost.ended(*this);
+    this->*boost.time = this->*boost.total = 0;
+}
+
+engine::Routine gameScenePanel::countDown(const TimedBoost& boost) {
+    std::int32_t& time = this->*boost.time;
     for (;;) {
-        if (doubleWeightTime <= 0) {
-            StoredSettings::setInt(StoredSettings::isDoubleWeight, 1);
+        if (time <= 0) {
+            boost.ended(*this);
             co_return;
         }
         co_await engine::seconds(1);
-        doubleWeightTime -= 1;
-        setText(doubleWeightTxt, countdownText(doubleWeightTime));
+        time -= 1;
+        setText(this->*boost.label, countdownText(time));
     }
+}
+
+void gameScenePanel::getdoubleWeight() {
+    addTime(doubleWeight);
 }
 
 namespace {
@@ -335,26 +381,7 @@ void offer(const char* key) {
 
 void gameScenePanel::getsuperPower() {
     offer("看完视频：10秒变成最强怪兽");
-    video.request(*this, [this] {
-        superPowerTime += 10;
-        totalSuperPowerTime = superPowerTime;
-        setFill(gemIconCircle, 1);
-        if (superPowerTime == 10) gemEvent = startRoutine(gemCountDown());
-        setText(superPowerTxt, "00:" + std::to_string(superPowerTime));
-        BattleManager::Instance()->controlPlayerLv(maxLevel);
-    });
-}
-
-engine::Routine gameScenePanel::gemCountDown() {
-    for (;;) {
-        if (superPowerTime <= 0) {
-            BattleManager::Instance()->controlPlayerLv(playerLevel);
-            co_return;
-        }
-        co_await engine::seconds(1);
-        superPowerTime -= 1;
-        setText(superPowerTxt, countdownText(superPowerTime));
-    }
+    video.request(*this, [this] { addTime(superPower); });
 }
 
 void gameScenePanel::getBlackHole() {

@@ -91,13 +91,25 @@ class gameScenePanel : public Panel {
     std::span<const Operation> operations() const override;
 
   private:
+    /// A timed prop of the HUD (the potion's double weight, the diamond's super power): the seconds
+    /// each pickup adds, the fields that count and show it, and what it does on a pickup and when
+    /// its time is over.
+    struct TimedBoost;
+    static const TimedBoost doubleWeight, superPower;
+
     void init();
     void initProps();
     void slowMove(engine::SceneObject* node, const glm::vec3& targetPos);
     void showFirstHint();
     engine::Routine promptMove();
-    engine::Routine potionCountDown();
-    engine::Routine gemCountDown();
+    /// A pickup: more time, the ring full again over the new total, one countdown.
+    void addTime(const TimedBoost& boost);
+    /// Every frame: the ring drains and the indicator slides in while time is left.
+    void showTime(const TimedBoost& boost, float dt);
+    /// Ends the boost at once (the HUD closes): no countdown, no time, its effect undone.
+    void cancel(const TimedBoost& boost);
+    /// One second at a time down to 0, then the boost's effect ends.
+    engine::Routine countDown(const TimedBoost& boost);
     engine::Routine delayedExecution(float waitTime, std::function<void()> callback);
     engine::RoutineHandle startRoutine(engine::Routine r);
     engine::Subscriptions subscriptions_;  // the eight handlers above; end with the panel

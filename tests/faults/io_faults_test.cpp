@@ -22,7 +22,7 @@
 #include "engine/platform/settings.h"
 #include "game/platform/GameRuntimeData.h"
 #include "game/platform/ResourceManager.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
@@ -34,10 +34,29 @@ void* errnoOf(long e) {
 }
 
 // The short write: the first write hands over only part of its bytes, every later one finds the
-// disk full.
+// disk full. libfiu shortens a write by random() % count bytes, so a draw that the count divides
+// would let the whole write through; the callback seeds random() so that its next draw is a prime,
+// which no count of two bytes or more (and below it) divides: the first write always comes up short.
 int writesSoFar = 0;
+bool isPrime(long n) {
+    if (n < 2) return false;
+    for (long d = 2; d * d <= n; ++d)
+        if (n % d == 0) return false;
+    return true;
+}
+unsigned seedDrawingAPrime() {
+    static const unsigned seed = [] {
+        for (unsigned s = 1;; ++s) {
+            srandom(s);
+            if (isPrime(random())) return s;
+        }
+    }();
+    return seed;
+}
 int firstWriteShort(const char*, int*, void**, unsigned int*) {
-    return writesSoFar == 0 ? 1 : 0;
+    if (writesSoFar != 0) return 0;
+    srandom(seedDrawingAPrime());
+    return 1;
 }
 int laterWritesFail(const char*, int*, void** failinfo, unsigned int*) {
     *failinfo = errnoOf(ENOSPC);
@@ -79,7 +98,7 @@ struct Writer {
     std::function<bool(const fs::path& dir, int version)> write;
 };
 
-class IoFaults : public fenroot::test::EngineFixture {
+class IoFaults : public fenroot::test::GameFixture {
   protected:
     static void SetUpTestSuite() { ASSERT_EQ(fiu_init(0), 0); }
     void SetUp() override {

@@ -1,5 +1,7 @@
 // The player's monster meeting enemies and props on a quiet field: eating, growing, injury and its
 // blink, death, revive, the forced level and the black hole.
+#include <ostream>
+
 #include "engine/core/scene.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/vibration.h"
@@ -30,6 +32,11 @@ struct ContactCase {
     bool enemyGone;
     bool dead;
 };
+
+// A case reads as what it checks, in failure messages and in the test's name.
+void PrintTo(const ContactCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BattleContact : public ::testing::TestWithParam<ContactCase> {};
 
@@ -184,11 +191,22 @@ TEST(BattleGrowth, ForcedLevelShowsTheModelAndKeepsTheExperience) {
     GameHarness h;
     Monster* hero = startMatch(h, 3);
     const int exp = hero->EXP();
+    hero->faceWalking(false);
+    const float labelHeight = hero->LvTxt()->object().localPosition().y;
     BattleManager::Instance()->controlPlayerLv(25);
     EXPECT_EQ(hero->level(), 20);
     EXPECT_EQ(hero->Model()->name(), "BlackKnight");
     EXPECT_EQ(hero->EXP(), exp);
     EXPECT_TRUE(hero->isInjureCD);
+    // The new model stands where the old one stood, at its own row's size, turned as the old one was;
+    // the label takes the new row's size and text and stays at its height.
+    EXPECT_EQ(hero->Model()->parent(), &hero->object());
+    EXPECT_EQ(hero->Model()->localPosition(), glm::vec3(0));
+    EXPECT_FLOAT_EQ(hero->Model()->localScale().x, 4.5f * 0.5f);
+    EXPECT_FLOAT_EQ(hero->Model()->localEulerAngles().y, -135.0f);
+    EXPECT_EQ(hero->LvTxt()->text, "Level 20");
+    EXPECT_FLOAT_EQ(hero->LvTxt()->object().localScale().x, 0.12f);
+    EXPECT_FLOAT_EQ(hero->LvTxt()->object().localPosition().y, labelHeight);
     // An eat meanwhile never lowers the model.
     placeEnemy(1);
     h.frames(2);

@@ -1,5 +1,6 @@
 // Waves and the levels they bring, with fixed seeds.
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "engine/platform/time.h"
@@ -13,6 +14,11 @@ struct BigWaveCase {
     int level;  // the level the player's experience has reached
     int minPerSubWave, maxPerSubWave;
 };
+
+// A case reads as its level, in failure messages and in the test's name.
+void PrintTo(const BigWaveCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 class BattleBigWave : public ::testing::TestWithParam<BigWaveCase> {};
 

@@ -309,6 +309,70 @@ TEST_F(ScreensFlow, TimedPropsAndTheBlackHole) {
     EXPECT_FALSE(active("Canvas/gameScenePanel/blackHole"));
 }
 
+// The potion and the diamond run alike, each with its own time, fields and effect: the pickup fills
+// its ring and slides its indicator in, the ring drains with the countdown, the effect lasts until
+// the countdown ends; the other prop's indicator stays out. A death closes the HUD and ends the
+// effect at once.
+TEST_F(ScreensFlow, EachTimedPropRunsItsOwnRingCountdownAndEffect) {
+    const struct Case {
+        const char* what;
+        engine::EventName<> pickup;
+        int seconds;
+        const char* node;   // under the HUD
+        const char* ring;   // under the node
+        const char* label;  // under the node
+        const char* otherNode;
+        const char* halfway;  // the label halfway through
+    } cases[] = {
+        {"potion", GameEvents::getPotion, 20, "doubleWeightSlot/doubleWeightNode", "potionIconCircle",
+         "doubleWeightTxt", "superPowerSlot/superPowerNode", "00:10"},
+        {"diamond", GameEvents::getSuperPower, 10, "superPowerSlot/superPowerNode", "gemIconCircle",
+         "superPowerTxt", "doubleWeightSlot/doubleWeightNode", "00:05"},
+    };
+    const std::string hudPath = "Canvas/gameScenePanel/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boot();
+        startNormalMatch();
+        g().pointerDown({360, 300});  // a finger on the field keeps the idle pause away
+        g().frames(1);
+        Monster* hero = BattleManager::Instance()->heroEntity.get();
+        ASSERT_NE(hero, nullptr);
+        const bool potion = c.seconds == 20;
+        // The potion doubles the weight gained; the diamond makes the player the top monster.
+        auto effectOn = [&] { return potion ? g().settingInt("isDoubleWeight") == 2 : hero->level() == 20; };
+        auto ring = [&] {
+            return h->find(hudPath + c.node + "/" + c.ring)->getComponent<engine::Image>()->fillAmount;
+        };
+        auto slid = [&](const char* node) { return h->find(hudPath + node)->localPosition().x; };
+
+        g().engine().events().broadcast(c.pickup);
+        g().frames(1);
+        EXPECT_TRUE(effectOn());
+        EXPECT_EQ(g().label(hudPath + c.node + "/" + c.label), "00:" + std::to_string(c.seconds));
+        EXPECT_NEAR(ring(), 1.0f, 0.01f);
+        g().advance(c.seconds / 2.0 + 0.01);
+        EXPECT_TRUE(effectOn());
+        EXPECT_NEAR(ring(), 0.5f, 0.02f);
+        EXPECT_LT(slid(c.node), -199.0f) << "shown";
+        EXPECT_GT(slid(c.otherNode), -1.0f) << "the other prop's indicator stays out";
+        EXPECT_EQ(g().label(hudPath + c.node + "/" + c.label), c.halfway);
+        g().advance(c.seconds / 2.0 + 2);
+        EXPECT_FALSE(effectOn());
+        EXPECT_EQ(ring(), 0.0f);
+        EXPECT_GT(slid(c.node), -1.0f) << "hidden again";
+        EXPECT_EQ(hero->level(), 1);
+
+        g().engine().events().broadcast(c.pickup);
+        g().frames(1);
+        ASSERT_TRUE(effectOn());
+        die();
+        EXPECT_FALSE(effectOn()) << "over with the HUD";
+        EXPECT_EQ(hud().doubleWeightTime + hud().superPowerTime, 0);
+        g().pointerUp({360, 300});
+    }
+}
+
 TEST_F(ScreensFlow, IdleForFiveSecondsPausesUntilTouched) {
     startNormalMatch();
     g().advance(4.9);
@@ -709,6 +773,34 @@ TEST_F(ScreensFlow, SwitchesActAtOnceAndOddStoredValuesShowAsOff) {
     EXPECT_EQ(g().settingInt("isSound"), 1);
     EXPECT_EQ(g().settingInt("isShock"), 1);
     EXPECT_EQ(picture("Canvas/SettingPanel/card/shock/ShockSwitch"), "switchOn");
+}
+
+// Each switch stores its own setting and shows on its own image; only the music switch touches the
+// music.
+TEST_F(ScreensFlow, EachSwitchTurnsItsOwnSettingAndImage) {
+    const struct Case {
+        const char* path;  // under the settings card
+        const char* key;
+    } cases[] = {
+        {"music/MusicSwitch", "isMusic"}, {"sound/SoundSwitch", "isSound"}, {"shock/ShockSwitch", "isShock"}};
+    const std::string card = "Canvas/SettingPanel/card/";
+    for (const Case& pressed : cases) {
+        SCOPED_TRACE(pressed.key);
+        boot();
+        GameApp::GetInstance();
+        engine::AudioSource* music = GameApp::soundManager->Audio();
+        ASSERT_NE(music, nullptr);
+        ASSERT_TRUE(g().press("Canvas/choosePanel/settingBtn"));
+        g().frames(1);
+        ASSERT_TRUE(g().press(card + pressed.path));
+        g().frames(1);
+        for (const Case& c : cases) {
+            const bool off = &c == &pressed;
+            EXPECT_EQ(g().settingInt(c.key, 1), off ? -2 : 1) << c.key;
+            EXPECT_EQ(picture(card + c.path), off ? "switchOff" : "switchOn") << c.path;
+        }
+        EXPECT_EQ(music->isPlaying(), &pressed != &cases[0]);
+    }
 }
 
 TEST_F(ScreensFlow, ToastsSpeakTheCurrentLanguage) {

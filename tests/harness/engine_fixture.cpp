@@ -1,8 +1,5 @@
 #include "harness/engine_fixture.h"
 
-#include "game/core/GameApp.h"
-#include "game/core/ISingleton.h"
-
 namespace fenroot::test {
 
 EngineFixture::EngineFixture() {
@@ -12,13 +9,12 @@ EngineFixture::EngineFixture() {
 }
 
 EngineFixture::~EngineFixture() {
-    engine_.reset();
-    resetGameState();
+    destroyEngine();
 }
 
-void resetGameState() {
-    com::Tarnwick::game::GameApp::ShutdownForTests();
-    SingletonRegistry::destroyAll();
+void EngineFixture::destroyEngine() {
+    backend_ = nullptr;
+    engine_.reset();
 }
 
 }  // namespace fenroot::test

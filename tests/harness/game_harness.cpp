@@ -13,7 +13,7 @@
 #include "engine/world/text_label.h"
 #include "game/battle/StartScene.h"
 #include "game/core/GameComponents.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace fenroot::test {
 

@@ -323,6 +323,24 @@ TEST_F(Cli, AHeadlessRunEndsWithItsStateDigestTheSameForTheSameSeed) {
     EXPECT_EQ(lastLine(bench.output), lastLine(again.output));
 }
 
+// In a window the stand-in shows a rewarded video for real, while the run keeps its replay: the
+// video must count down, pay out and hand the game back, and the super start must follow.
+TEST_F(Cli, AWindowedRewardedVideoPlaysToTheEndAndTheGameGoesOn) {
+    const fs::path script = data / "video.txt";
+    fs::create_directories(data);
+    std::ofstream(script) << "frames 5\n"
+                             "press Canvas/choosePanel/startBtn\n"
+                             "wait 0.5\n"
+                             "press Canvas/superEvolutionPanel/evolutionStartBtn\n"
+                             "wait 9\n"
+                             "expect-active Canvas/gameScenePanel\n";
+    const Outcome r =
+        run("--windowed 180x320 --log-level info " + dataArg() + " --script \"" + script.string() + "\"",
+            "timeout 60");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("rewarded video: watched to the end"), std::string::npos) << r.output;
+}
+
 TEST_F(Cli, AFailingScriptFailsTheRun) {
     const fs::path script = data / "bad.txt";
     fs::create_directories(data);

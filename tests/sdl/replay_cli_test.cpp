@@ -101,7 +101,7 @@ TEST_F(Replay, OtherVersionsAndDamagedFilesAreRefusedInOneLineUnlessAskedAnyway)
         {variant("empty.fenreplay", ""), "truncated"},
         {variant("text.fenreplay", "state_digest: 0123\n"), "not a fenroot replay"},
         {dir / "missing.fenreplay", "No such file"},
-        {dir, "not a regular file"},
+        {dir, "is a folder, not a file"},
     };
     for (const auto& c : refused) {
         const Outcome r = run("--replay " + q(c.file) + " --headless");

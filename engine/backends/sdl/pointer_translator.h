@@ -28,7 +28,7 @@ class PointerSink {
 struct PointerMapping {
     Viewport viewport;
     float pixelsPerPointX = 1, pixelsPerPointY = 1;
-    int outputWidth = 720, outputHeight = 1280;
+    int outputWidth = designWidth, outputHeight = designHeight;
 };
 
 class PointerTranslator {

@@ -16,7 +16,7 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr float kScreenWidth = 720, kScreenHeight = 1280;
+constexpr float kScreenWidth = designWidth, kScreenHeight = designHeight;
 constexpr float kShakePixels = 9;
 
 double secondsBetween(Uint64 from, Uint64 to) {
@@ -64,10 +64,10 @@ bool SdlBackend::open(const SdlConfig& config) {
     int w = config.windowWidth, h = config.windowHeight;
     if (w <= 0 || h <= 0) {
         // A portrait window as tall as the display comfortably allows, at most the design size.
-        SDL_Rect usable{0, 0, 720, 1280};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 720, 1280};
-        h = std::clamp(static_cast<int>(usable.h * 0.9), 320, 1280);
-        w = h * 9 / 16;
+        SDL_Rect usable{0, 0, designWidth, designHeight};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, designWidth, designHeight};
+        h = std::clamp(static_cast<int>(usable.h * 0.9), 320, designHeight);
+        w = h * designWidth / designHeight;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -5,16 +5,18 @@
 // Pure arithmetic: no SDL calls, so tests can check the mapping exactly.
 #include <glm/vec2.hpp>
 
+#include "engine/core/design_screen.h"
+
 namespace engine::sdl {
 
 struct Viewport {
-    float logicalWidth = 720, logicalHeight = 1280;  // the game's screen
-    float offsetX = 0, offsetY = 0;                  // top-left of the screen in output pixels
-    float scale = 1;                                 // output pixels per logical pixel
+    float logicalWidth = designWidth, logicalHeight = designHeight;  // the game's screen
+    float offsetX = 0, offsetY = 0;  // top-left of the screen in output pixels
+    float scale = 1;                 // output pixels per logical pixel
 
     /// Fits the logical screen into an output of outputWidth x outputHeight pixels.
-    static Viewport fit(int outputWidth, int outputHeight, float logicalWidth = 720,
-                        float logicalHeight = 1280);
+    static Viewport fit(int outputWidth, int outputHeight, float logicalWidth = designWidth,
+                        float logicalHeight = designHeight);
 
     /// Output pixels (top-left origin, y down) to the game's screen (bottom-left origin, y up),
     /// clamped to the screen so a press in a bar lands on its nearest edge.

@@ -211,16 +211,16 @@ TEST(ReplayFormat, OnlyRegularFilesOfAReplaysSizeAreRead) {
     std::string error;
     EXPECT_FALSE(readFile(dir / "missing.fenreplay", &error));
     EXPECT_FALSE(readFile(dir, &error));
-    EXPECT_EQ(error, "not a regular file");
+    EXPECT_EQ(error, "is a folder, not a file");
     const fs::path fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(readFile(fifo, &error));  // and does not wait for a writer
-    EXPECT_EQ(error, "not a regular file");
+    EXPECT_EQ(error, "is a pipe, not a regular file");
     const fs::path big = dir / "big.fenreplay";
     { std::ofstream(big) << sampleFile(); }
     fs::resize_file(big, maxFileBytes + 1);
     EXPECT_FALSE(readFile(big, &error));
-    EXPECT_EQ(error, "larger than a replay can be");
+    EXPECT_NE(error.find("more than the 64.0 MiB allowed"), std::string::npos) << error;
     const fs::path good = dir / "good.fenreplay";
     { std::ofstream(good, std::ios::binary) << sampleFile(); }
     EXPECT_TRUE(readFile(good, &error)) << error;

@@ -11,6 +11,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/world/mesh_renderer.h"
 #include "harness/engine_fixture.h"
 
@@ -188,6 +189,23 @@ TEST_F(AnimatorTest, ClipsDriveUiImagesAndCanvasGroups) {
     EXPECT_NEAR(image.color.r, 0.5f, 1e-4f);
     EXPECT_NEAR(image.color.a, 0.5f, 1e-4f);
     EXPECT_NEAR(group.alpha, 0.5f, 1e-4f);
+}
+
+// An alpha curve fades what is coloured on its node (a text here) before it falls back to a canvas
+// group, whichever was added first; a fill curve leaves a node without an image alone.
+TEST_F(AnimatorTest, AlphaFadesAColourBeforeAGroupAndFillNeedsAnImage) {
+    auto& label = scene().createObject("label", &node);
+    auto& group = label.addComponent<engine::CanvasGroup>();
+    auto& text = label.addComponent<engine::Text>();
+    animator->states["fade"] = engine::AnimationClip::parse(R"({"curves": [
+        {"path": "label", "property": "alpha", "keys": [[0, 1], [1, 0]]},
+        {"path": "label", "property": "fill", "keys": [[0, 0], [1, 1]]}]})",
+                                                            "fade.anim.json");
+    ASSERT_TRUE(animator->play("fade"));
+    frames(15);
+    EXPECT_NEAR(text.color.a, 0.75f, 1e-4f);
+    EXPECT_NEAR(text.color.r, 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
 }
 
 namespace {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
-class PulCenterTest : public fenroot::test::EngineFixture {};
+class PulCenterTest : public fenroot::test::GameFixture {};
 }  // namespace
 
 TEST(PulCenter, LerpExtrapolatesOutsideZeroToOne) {

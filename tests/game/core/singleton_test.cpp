@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/core/GameApp.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 struct Counted : ISingleton<Counted> {
@@ -21,7 +21,7 @@ struct Flaky : ISingleton<Flaky> {
         if (++attempts == 1) throw std::runtime_error("first construction fails");
     }
 };
-class SingletonTest : public fenroot::test::EngineFixture {};
+class SingletonTest : public fenroot::test::GameFixture {};
 }  // namespace
 
 TEST_F(SingletonTest, ConcurrentFirstUseYieldsOneInstance) {

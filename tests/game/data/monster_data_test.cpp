@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/BattleManager.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
-class MonsterTableTest : public fenroot::test::EngineFixture {};
+class MonsterTableTest : public fenroot::test::GameFixture {};
 }  // namespace
 
 TEST_F(MonsterTableTest, RowsByIdAreIndependentCopies) {

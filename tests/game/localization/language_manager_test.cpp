@@ -13,11 +13,11 @@
 #include "engine/platform/settings.h"
 #include "game/core/LoadView.h"
 #include "game/platform/StoredSettings.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
-class LanguageManagerTest : public fenroot::test::EngineFixture {
+class LanguageManagerTest : public fenroot::test::GameFixture {
   protected:
     LanguageManagerTest() {
         // Pictures answer by their path's last segment, as the store's catalogues do; `missing`

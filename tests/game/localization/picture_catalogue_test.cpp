@@ -10,11 +10,11 @@
 #include "engine/platform/log.h"
 #include "engine/ui/sprite.h"
 #include "game/data/LanguageData.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
-class PictureAssetsTest : public fenroot::test::EngineFixture {};
+class PictureAssetsTest : public fenroot::test::GameFixture {};
 
 // Code points of a UTF-8 text (the catalogues are ours: valid UTF-8).
 std::vector<char32_t> codePoints(const std::string& s) {

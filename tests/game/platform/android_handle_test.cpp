@@ -11,11 +11,11 @@
 #include "game/platform/TalkingHandle.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/RewardedVideo.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 #include "harness/game_harness.h"
 
 namespace {
-class AndroidHandleNativeTest : public fenroot::test::EngineFixture {
+class AndroidHandleNativeTest : public fenroot::test::GameFixture {
   protected:
     template <class C>
     std::shared_ptr<C> install(std::shared_ptr<C> native) {

@@ -9,7 +9,7 @@
 #include "engine/platform/settings.h"
 #include "game/core/GameApp.h"
 #include "game/platform/GameRuntimeData.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct OtherKind {
     std::string text;
 };
 
-class ResourceCacheTest : public fenroot::test::EngineFixture {
+class ResourceCacheTest : public fenroot::test::GameFixture {
   protected:
     ResourceCacheTest() {
         eng().resources().setRoot(root.path());
@@ -66,7 +66,7 @@ TEST_F(ResourceCacheTest, AFoundAssetLoadsOnceAndAnotherKindUnderItsPathYieldsNo
     EXPECT_EQ(rm.localResConfig.size(), 1u);
 }
 
-class SaveFileTest : public fenroot::test::EngineFixture {
+class SaveFileTest : public fenroot::test::GameFixture {
   protected:
     SaveFileTest() {
         EXPECT_TRUE(eng().settings().setDataDir(dir.path()));

@@ -7,10 +7,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
 #include "game/platform/ResourceManager.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
-class SoundManagerTest : public fenroot::test::EngineFixture {
+class SoundManagerTest : public fenroot::test::GameFixture {
   protected:
     SoundManager& sounds() { return *ISingleton<SoundManager>::Instance(); }
     engine::Audio& audio() { return eng().audio(); }

@@ -7,14 +7,14 @@
 #include "../../engine/assets/asset_fixture.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
 using fenroot::test::TempDir;
 namespace keys = StoredSettings;
 
-class StoredSettingsTest : public fenroot::test::EngineFixture {
+class StoredSettingsTest : public fenroot::test::GameFixture {
   protected:
     StoredSettingsTest() { EXPECT_TRUE(eng().settings().setDataDir(dir.path())); }
     /// What a restarted game would read: a second store over the same folder.

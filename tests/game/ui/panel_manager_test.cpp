@@ -12,7 +12,7 @@
 #include "game/core/GameApp.h"
 #include "game/ui/Panel.h"
 #include "game/ui/PanelManager.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 #include "tests/engine/assets/asset_fixture.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::string panelAsset(const char* name, const char* hierarchy) {
            name + R"(", "_hierarchy": ")" + hierarchy + R"("}]})";
 }
 
-class PanelManagerTest : public fenroot::test::EngineFixture {
+class PanelManagerTest : public fenroot::test::GameFixture {
   protected:
     PanelManagerTest() {
         g_trail = &trail;

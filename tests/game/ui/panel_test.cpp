@@ -6,7 +6,7 @@
 #include "game/ui/FadeInOut.h"
 #include "game/ui/Panel.h"
 #include "game/ui/PanelArgs.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct ProbePanel : Panel {
     }
 };
 
-using PanelBase = fenroot::test::EngineFixture;
+using PanelBase = fenroot::test::GameFixture;
 
 TEST_F(PanelBase, CollectsOnlyActiveNodesWithTheExactPrefix) {
     auto& root = scene().createObject("Key_root");

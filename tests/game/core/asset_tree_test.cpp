@@ -9,7 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "game/core/GameComponents.h"
-#include "harness/engine_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool isTemplateFile(const std::string& name) {
     return name.ends_with(".json") && name != "catalogue.json";
 }
 
-class AssetTree : public fenroot::test::EngineFixture {};
+class AssetTree : public fenroot::test::GameFixture {};
 
 constexpr std::string_view startScene = "scenes/Start";
 

@@ -148,18 +148,24 @@ SceneObject* SceneObject::find(std::string_view path) const {
     return const_cast<SceneObject*>(node);
 }
 
+namespace {
+// Out of line and cold: the formatting it brings along stays out of the transform code around it.
+[[gnu::cold, gnu::noinline]] void refusedPosition(const std::string& name, const glm::vec3& p) {
+    static bool warned = false;
+    if (!warned)
+        log::warn("{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was", name,
+                  p.x, p.y, p.z);
+    warned = true;
+}
+}  // namespace
+
 // Setting the value an object already has (an animation holding a pose) changes no matrix.
 void SceneObject::setLocalPosition(const glm::vec3& p) {
     if (p == localPosition_) return;
     // NaN or an infinity would make the object untouchable for good (no contact test can hold):
     // such a move is refused and the object stays where it was.
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-        static bool warned = false;
-        if (!warned)
-            log::warn(
-                "{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was",
-                name(), p.x, p.y, p.z);
-        warned = true;
+        refusedPosition(name(), p);
         return;
     }
     localPosition_ = p;

@@ -16,6 +16,7 @@
 
 #include "engine/core/block_pool.h"
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -96,7 +97,7 @@ class SceneObject : public Object {
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyPending_) return t;
         return nullptr;
     }
     /// This object first, then its descendants depth first.
@@ -112,7 +113,7 @@ class SceneObject : public Object {
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
     }
     /// This object first, then its ancestors.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -24,10 +23,11 @@ glm::mat2 rotationScale(float degrees, glm::vec2 scale) {
 }  // namespace
 
 RectTransform* UiLayout::rectOf(const SceneObject& node) {
-    // By exact type: this runs for every UI node every frame, and nothing derives from RectTransform.
+    // This runs for every UI node every frame: componentCast, not a type_info compare, which compares
+    // names as strings whenever the types differ.
     for (std::size_t i = 0, n = node.componentCount(); i < n; ++i) {
         Component& c = node.component(i);
-        if (typeid(c) == typeid(RectTransform) && !c.destroyed()) return static_cast<RectTransform*>(&c);
+        if (auto* rt = componentCast<RectTransform>(&c); rt && !c.destroyed()) return rt;
     }
     return nullptr;
 }

@@ -15,15 +15,19 @@ ThreatLabels::Threat ThreatLabels::threatOf(std::int32_t level, std::int32_t pla
 }
 
 engine::Color ThreatLabels::colorOf(Threat threat) {
+    // Parsed once: the labels are tinted every frame.
+    static const engine::Color kSkyBlue = *engine::Color::fromHex("#7CCBFF");
+    static const engine::Color kYellow = *engine::Color::fromHex("#FFE14D");
+    static const engine::Color kVermilion = *engine::Color::fromHex("#FF5A1F");
     switch (threat) {
         case Threat::Player:
             return engine::Color::white();
         case Threat::Eatable:
-            return *engine::Color::fromHex("#7CCBFF");  // sky blue
+            return kSkyBlue;
         case Threat::Hurts:
-            return *engine::Color::fromHex("#FFE14D");  // yellow
+            return kYellow;
         case Threat::Kills:
-            return *engine::Color::fromHex("#FF5A1F");  // vermilion
+            return kVermilion;
     }
     return engine::Color::white();
 }

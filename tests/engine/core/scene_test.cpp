@@ -4,6 +4,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/engine_fixture.h"
@@ -30,6 +31,21 @@ struct Recorder : engine::Component {
 };
 
 struct Marker : engine::Component {};
+
+// Kinds for the lookups by base type: an interface that is not a component (its part lies away from
+// the component's start in the types that take it second), a base with many kinds under it, and a
+// kind that takes the interface first.
+struct Tinted {
+    virtual ~Tinted() = default;
+    int tint = 0;
+};
+struct Shape : engine::Component {};
+template <int N>
+struct ShapeKind : Shape {
+    double size = N;
+};
+struct TintedShape : Shape, Tinted {};
+struct TintedFirst : Tinted, engine::Component {};
 
 bool near(const glm::vec3& a, const glm::vec3& b) {
     return glm::all(glm::epsilonEqual(a, b, 1e-4f));
@@ -154,6 +170,53 @@ TEST_F(SceneTest, LookupsByTagPathAndComponent) {
     top.setActive(false);
     EXPECT_EQ(canvas.getComponentInChildren<Marker>(), nullptr);
     EXPECT_NE(canvas.getComponentInChildren<Marker>(true), nullptr);
+}
+
+// Lookups remember their answers per component type; whatever the order of the questions and however
+// many types meet in one table, each must be what dynamic_cast says, and point at the right part.
+TEST_F(SceneTest, LookupsByBaseTypeAndInterfaceFindTheRightPart) {
+    auto& holder = scene().createObject("holder");
+    std::vector<engine::Component*> all;
+    auto add = [&](engine::Component& c) { all.push_back(&c); };
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+        (add(holder.addComponent<ShapeKind<N>>()), ...);
+    }(std::make_integer_sequence<int, 24>{});
+    auto& tintedShape = holder.addComponent<TintedShape>();
+    tintedShape.tint = 5;
+    add(tintedShape);
+    auto& tintedFirst = holder.addComponent<TintedFirst>();
+    tintedFirst.tint = 9;
+    add(tintedFirst);
+    add(holder.addComponent<Marker>());
+
+    // Twice over, and in both directions: the second round reads remembered answers, some of them
+    // left by other types in the same slot.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            engine::Component* c = all[round == 0 ? k : all.size() - 1 - k];
+            EXPECT_EQ(engine::componentCast<Shape>(c), dynamic_cast<Shape*>(c)) << "round " << round << ", " << k;
+            EXPECT_EQ(engine::componentCast<Tinted>(c), dynamic_cast<Tinted*>(c)) << "round " << round << ", " << k;
+            EXPECT_EQ(engine::componentCast<Marker>(c), dynamic_cast<Marker*>(c)) << "round " << round << ", " << k;
+            EXPECT_EQ(engine::componentCast<ShapeKind<3>>(c), dynamic_cast<ShapeKind<3>*>(c))
+                << "round " << round << ", " << k;
+        }
+    }
+    const engine::Component* constFirst = all.front();
+    EXPECT_EQ(engine::componentCast<Shape>(constFirst), static_cast<const Shape*>(all.front()));
+
+    // The first Tinted on the object is the one whose part was found, its own fields read through it.
+    Tinted* tinted = holder.getComponent<Tinted>();
+    ASSERT_NE(tinted, nullptr);
+    EXPECT_EQ(tinted->tint, 5);
+    EXPECT_EQ(holder.getComponent<TintedFirst>()->tint, 9);
+    EXPECT_EQ(holder.getComponent<ShapeKind<7>>()->size, 7.0);
+    std::vector<Shape*> shapes;
+    holder.getComponentsInChildren<Shape>(shapes);
+    EXPECT_EQ(shapes.size(), 25u) << "every kind of shape and the tinted one";
+    std::vector<Tinted*> tints;
+    holder.getComponentsInChildren<Tinted>(tints);
+    ASSERT_EQ(tints.size(), 2u);
+    EXPECT_EQ(tints[0]->tint + tints[1]->tint, 14);
 }
 
 TEST_F(SceneTest, WorldTransformsAndReparentingKeepOrDropPlacement) {

@@ -104,7 +104,7 @@ class BattleManager : public ISingleton<BattleManager> {
     static constexpr std::size_t kEffectsReady = 48;
     static constexpr std::size_t kPropsReady = 4;
     /// Instances built per slice (the first of a kind also builds its mesh).
-    static constexpr std::size_t kInstancesPerSlice = 2;
+    static constexpr std::size_t kInstancesPerSlice = 4;
 
   private:
     struct Preparation {

@@ -114,6 +114,9 @@ TEST(MonsterAssembly, BarsEaseTogetherTowardsTheCurrentValue) {
 TEST(Effects, EachShowTakesItsOwnObjectAndReturnsAfterFiveSeconds) {
     GameHarness h;
     auto* battle = BattleManager::Instance();
+    battle->FinishPreparation();  // the pool holds what the home screen makes ready, and no more
+    auto* pool = PoolManager::Instance();
+    const std::size_t attacks = pool->waiting("Attack"), deaths = pool->waiting("Death");
     Monster* m = battle->GetMonster(5);
     m->object().setPosition({1, 2, 10});
     auto* effects = EffectManager::Instance();
@@ -142,10 +145,10 @@ TEST(Effects, EachShowTakesItsOwnObjectAndReturnsAfterFiveSeconds) {
     EXPECT_EQ(death.localScale(), glm::vec3(1));
 
     h.advance(4.9);
-    EXPECT_EQ(PoolManager::Instance()->waiting("Attack"), 0u);
+    EXPECT_EQ(pool->waiting("Attack"), attacks - 2);
     h.advance(0.2);
-    EXPECT_EQ(PoolManager::Instance()->waiting("Attack"), 2u);
-    EXPECT_EQ(PoolManager::Instance()->waiting("Death"), 1u);
+    EXPECT_EQ(pool->waiting("Attack"), attacks);
+    EXPECT_EQ(pool->waiting("Death"), deaths);
 }
 
 }  // namespace

@@ -90,13 +90,17 @@ int main(int argc, char** argv) {
     std::optional<fs::path> dataFolder;
     if (needsDataFolder(o) && !(dataFolder = chooseDataFolder(o))) return 1;
 
-    auto backend = fenroot::app::makeBackend(o, fenroot::app::windowIconFile(assetsRoot));
-    if (!backend) {
-        std::fprintf(stderr,
-                     "fenroot: no window could be opened (see the log above); --headless runs without one\n");
-        return 1;
+    auto chosen = fenroot::app::makeBackend(o, fenroot::app::windowIconFile(assetsRoot));
+    if (!chosen.backend) {
+        if (!chosen.problem.empty())
+            std::fprintf(stderr, "fenroot: %s\n", chosen.problem.c_str());
+        else
+            std::fprintf(
+                stderr,
+                "fenroot: no window could be opened (see the log above); --headless runs without one\n");
+        return chosen.exitCode;
     }
-    engine::Engine eng(std::move(backend));
+    engine::Engine eng(std::move(chosen.backend));
     registerGameComponents(eng.components());
     eng.random().setSeed(seedGiven ? seed : 0x5EEDF00Dull);
     eng.resources().setRoot(assetsRoot);

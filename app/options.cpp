@@ -3,18 +3,17 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/backend_choice.h"
 #include "app/help_groups.h"
 #include "app/option_checks.h"
 #include "engine/native/ad_policy.h"
 #include "engine/script/script_runner.h"
-#ifdef FENROOT_HAVE_SDL
-#include <SDL_version.h>
-#endif
 
 namespace fenroot::app {
 
@@ -43,16 +42,8 @@ class HelpFormatter : public CLI::Formatter {
 }  // namespace
 
 std::string versionText() {
-    std::string text = std::string("fenroot ") + FENROOT_VERSION + " (" + FENROOT_BUILD_TYPE + " build";
-#ifdef FENROOT_HAVE_SDL
-    SDL_version v;
-    SDL_GetVersion(&v);
-    text +=
-        ", SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
-#else
-    text += ", headless only";
-#endif
-    return text + ")";
+    return std::string("fenroot ") + FENROOT_VERSION + " (" + FENROOT_BUILD_TYPE + " build, " +
+           windowLibraryVersion() + ")";
 }
 
 ParseResult parseCommandLine(int argc, const char* const* argv) {
@@ -69,7 +60,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     Options o;
     std::string windowed, seed, seconds, frames;
     std::vector<std::string> renderPanel;
-    cli.set_version_flag("--version", versionText());
+    // Asked only for --version: it opens the window module to name its library.
+    cli.set_version_flag("--version", std::function<std::string()>(versionText));
 
     cli.add_option("--windowed", windowed, "Open a window of this size in points, e.g. 450x800")
         ->type_name("WxH")

@@ -33,7 +33,8 @@ struct Options {
     std::string renderPanel, renderPanelFile;
 };
 
-/// "fenroot 0.1.0 (Release build, SDL 2.26.5)": what --version prints.
+/// "fenroot 0.1.0 (Release build, SDL 2.26.5)": what --version prints ("no window" in place of
+/// the library when the window module cannot be had).
 std::string versionText();
 
 /// Parses the command line. Returns the options, or the exit code when the program should stop now

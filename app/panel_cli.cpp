@@ -53,9 +53,12 @@ int runPanelCli(const Options& o, const std::filesystem::path& assets) {
                      o.renderPanel.c_str(), names.c_str());
         return 2;
     }
-    auto backend = makePictureBackend("Fenroot panel", windowIconFile(assets));
-    if (!backend) return 1;
-    engine::Engine eng(std::move(backend));
+    auto chosen = makePictureBackend("Fenroot panel", windowIconFile(assets));
+    if (!chosen.backend) {
+        if (!chosen.problem.empty()) std::fprintf(stderr, "fenroot: %s\n", chosen.problem.c_str());
+        return chosen.exitCode;
+    }
+    engine::Engine eng(std::move(chosen.backend));
     eng.resources().setRoot(assets);
     eng.random().setSeed(0x5EEDF00Dull);
     registerGameComponents(eng.components());

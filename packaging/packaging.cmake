@@ -1,6 +1,8 @@
 # Install rules and packages: the game as a Linux desktop game, laid out as Debian lays out games.
 #
 #   PREFIX/games/fenroot                      the program (Debian puts games in /usr/games)
+#   PREFIX/lib/fenroot/fenroot-window.so      the window module: the SDL backend, which the program
+#                                             opens from there only when it opens a window
 #   PREFIX/share/games/fenroot/               the whole assets/ tree (Debian: /usr/share/games/PACKAGE)
 #   PREFIX/share/applications/ID.desktop      the launcher entry
 #   PREFIX/share/icons/hicolor/*/apps/ID.*    the icon, 64 to 512 px and scalable
@@ -8,9 +10,10 @@
 #   PREFIX/share/man/man6/fenroot.6.gz        the manual
 #   PREFIX/share/doc/fenroot/                 README.md and copyright
 #
-# The program finds its assets from its own location (../share/games/fenroot), so the tree works
-# under any prefix and after being moved. `cpack` from the release build makes
-# fenroot_VERSION_ARCH.deb (installing under /usr) and a .tar.gz of the relocatable tree.
+# The program finds its assets (../share/games/fenroot) and its window module (../lib/fenroot) from
+# its own location, so the tree works under any prefix and after being moved. `cpack` from the
+# release build makes fenroot_VERSION_ARCH.deb (installing under /usr) and a .tar.gz of the
+# relocatable tree.
 
 set(FENROOT_APP_ID "com.tarnwick.Fenroot")
 set(FENROOT_RELEASE_DATE "2026-12-25")  # the date of the release PROJECT_VERSION names
@@ -19,6 +22,10 @@ set(FENROOT_PROGRAM_DIR "games" CACHE STRING
     "Where the program goes under the prefix: games (Debian's place for games) or bin (on PATH for a ~/.local install)")
 
 install(TARGETS fenroot RUNTIME DESTINATION ${FENROOT_PROGRAM_DIR})
+if(TARGET fenroot_window)
+  # The program finds it from its own place: PROGRAM_DIR/../lib/fenroot (app/backend_choice.cpp).
+  install(TARGETS fenroot_window LIBRARY DESTINATION lib/fenroot)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION share/games/fenroot)
 install(FILES packaging/${FENROOT_APP_ID}.desktop DESTINATION share/applications)
 foreach(size 64 128 256 512)

@@ -271,7 +271,7 @@ std::shared_ptr<const Template> Template::parse(std::string_view text, std::stri
             return nullptr;
         }
     }
-    result->document_ = std::move(*doc);
+    // Everything an instance needs is decoded: the document goes (templates live for the whole run).
     return result;
 }
 

@@ -64,15 +64,12 @@ class Template {
     /// The file this came from ("Prefabs/Role/Bat.json").
     const std::string& file() const { return file_; }
     const TemplateNode& root() const { return root_; }
-    /// The document as parsed, for readers of their own conventions.
-    const Json& document() const { return document_; }
     /// The name an instance's root gets.
     const std::string& rootName() const;
 
   private:
     std::string file_;
     TemplateNode root_;
-    Json document_;
 };
 
 /// Builds a fresh tree from the template under `parent` (nullptr: a root of the current engine's

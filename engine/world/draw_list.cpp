@@ -55,13 +55,15 @@ void buildDrawList(Scene& scene, const Camera& camera, const ScreenInfo& screen,
     const std::string& layer = camera.cullingLayer;
 
     for (MeshRenderer* r : MeshRenderer::liveRenderers(scene)) {
-        if (!r->mesh || !onLayer(*r, layer)) continue;
+        if (!onLayer(*r, layer)) continue;
+        const Mesh* mesh = r->drawnMesh();
+        if (!mesh) continue;
         const glm::mat4& w = r->object().worldMatrix();
         DrawItem item;
-        if (!v.visible(glm::vec3(w[3]), r->mesh->boundingRadius() * maxScale(w), item.depth)) continue;
+        if (!v.visible(glm::vec3(w[3]), mesh->boundingRadius() * maxScale(w), item.depth)) continue;
         item.kind = DrawKind::Mesh;
         item.sequence = stableKey(*r, 0);
-        item.mesh = r->mesh.get();
+        item.mesh = mesh;
         item.world = w;
         item.color = r->color;
         item.alpha = r->color.a;

@@ -151,6 +151,7 @@ float Mesh::boundingRadius() const {
 Mesh buildMesh(std::span<const Primitive> primitives) {
     Mesh mesh;
     for (const Primitive& p : primitives) addPrimitive(mesh, p);
+    mesh.vertices.shrink_to_fit();  // kept for the whole run: no room for more
     if (!mesh.vertices.empty()) {
         mesh.boundsMin = mesh.boundsMax = mesh.vertices.front().position;
         for (const MeshVertex& v : mesh.vertices) {

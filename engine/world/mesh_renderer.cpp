@@ -18,13 +18,15 @@ std::span<MeshRenderer* const> MeshRenderer::liveRenderers(const Scene& scene) {
     return scene.live().meshRenderers.items();
 }
 
-void MeshRenderer::onCreate() {
-    if (!mesh && !primitives.empty()) mesh = meshFromPrimitives(primitives);
-}
-
 void MeshRenderer::setPrimitives(std::vector<Primitive> list) {
     primitives.assign(list.begin(), list.end());
-    mesh = primitives.empty() ? nullptr : meshFromPrimitives(primitives);
+    built_.reset();
+}
+
+const Mesh* MeshRenderer::drawnMesh() const {
+    if (mesh) return mesh.get();
+    if (!built_ && !primitives.empty()) built_ = meshFromPrimitives(primitives);
+    return built_.get();
 }
 
 TextLabel3D::~TextLabel3D() {

@@ -21,14 +21,19 @@ class MeshRenderer : public Component, public ColorTarget {
   public:
     ~MeshRenderer() override;
 
+    /// A mesh made in code; when none is set the mesh is built from `primitives`.
     std::shared_ptr<const Mesh> mesh;
     Color color{};
     /// The description the mesh is built from when no mesh is set. Its memory is pooled: every
     /// shadow and effect instanced during a match copies one.
     std::vector<Primitive, PoolAllocator<Primitive>> primitives;
 
-    /// Sets the description and the (shared) mesh built from it.
+    /// Sets the description; its (shared) mesh is built when it is first drawn.
     void setPrimitives(std::vector<Primitive> list);
+    /// The mesh to draw: `mesh`, else the shared mesh of `primitives`, built the first time it is
+    /// asked for (equal descriptions share one, built once per process). Only what draws asks, so
+    /// a run that never draws builds no mesh. Null when there is nothing to draw.
+    const Mesh* drawnMesh() const;
 
     Color animatedColor() const override { return color; }
     void setAnimatedColor(const Color& c) override { color = c; }
@@ -39,7 +44,6 @@ class MeshRenderer : public Component, public ColorTarget {
     static std::span<MeshRenderer* const> liveRenderers(const Scene& scene);
 
   protected:
-    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
 
@@ -47,6 +51,7 @@ class MeshRenderer : public Component, public ColorTarget {
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;
+    mutable std::shared_ptr<const Mesh> built_;  // of `primitives`, once drawn
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include "app/run_limit.h"
 #include "engine/platform/input.h"
 #include "engine/platform/time.h"
+#include "engine/world/mesh.h"
+#include "engine/world/mesh_renderer.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Monster.h"
 #include "game/platform/AndroidHandle.h"
@@ -89,6 +91,27 @@ TEST(BotFlow, PlaysFromHomeThroughAMatchARevivalAndTheSettlementBackHome) {
     EXPECT_EQ(s.settlements, 1);
     EXPECT_EQ(s.homecomings, 1);
     EXPECT_EQ(h.unexpectedErrors(), 0u);
+}
+
+// Nothing draws headless, so no model's mesh is built however many monsters come and go; the
+// first draw builds one, shared by every monster of that kind.
+TEST(BotFlow, AHeadlessMatchBuildsNoMeshUntilSomethingDraws) {
+    GameHarness h(HarnessOptions::seeded(5));
+    BotConfig config;
+    config.seed = 5;
+    const BotStats& s = Bot::attach(h.engine(), config).stats();
+    ASSERT_TRUE(runUntil(h, 15, [&] { return s.matches == 1; }));
+    h.advance(30);
+    ASSERT_GT(s.eats, 0);
+    const auto renderers = engine::MeshRenderer::liveRenderers(h.scene());
+    ASSERT_GT(renderers.size(), 10u) << "monsters, props and shadows on the field";
+    EXPECT_EQ(engine::meshCacheSize(), 0u);
+
+    const engine::Mesh* first = renderers.front()->drawnMesh();
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->triangleCount(), 0u);
+    EXPECT_EQ(engine::meshCacheSize(), 1u);
+    EXPECT_EQ(renderers.front()->drawnMesh(), first) << "built once";
 }
 
 TEST(BotFlow, AVideoAskedForMidDragEndsAndTheBotPlaysOn) {

@@ -30,9 +30,9 @@ fs::path program() {
     return fs::canonical("/proc/self/exe", ec).parent_path().parent_path() / "fenroot";
 }
 
-Outcome run(const std::string& args, const std::string& environment = "") {
+Outcome runProgram(const fs::path& file, const std::string& args, const std::string& environment = "") {
     Outcome r;
-    const std::string command = environment + " \"" + program().string() + "\" " + args + " 2>&1";
+    const std::string command = environment + " \"" + file.string() + "\" " + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -40,6 +40,10 @@ Outcome run(const std::string& args, const std::string& environment = "") {
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+Outcome run(const std::string& args, const std::string& environment = "") {
+    return runProgram(program(), args, environment);
 }
 
 class Cli : public ::testing::Test {
@@ -239,6 +243,72 @@ TEST_F(Cli, AWindowedRunWritesItsScreenshot) {
     char magic[8] = {};
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// A hard link where the folders share a file system (the programs are large), else a copy.
+void linkOrCopy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to);
+}
+
+// The window module is opened from one place found from the program's own file: PREFIX/lib/fenroot
+// when it is there (an install), else beside the program (a build tree). A copy of the program in
+// a folder of its own shows where it looks: a module it cannot use stops a windowed run with one
+// line and code 2, the other place is then not tried, and a headless run never needs one.
+TEST_F(Cli, TheWindowModuleComesFromTheProgramsOwnPlaceOrTheWindowedRunStops) {
+    const fs::path module = program().parent_path() / "fenroot-window.so";
+    ASSERT_TRUE(fs::exists(module)) << "the window module is built beside the program";
+    enum class Put { Nothing, Module, Damaged, WritableByAnyone };
+    const struct {
+        const char* name;
+        Put installed, beside;
+        int code;
+        const char* says;  // the one line's reason; empty: the run went well
+    } cases[] = {
+        {"none anywhere", Put::Nothing, Put::Nothing, 2, "no window module: neither"},
+        {"beside the program", Put::Nothing, Put::Module, 0, ""},
+        {"installed", Put::Module, Put::Nothing, 0, ""},
+        {"damaged beside", Put::Nothing, Put::Damaged, 2, "cannot be loaded ("},
+        {"damaged installed, a good one beside", Put::Damaged, Put::Module, 2,
+         "lib/fenroot/fenroot-window.so cannot be loaded"},
+        {"writable by anyone", Put::Nothing, Put::WritableByAnyone, 2, "can be written by anyone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        const fs::path prefix = data / "prefix";
+        fs::create_directories(prefix / "games");
+        fs::create_directories(prefix / "lib/fenroot");
+        const fs::path copy = prefix / "games/fenroot";
+        linkOrCopy(program(), copy);
+        const auto put = [&module](Put what, const fs::path& file) {
+            if (what == Put::Nothing) return;
+            if (what == Put::Damaged)
+                std::ofstream(file) << "not a shared object";
+            else if (what == Put::Module)
+                linkOrCopy(module, file);
+            else
+                fs::copy_file(module, file);  // its own file: the permissions change
+            if (what == Put::WritableByAnyone)
+                fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+        };
+        put(c.installed, prefix / "lib/fenroot/fenroot-window.so");
+        put(c.beside, prefix / "games/fenroot-window.so");
+        const std::string common = "--log-level warning --data-dir \"" + (data / "home").string() +
+                                   "\" --assets \"" + FENROOT_SOURCE_ASSETS + "\"";
+        const Outcome windowed = runProgram(copy, "--frames 3 " + common);
+        EXPECT_EQ(windowed.code, c.code) << windowed.output;
+        if (*c.says) {
+            EXPECT_EQ(std::count(windowed.output.begin(), windowed.output.end(), '\n'), 1) << windowed.output;
+            EXPECT_EQ(windowed.output.rfind("fenroot: ", 0), 0u) << windowed.output;
+            EXPECT_NE(windowed.output.find(c.says), std::string::npos) << windowed.output;
+            EXPECT_NE(windowed.output.find("--headless"), std::string::npos) << windowed.output;
+        }
+        const Outcome headless = runProgram(copy, "--headless --frames 3 " + common);
+        EXPECT_EQ(headless.code, 0) << headless.output;
+        EXPECT_NE(headless.output.find("state_digest: "), std::string::npos) << headless.output;
+    }
 }
 
 TEST_F(Cli, ALanguageGivenOnTheCommandLineLastsOneRun) {

@@ -274,9 +274,9 @@ void SceneRenderer::drawModel(const UiDrawItem& item, const ScreenInfo& screen) 
         DrawItem d;
         d.world = node.worldMatrix();
         if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
-            if (!r->mesh) continue;
+            d.mesh = r->drawnMesh();
+            if (!d.mesh) continue;
             d.kind = DrawKind::Mesh;
-            d.mesh = r->mesh.get();
             d.color = r->color;
             d.alpha = r->color.a;
             drawItem(d, projection, item.groupAlpha);

@@ -41,11 +41,11 @@ TEST_F(WorldComponentsTest, TemplatesBuildTheWorldComponentsAndShareMeshes) {
     EXPECT_TRUE(box->isTrigger);
     EXPECT_TRUE(a->getComponent<engine::Rigidbody>()->isKinematic);
     auto* r = a->getComponent<engine::MeshRenderer>();
-    ASSERT_TRUE(r && r->mesh);
+    ASSERT_TRUE(r && r->drawnMesh());
     EXPECT_EQ(r->primitives.size(), 2u);
     EXPECT_EQ(r->primitives[1].shape, engine::PrimitiveShape::Cone);
     EXPECT_NEAR(r->color.a, 0x80 / 255.0f, 1e-6f);
-    EXPECT_EQ(r->mesh.get(), b->getComponent<engine::MeshRenderer>()->mesh.get());
+    EXPECT_EQ(r->drawnMesh(), b->getComponent<engine::MeshRenderer>()->drawnMesh());
     auto* label = a->find("LvTxt")->getComponent<engine::TextLabel3D>();
     EXPECT_EQ(label->text, "Level 1");
     EXPECT_EQ(a->find("Camera")->getComponent<engine::Camera>()->depth, 2);

@@ -64,8 +64,7 @@ bool toFloat(const Json& v, float& out, DecodeContext& ctx) {
     return true;
 }
 
-bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx, DecodeContext::ComponentCheck check,
-                    const std::type_info* wanted) {
+bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx, const std::type_info* wanted) {
     if (v.is_null()) {
         out = {};
         return true;
@@ -73,7 +72,7 @@ bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx, DecodeCont
     if (!expectKind(v, v.is_string(), "a node path", ctx)) return false;
     out.path = v.get<std::string>();
     out.empty = false;
-    ctx.noteNodePath(out.path, check, wanted);
+    ctx.noteNodePath(out.path, wanted);
     return true;
 }
 

@@ -72,18 +72,14 @@ class DecodeContext {
     void push(std::string segment) { fields_.push_back(std::move(segment)); }
     void pop() { fields_.pop_back(); }
 
-    /// Tells whether a component type is the kind a component ref wants.
-    using ComponentCheck = bool (*)(const ComponentType&);
     /// Notes a node path a ref will resolve, with the field it came from; a component ref also
-    /// gives the check its node's components must pass and the wanted type, for the error text.
-    void noteNodePath(std::string path, ComponentCheck check = nullptr,
-                      const std::type_info* wanted = nullptr) {
-        nodePaths_.push_back({std::move(path), field(), check, wanted});
+    /// gives the type its node must carry a component of (see ComponentType::isA).
+    void noteNodePath(std::string path, const std::type_info* wanted = nullptr) {
+        nodePaths_.push_back({std::move(path), field(), wanted});
     }
     struct NodePathUse {
         std::string path, field;
-        ComponentCheck check = nullptr;
-        const std::type_info* wanted = nullptr;
+        const std::type_info* wanted = nullptr;  // null: any node will do
     };
     const std::vector<NodePathUse>& nodePaths() const { return nodePaths_; }
     void clearNodePaths() { nodePaths_.clear(); }
@@ -262,10 +258,7 @@ std::string_view enumName(E value) {
 }
 
 namespace detail {
-bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx,
-                    DecodeContext::ComponentCheck check = nullptr, const std::type_info* wanted = nullptr);
-template <class C>
-bool createsA(const ComponentType& type);
+bool decodeNodePath(const Json& v, NodePath& out, DecodeContext& ctx, const std::type_info* wanted = nullptr);
 void warnUnresolved(const NodePath& p, InstanceContext& ctx, std::string_view what);
 bool isSafeAssetPath(const std::string& path, std::string& reason);
 }  // namespace detail
@@ -285,12 +278,13 @@ struct PropertyCodec<Ref<SceneObject>> {
     }
 };
 
-/// A ref to a component: the first component of that type on the node at the path.
+/// A ref to a component: the first component of that type on the node at the path. The template
+/// must give that node a component of type C, or of a type that lists C among its RefBases.
 template <class C>
 requires(std::is_base_of_v<Component, C> && !std::is_same_v<C, SceneObject>) struct PropertyCodec<Ref<C>> {
     using Stored = NodePath;
     static bool decode(const Json& v, NodePath& out, DecodeContext& ctx) {
-        return detail::decodeNodePath(v, out, ctx, &detail::createsA<C>, &typeid(C));
+        return detail::decodeNodePath(v, out, ctx, &typeid(C));
     }
     static void apply(const NodePath& p, Ref<C>& field, InstanceContext& ctx) {
         if (p.empty) return;
@@ -532,23 +526,19 @@ class PreparedProperty {
 /// A registered component type: its name, factory and properties.
 class ComponentType {
   public:
-    ComponentType(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
+    /// `views`: what components of the type can be taken for (see isA).
+    ComponentType(std::string name, std::type_index type, std::vector<std::type_index> views)
+        : name_(std::move(name)), type_(type), views_(std::move(views)) {}
     virtual ~ComponentType() = default;
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
     /// True when `c` is of this type or derived from it.
     virtual bool matches(const Component& c) const = 0;
-    /// True when components of this type are C's (C is the type or one of its public bases). Asks
-    /// the language itself, so no instance is needed: a null pointer of the type is thrown and caught
-    /// as a pointer to C. For load-time checks only.
-    template <class C>
-    bool creates() const {
-        try {
-            throwNull();
-        } catch (const C*) {
-            return true;
-        } catch (...) {
-        }
+    /// True when components of this type can be taken for `type`: the type itself, Component, or
+    /// a base class the type lists in its RefBases. Known from registration: no instance needed.
+    bool isA(std::type_index type) const {
+        for (const std::type_index& v : views_)
+            if (v == type) return true;
         return false;
     }
     virtual std::unique_ptr<Component> create() const = 0;
@@ -558,18 +548,19 @@ class ComponentType {
     virtual std::shared_ptr<const PreparedProperty> decode(std::string_view property, const Json& value,
                                                            DecodeContext& ctx) const = 0;
 
-  protected:
-    [[noreturn]] virtual void throwNull() const = 0;
-
   private:
     std::string name_;
     std::type_index type_;
+    std::vector<std::type_index> views_;
 };
 
 namespace detail {
-template <class C>
-bool createsA(const ComponentType& type) {
-    return type.creates<C>();
+template <class T, class... Bases>
+std::vector<std::type_index> viewsOf(ComponentBases<Bases...> /*listed*/) {
+    static_assert((std::is_base_of_v<Bases, T> && ...),
+                  "a component's RefBases may list only the component's own type and its base classes");
+    return {std::type_index(typeid(T)), std::type_index(typeid(Component)),
+            std::type_index(typeid(Bases))...};
 }
 }  // namespace detail
 
@@ -590,7 +581,6 @@ class ComponentRegistry {
             using ComponentType::ComponentType;
             bool matches(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
             std::unique_ptr<Component> create() const override { return std::make_unique<T>(); }
-            [[noreturn]] void throwNull() const override { throw static_cast<const T*>(nullptr); }
             bool hasProperty(std::string_view n) const override {
                 if constexpr (Described<T>)
                     return sheetOf<T>().find(n) != nullptr;
@@ -635,7 +625,8 @@ class ComponentRegistry {
                           (known.empty() ? " (it has none)" : " (known: " + known + ")"));
             }
         };
-        addType(std::make_unique<Type>(std::move(name), std::type_index(typeid(T))));
+        addType(std::make_unique<Type>(std::move(name), std::type_index(typeid(T)),
+                                       detail::viewsOf<T>(typename T::RefBases{})));
     }
 
     const ComponentType* find(std::string_view name) const;

@@ -1,6 +1,7 @@
 #include "engine/assets/template.h"
 
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -181,12 +182,12 @@ const TemplateNode* nodeAt(const TemplateNode& root, std::string_view path) {
     return node;
 }
 
-// Whether an instance of the node will carry a component passing `check` (its own entries, or its
-// nested root's).
-bool nodeHasComponent(const TemplateNode& node, DecodeContext::ComponentCheck check) {
+// Whether an instance of the node will carry a component that can be taken for `wanted` (its own
+// entries, or its nested root's).
+bool nodeHasComponent(const TemplateNode& node, std::type_index wanted) {
     for (const TemplateComponent& c : node.components)
-        if (check(*c.type)) return true;
-    return node.nested && nodeHasComponent(node.nested->root(), check);
+        if (c.type->isA(wanted)) return true;
+    return node.nested && nodeHasComponent(node.nested->root(), wanted);
 }
 
 struct Pending {
@@ -264,7 +265,7 @@ std::shared_ptr<const Template> Template::parse(std::string_view text, std::stri
             log::error("{}: {}: no node at path \"{}\"", result->file_, use.field, use.path);
             return nullptr;
         }
-        if (use.check && !nodeHasComponent(*node, use.check)) {
+        if (use.wanted && !nodeHasComponent(*node, *use.wanted)) {
             const std::string_view wanted = use.wanted ? registry.nameOf(*use.wanted) : std::string_view{};
             log::error("{}: {}: the node at path \"{}\" has no {}", result->file_, use.field, use.path,
                        wanted.empty() ? "component of the wanted type" : wanted);

@@ -21,9 +21,20 @@ namespace engine {
 class SceneObject;
 class Collider;
 
+/// Base classes a template's component ref may name in place of a component's own type (a ref to
+/// a Graphic finds an Image). A base class of components that refs may name declares
+/// `using RefBases = engine::ComponentBases<Graphic>;` once, for itself and every class below it; a
+/// class in between that refs may name as well lists itself with what it inherits
+/// (ComponentBases<Image, Graphic>). The registry reads the list when the type is registered.
+template <class... Bases>
+struct ComponentBases {};
+
 class Component : public Object {
   public:
     ~Component() override = default;
+
+    /// No base class beyond Component itself (which every component ref may name).
+    using RefBases = ComponentBases<>;
 
     SceneObject& object() const { return *owner_; }
     bool enabled() const { return enabled_; }

@@ -259,6 +259,9 @@ bool ScriptRunner::runWait(const Step& s) {
     double passed = 0, frozen = 0;
     while (passed < target - 1e-9) {
         if (!frame()) return quit(s);
+        // A native screen (a rewarded video) holds the game: its frames advance no game time, and
+        // the clock still shows the last game frame's delta, which must not be counted again.
+        if (engine_.suspended()) continue;
         const Time& t = engine_.time();
         passed += t.deltaTime;
         frozen = t.deltaTime > 0 ? 0 : frozen + t.unscaledDeltaTime;

@@ -4,7 +4,8 @@
 // `fenroot --script FILE`.
 //
 // One step per line; blank lines and lines starting with '#' are skipped:
-//   wait SECONDS                  run frames until that much game time has passed
+//   wait SECONDS                  run frames until that much game time has passed (a rewarded
+//                                 video holding the game holds the wait too)
 //   frames N                      run N frames
 //   press PATH                    press and release at the centre of a UI node's rectangle; a
 //                                 control nobody could press there (inactive, not interactable,

@@ -10,6 +10,9 @@ namespace engine {
 
 class Graphic : public Component, public ColorTarget {
   public:
+    /// A template's ref to a Graphic takes an image or a text.
+    using RefBases = ComponentBases<Graphic>;
+
     Color color = Color::white();
     bool raycastTarget = true;
 

@@ -19,6 +19,8 @@
 
 class Panel : public engine::Component {
   public:
+    /// A template's ref to a Panel takes any of the panels.
+    using RefBases = engine::ComponentBases<Panel>;
     using PANEL_NAME = com::Tarnwick::UI::PANEL_NAME;
     using PANEL_HIERARCHY = com::Tarnwick::UI::PANEL_HIERARCHY;
 

@@ -394,7 +394,8 @@ TEST_F(Cli, AHeadlessRunEndsWithItsStateDigestTheSameForTheSameSeed) {
 }
 
 // In a window the stand-in shows a rewarded video for real, while the run keeps its replay: the
-// video must count down, pay out and hand the game back, and the super start must follow.
+// video must count down, pay out and hand the game back, and the super start must follow. The
+// script's wait stands still while the video holds the game, so it covers the start's 2.5 s.
 TEST_F(Cli, AWindowedRewardedVideoPlaysToTheEndAndTheGameGoesOn) {
     const fs::path script = data / "video.txt";
     fs::create_directories(data);
@@ -402,7 +403,7 @@ TEST_F(Cli, AWindowedRewardedVideoPlaysToTheEndAndTheGameGoesOn) {
                              "press Canvas/choosePanel/startBtn\n"
                              "wait 0.5\n"
                              "press Canvas/superEvolutionPanel/evolutionStartBtn\n"
-                             "wait 9\n"
+                             "wait 3\n"
                              "expect-active Canvas/gameScenePanel\n";
     const Outcome r =
         run("--windowed 180x320 --log-level info " + dataArg() + " --script \"" + script.string() + "\"",

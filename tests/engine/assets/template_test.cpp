@@ -232,6 +232,65 @@ TEST_F(TemplateTest, BrokenTemplateYieldsNothingAndNamesFileAndField) {
     }
 }
 
+namespace {
+// A ref may name a base class its targets list (Gauge), or Component; a type that only derives from
+// Component is none of the others.
+struct Gauge : Component {
+    using RefBases = ComponentBases<Gauge>;
+};
+struct Dial : Gauge {};
+struct Needle : Dial {
+    using RefBases = ComponentBases<Needle, Gauge>;
+};
+struct Holder : Component {
+    Ref<Gauge> gauge;
+    Ref<Needle> needle;
+    Ref<Component> any;
+    static void describe(PropertySheet<Holder>& s) {
+        s.field("gauge", &Holder::gauge).field("needle", &Holder::needle).field("any", &Holder::any);
+    }
+};
+}  // namespace
+
+TEST_F(TemplateTest, ComponentRefsTakeTheBaseClassesATypeLists) {
+    engine::components().add<Dial>("Dial");
+    engine::components().add<Needle>("Needle");
+    engine::components().add<Holder>("Holder");
+    struct Case {
+        const char* field;
+        const char* type;  // of the component on the node the ref names
+        bool loads;
+    } const cases[] = {
+        {"gauge", "Dial", true},    {"gauge", "Needle", true}, {"gauge", "Plain", false},
+        {"needle", "Needle", true}, {"needle", "Dial", false}, {"any", "Plain", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " -> " + c.type);
+        eng().resources().clear();
+        dir.write("Held.json", std::string(R"({"name": "x", "components": [{"type": "Holder", ")") + c.field +
+                                   R"(": "Part"}], "children": [{"name": "Part", "components": [{"type": ")" +
+                                   c.type + R"("}]}]})");
+        LogCapture log;
+        SceneObject* root = spawn("Held");
+        ASSERT_EQ(root != nullptr, c.loads) << [&] {
+            std::string all;
+            for (auto& l : log.lines()) all += l.text + "\n";
+            return all;
+        }();
+        if (!c.loads) {
+            EXPECT_EQ(log.count(LogLevel::Error, "the node at path \"Part\" has no"), 1u);
+            continue;
+        }
+        const Holder* h = root->getComponent<Holder>();
+        Component* part = &root->find("Part")->component(0);
+        const std::string field = c.field;
+        const Component* held = field == "gauge"    ? h->gauge.get()
+                                : field == "needle" ? h->needle.get()
+                                                    : h->any.get();
+        EXPECT_EQ(held, part);
+    }
+}
+
 TEST_F(TemplateTest, DeepDocumentIsRefusedBeforeParsing) {
     std::string deep = R"({"name": "x", "children": [)";
     for (int i = 0; i < 100000; ++i) deep += R"({"name": "c", "children": [)";

@@ -55,9 +55,8 @@ std::uint64_t splitmix(std::uint64_t& state) {
 
 /// The box a contact is tested with, on the field's plane: the first collider under `obj` (its
 /// world centre sits above the object's feet), else a small box at the object.
-SteerBody contactBox(engine::SceneObject& obj) {
+SteerBody contactBox(engine::SceneObject& obj, engine::BoxCollider* box) {
     SteerBody b;
-    auto* box = obj.getComponentInChildren<engine::BoxCollider>();
     if (!box) {
         b.pos = {obj.position().x, obj.position().y};
         return b;
@@ -74,6 +73,11 @@ glm::vec2 xy(const glm::vec3& v) {
 }
 
 }  // namespace
+
+glm::vec2 Bot::velocityOf(const Track* before, glm::vec2 pos, float dt) {
+    if (dt <= 0 || !before) return {0.0f, 0.0f};
+    return (pos - before->pos) / dt;
+}
 
 Bot::Bot(BotConfig config) : config_(config), rng_(config.seed ^ 0xB07B07B07ull) {
     view_.monsters.reserve(128);
@@ -280,8 +284,7 @@ bool Bot::pressFinger(glm::vec2 towards) {
     return false;
 }
 
-glm::vec2 Bot::velocityOf(engine::ObjectId id, glm::vec2 pos, float dt, std::size_t& hint) const {
-    if (dt <= 0) return {0.0f, 0.0f};
+const Bot::Track* Bot::previousTrack(engine::ObjectId id, std::size_t& hint) const {
     // The lists keep the field's order, so the search usually finds it at the hint.
     const std::size_t n = previousTracks_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -289,10 +292,18 @@ glm::vec2 Bot::velocityOf(engine::ObjectId id, glm::vec2 pos, float dt, std::siz
         const Track& t = previousTracks_[j];
         if (t.id.index == id.index && t.id.generation == id.generation) {
             hint = j + 1;
-            return (pos - t.pos) / dt;
+            return &t;
         }
     }
-    return {0.0f, 0.0f};
+    return nullptr;
+}
+
+engine::BoxCollider* Bot::boxOf(engine::SceneObject& obj, engine::ObjectId model, const Track* before) const {
+    // Last frame's box holds while the model is the same one and the box is still live on it: the
+    // first box under the object is the model's (nothing else a monster or prop carries has one).
+    if (before && before->model == model)
+        if (engine::BoxCollider* box = before->box.get(); box && box->object().activeInHierarchy()) return box;
+    return obj.getComponentInChildren<engine::BoxCollider>();
 }
 
 void Bot::see(const BattleField& field, Monster& hero) {
@@ -303,7 +314,7 @@ void Bot::see(const BattleField& field, Monster& hero) {
     std::size_t hint = 0;
 
     engine::SceneObject& heroObj = hero.object();
-    const SteerBody heroBox = contactBox(heroObj);
+    const SteerBody heroBox = contactBox(heroObj, heroObj.getComponentInChildren<engine::BoxCollider>());
     view_.heroPos = heroBox.pos;
     view_.heroHalf = heroBox.half;
     view_.heroLevel = hero.level();
@@ -320,22 +331,28 @@ void Bot::see(const BattleField& field, Monster& hero) {
     for (std::size_t i = 1; i < list.size(); ++i) {
         Monster* m = list[i].get();
         if (!m || !m->object().activeInHierarchy()) continue;
+        const Track* before = previousTrack(m->objectId(), hint);
+        const engine::ObjectId model = m->Model() ? m->Model()->objectId() : engine::ObjectId{};
+        engine::BoxCollider* box = boxOf(m->object(), model, before);
         SteerMonster s;
-        static_cast<SteerBody&>(s) = contactBox(m->object());
+        static_cast<SteerBody&>(s) = contactBox(m->object(), box);
         s.level = m->level();
         s.weight = mealOfLevel_[static_cast<std::size_t>(std::clamp(s.level, 1, 20))];
-        s.vel = velocityOf(m->objectId(), s.pos, dt, hint);
-        tracks_.push_back({m->objectId(), s.pos});
+        s.vel = velocityOf(before, s.pos, dt);
+        tracks_.push_back({m->objectId(), s.pos, model, box});
         view_.monsters.push_back(s);
     }
     for (const auto& ref : GamePropManager::Instance()->propList) {
         GameProp* p = ref.get();
         if (!p || !p->object().activeInHierarchy()) continue;
+        const Track* before = previousTrack(p->objectId(), hint);
+        const engine::ObjectId model = p->object().objectId();
+        engine::BoxCollider* box = boxOf(p->object(), model, before);
         SteerProp s;
-        static_cast<SteerBody&>(s) = contactBox(p->object());
+        static_cast<SteerBody&>(s) = contactBox(p->object(), box);
         s.kind = p->propType;
-        s.vel = velocityOf(p->objectId(), s.pos, dt, hint);
-        tracks_.push_back({p->objectId(), s.pos});
+        s.vel = velocityOf(before, s.pos, dt);
+        tracks_.push_back({p->objectId(), s.pos, model, box});
         view_.props.push_back(s);
     }
 }

@@ -23,6 +23,7 @@
 
 namespace engine {
 class Engine;
+class BoxCollider;
 }
 class Monster;
 struct BattleField;
@@ -69,9 +70,13 @@ class Bot : public engine::Component {
 
   private:
     enum class Screen { None, Home, StartChoice, Battle, Revive, Settlement, Victory, Card, Settings };
+    /// Where a monster or prop was last frame, and the contact box found on it then: looking the
+    /// box up again under every monster each frame costs more than the rest of seeing the field.
     struct Track {
         engine::ObjectId id;
         glm::vec2 pos;
+        engine::ObjectId model;  // the model the box was found under (a monster's changes as it grows)
+        engine::Ref<engine::BoxCollider> box;
     };
 
     Screen currentScreen() const;
@@ -83,7 +88,12 @@ class Bot : public engine::Component {
     /// Taps the control at `path` if a finger there would reach it; false otherwise.
     bool tap(std::string_view path);
     void see(const BattleField& field, Monster& hero);
-    glm::vec2 velocityOf(engine::ObjectId id, glm::vec2 pos, float dt, std::size_t& hint) const;
+    /// Last frame's track of `id`, or null; the search starts at `hint` and leaves it after the find.
+    const Track* previousTrack(engine::ObjectId id, std::size_t& hint) const;
+    /// The contact box of `obj` (whose model is `model`): last frame's, when it still holds.
+    engine::BoxCollider* boxOf(engine::SceneObject& obj, engine::ObjectId model, const Track* before) const;
+    /// How fast it moved since last frame's track (still when it had none).
+    static glm::vec2 velocityOf(const Track* before, glm::vec2 pos, float dt);
     float pause(float lo, float hi);
     std::int32_t levelOfExp(std::int32_t exp) const;
 

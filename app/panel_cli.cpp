@@ -12,6 +12,7 @@
 #include "app/backend_choice.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/platform/native_bridge.h"
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
 #include "game/battle/BattleManager.h"
@@ -27,6 +28,17 @@ namespace fenroot::app {
 namespace {
 
 using com::Tarnwick::UI::PANEL_NAME;
+
+/// A picture shows no ads and sends no analytics: the game's native calls (the home screen's banner,
+/// its analytics events) are taken and go nowhere, and a video has no fill, as when no ad network
+/// answers. With no component at all each call would be logged as a fault of the run.
+class PictureNativeServices final : public engine::NativeComponent {
+  public:
+    bool handle(const engine::NativeCall&, std::shared_ptr<engine::NativeListener> listener) override {
+        if (listener) listener->FailCb(0);
+        return true;
+    }
+};
 
 /// What each panel is opened with for its picture: the arguments a real opening passes.
 OptionalPanelArgs sampleArgs(PANEL_NAME name) {
@@ -59,6 +71,7 @@ int runPanelCli(const Options& o, const std::filesystem::path& assets) {
         return chosen.exitCode;
     }
     engine::Engine eng(std::move(chosen.backend));
+    engine::ScopedNativeComponent native(std::make_shared<PictureNativeServices>());
     eng.resources().setRoot(assets);
     eng.random().setSeed(0x5EEDF00Dull);
     registerGameComponents(eng.components());

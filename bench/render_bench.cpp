@@ -3,6 +3,8 @@
 //    worth of widgets (images, fills, text) under the UI camera, drawn through the SceneRenderer;
 //  - the same frame's triangles submitted by a bare SDL program in a single SDL_RenderGeometry call,
 //    the floor the renderer is measured against (it should stay within 1.5x of it);
+//  - the home screen as the game shows it (the start scene, its panel and the turning model), one
+//    whole frame at a time: update, draw and present, reported as frames per second;
 //  - allocations per frame, ours (operator new) and SDL's (its memory functions), both zero at
 //    steady state;
 //  - the time from starting the fenroot process to its first presented frame.
@@ -25,13 +27,17 @@
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/world/camera.h"
 #include "engine/world/mesh_renderer.h"
+#include "game/battle/StartScene.h"
+#include "game/core/GameApp.h"
 #include "game/core/GameComponents.h"
+#include "game/core/ISingleton.h"
 
 namespace {
 
@@ -220,6 +226,48 @@ void BM_BareSdlSingleCall(benchmark::State& state) {
 }
 // Arg 0: the call blends every triangle; 1: none (the cheapest the software renderer can be).
 BENCHMARK(BM_BareSdlSingleCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The home screen: the game's own start scene on the software renderer, every frame a whole one
+// (the model turns and the start button breathes, as on a player's screen).
+void BM_RenderHomeScreen(benchmark::State& state) {
+    useOffscreenDrivers();
+    engine::sdl::SdlConfig config;
+    config.windowWidth = 720;
+    config.windowHeight = 1280;
+    config.fixedStep = 1.0 / 60.0;
+    config.vsync = false;
+    config.audio = false;
+    auto backend = engine::sdl::SdlBackend::create(config);
+    if (!backend) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    engine::sdl::SdlBackend* sdl = backend.get();
+    auto eng = std::make_unique<engine::Engine>(std::move(backend));
+    // The game's managers outlive a scene: each run boots a fresh game and tears it down after.
+    struct TearDown {
+        std::unique_ptr<engine::Engine>& eng;
+        ~TearDown() {
+            eng.reset();
+            com::Tarnwick::game::GameApp::ShutdownForTests();
+            SingletonRegistry::destroyAll();
+        }
+    } tearDown{eng};
+    registerGameComponents(eng->components());
+    eng->settings().setIntForThisRun("languageType", static_cast<int>(state.range(0)));
+    if (!StartScene::Load(*eng)) {
+        state.SkipWithError("the start scene did not load");
+        return;
+    }
+    eng->runSeconds(1.0);  // openings settle, pictures and text are made
+    for (auto _ : state) eng->runFrames(1);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = sdl->painter().batch().drawCalls();
+    if (const char* shot = std::getenv("FENROOT_BENCH_SHOT")) sdl->saveScreenshot(*eng, shot);
+}
+// The argument is the game's language: 0 Chinese, 1 English (other scripts, other text).
+BENCHMARK(BM_RenderHomeScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Starts the program and waits for its first presented frame (its log says so on stderr).
 void BM_ProcessStartToFirstFrame(benchmark::State& state) {

@@ -28,6 +28,9 @@ class IdPool {
         } else {
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.push_back({});
+            // Every slot may be freed at once (a scene torn down, a wave recycled): the free list
+            // grows with the slots, in the call that grew them, not in the one that frees them.
+            if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
         }
         slots_[index].value = std::move(value);
         ++live_;
@@ -66,7 +69,10 @@ class IdPool {
     /// Slots made so far, slot 0 included: valid indices are 1 .. size() - 1.
     std::uint32_t size() const { return static_cast<std::uint32_t>(slots_.size()); }
     std::size_t liveCount() const { return live_; }
-    void reserve(std::size_t n) { slots_.reserve(n); }
+    void reserve(std::size_t n) {
+        slots_.reserve(n);
+        free_.reserve(n);
+    }
 
   private:
     struct Slot {

@@ -24,6 +24,10 @@ std::span<ParticleSystem* const> ParticleSystem::liveSystems(const Scene& scene)
     return scene.live().particleSystems.items();
 }
 
+void ParticleSystem::onCreate() {
+    particles_.reserve(static_cast<std::size_t>(std::max(0, count)));
+}
+
 void ParticleSystem::onEnable() {
     object().scene().live().particleSystems.add(*this);
     if (playOnEnable) play();

@@ -7,7 +7,8 @@
 // Particles live in the object's space, so the object's position, rotation and scale place them
 // (an effect scaled up is bigger and spreads further). Each system has its own random sequence:
 // effects never shift the game's random numbers. Storage is kept between bursts: replaying
-// allocates nothing once it has held `count` particles.
+// allocates nothing once it has held `count` particles, and room for `count` is made when the system
+// is created (a pooled effect built ahead of play bursts without allocating the first time).
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
@@ -59,6 +60,7 @@ class ParticleSystem : public Component {
     static std::span<ParticleSystem* const> liveSystems(const Scene& scene);
 
   protected:
+    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
     void update() override;

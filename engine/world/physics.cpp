@@ -48,6 +48,11 @@ bool boundsOverlap(const auto& p, const auto& q) {
 }
 }  // namespace
 
+Physics::Physics() {
+    contacts_.reserve(kContactsReserved);
+    previous_.reserve(kContactsReserved);
+}
+
 Rigidbody* Physics::bodyOf(Proxy& p) {
     if (!p.bodyKnown) {
         p.body = p.collider->attachedRigidbody();

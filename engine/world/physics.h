@@ -37,6 +37,7 @@ class Scene;
 
 class Physics {
   public:
+    Physics();
     void step(Scene& scene);
 
     /// Contacts remembered from the last step (for tests and tools).
@@ -47,6 +48,8 @@ class Physics {
 
     /// Triggers up to this many are each tested against every other collider; more are swept.
     static constexpr std::size_t kFewTriggers = 16;
+    /// Contacts held at once before the lists of them first grow (a crowd around the player).
+    static constexpr std::size_t kContactsReserved = 64;
 
   private:
     static constexpr std::uint32_t kMaxStrips = 1024;

@@ -17,16 +17,20 @@
 #include "game/battle/BattleField.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/Drag.h"
+#include "game/battle/EffectManager.h"
 #include "game/battle/GamePropManager.h"
 #include "game/battle/Monster.h"
 #include "game/battle/PoolManager.h"
 #include "game/battle/PrefabLoader.h"
 #include "game/battle/ThreatLabels.h"
 #include "game/battle/TriggerDetect.h"
+#include "game/core/GameApp.h"
 #include "game/core/GameConstant.h"
 #include "game/core/GameEvents.h"
+#include "game/platform/SoundManager.h"
 
 using com::Quillmoor::data::MonsterData;
+using com::Tarnwick::game::GameApp;
 
 namespace {
 MonsterData row(std::int32_t id) {
@@ -55,17 +59,73 @@ std::int32_t BattleManager::heroExp() const {
 // ------------------------------------------------------------------------------------------------
 // The match
 
-void BattleManager::PreloadAssets() {
+void BattleManager::PlanPreparation() {
+    planned_ = true;
+    // What a match needs first comes first: the attachments every monster carries, the low levels.
+    for (const char* name : {"LvTxt", "shadowPre"})
+        preparation_.push_back({GameConstant::EffectUrl, name, kAttachmentsReady});
+    preparation_.push_back({GameConstant::EffectUrl, "playerBlood", 0});
     for (const auto& [id, r] : MonsterDataInfo::GetInstance()->getDataList())
-        PrefabLoader::load(GameConstant::RoleUrl, r.loadRes);
-    for (const char* name : {"LvTxt", "shadowPre", "playerBlood", "Attack", "Death"})
-        PrefabLoader::load(GameConstant::EffectUrl, name);
+        preparation_.push_back({GameConstant::RoleUrl, r.loadRes, kModelsPerKind});
+    for (const char* name : {"Attack", "Death"})
+        preparation_.push_back({GameConstant::EffectUrl, name, kEffectsReady});
     for (const auto& [kind, prop] : GamePropManager::Instance()->gamePropDict)
-        PrefabLoader::load(GameConstant::GamePropUrl, prop.propUrl);
+        preparation_.push_back({GameConstant::GamePropUrl, prop.propUrl, kPropsReady});
+    // The match's sounds, the revive screen's and the settlement's.
+    for (const std::string& path : {BattleFeedback::eatSound, BattleFeedback::levelUpSound,
+                                    BattleFeedback::billowAttackSound, std::string("audio/sound/gameOver"),
+                                    std::string("audio/sound/win")})
+        preparation_.push_back({{}, path, 0, true});
+}
+
+void BattleManager::PrepareRoutines() {
+    // Routines not yet started only hold their frames; dropping them gives the frames to the pool.
+    std::vector<engine::Routine> held;
+    held.reserve(kAttachmentsReady + 12 + 4 * kPropsReady);
+    for (std::size_t i = 0; i < kAttachmentsReady; ++i) held.push_back(Move({}, glm::vec3(0.0f), 0.0f));
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(GenerateNormalWaveEnemy());
+        held.push_back(GenerateBigWaveEnemy());
+        held.push_back(Start(1));
+    }
+    auto* props = GamePropManager::Instance();
+    for (std::size_t i = 0; i < 2 * kPropsReady; ++i) {
+        held.push_back(props->Move({}, glm::vec3(0.0f), 0.0f));
+        held.push_back(props->GenerateProps());
+    }
+    held.clear();
+    EffectManager::Instance()->PrepareRecycling(2 * kEffectsReady);
+}
+
+bool BattleManager::PrepareMatch() {
+    if (!planned_) {
+        PlanPreparation();
+        PrepareRoutines();
+    }
+    std::size_t budget = kInstancesPerSlice;
+    while (prepared_ < preparation_.size() && budget > 0) {
+        const Preparation& job = preparation_[prepared_];
+        if (job.sound) {
+            if (GameApp::soundManager) GameApp::soundManager->Prepare(job.name);
+            ++prepared_;
+            break;
+        }
+        auto prefab = PrefabLoader::load(job.url, job.name);
+        const std::size_t built = prefab ? PoolManager::Instance()->Reserve(*prefab, job.count, budget) : 0;
+        if (built < budget) ++prepared_;  // this kind is ready (or missing)
+        budget -= std::min(built, budget);
+        if (built == 0) break;  // a template load is this slice's work
+    }
+    return prepared_ >= preparation_.size();
+}
+
+void BattleManager::FinishPreparation() {
+    while (!PrepareMatch()) {
+    }
 }
 
 void BattleManager::BattleStart(std::int32_t startMonsterId) {
-    PreloadAssets();
+    FinishPreparation();
     if (engine::SceneObject* root = BattleRoot(); root && !root->getComponent<ThreatLabels>())
         root->addComponent<ThreatLabels>();
     state = BattleState::START;
@@ -284,6 +344,11 @@ void BattleManager::RecycleMonster(Monster& monster) {
     }
     if (auto* label = monster.LvTxt()) pool->PutObj(label->object());
     engine::SceneObject& obj = monster.object();
+    // The shadow goes back too (the player's lit ring off), or every spawn would build a new one.
+    if (auto* shadow = obj.find("shadowPre")) {
+        if (auto* aperture = shadow->find("aperture")) aperture->setActive(false);
+        pool->PutObj(*shadow);
+    }
     obj.setActive(false);
     obj.scene().destroy(obj);
 }

@@ -87,12 +87,38 @@ class BattleManager : public ISingleton<BattleManager> {
     /// Experience of the player's monster (0 when there is none).
     std::int32_t heroExp() const;
 
+    // ---- getting a match ready ahead of time
+    /// One slice of the match's preparation: loads the templates a match can ask for (the ladder's
+    /// models, the attachments, effects and props) and fills the pools with instances of them, so
+    /// that neither a file nor a new model is made in the middle of play. The home screen calls it
+    /// once a frame; each call does a fixed amount of work (the same on every run, so a seed plays
+    /// the same game). True once everything is ready. A missing template is only skipped here; its
+    /// use still reports it.
+    bool PrepareMatch();
+    /// Whatever the slices have not done yet, at once (a match that starts right away).
+    void FinishPreparation();
+    /// Instances made ready per kind (a full big wave of one kind and more), and of what every
+    /// monster on the field carries.
+    static constexpr std::size_t kModelsPerKind = 24;
+    static constexpr std::size_t kAttachmentsReady = 64;
+    static constexpr std::size_t kEffectsReady = 48;
+    static constexpr std::size_t kPropsReady = 4;
+    /// Instances built per slice (the first of a kind also builds its mesh).
+    static constexpr std::size_t kInstancesPerSlice = 2;
+
   private:
-    /// Loads every template a match can ask for (the ladder's models, the attachments, effects and
-    /// props) into the resource cache, so the first black hole or the first monster of a rare kind
-    /// does not read and parse a file in the middle of play. A missing one is only remembered here;
-    /// its use still reports it.
-    void PreloadAssets();
+    struct Preparation {
+        std::string url, name;
+        std::size_t count = 0;  // 0: load the template only
+        bool sound = false;     // a sound at url + name rather than a template
+    };
+    void PlanPreparation();
+    /// The routine frames a full field has out at once (walks, waves, effect recycles) are made
+    /// and given back to the frame pool.
+    void PrepareRoutines();
+    std::vector<Preparation> preparation_;
+    std::size_t prepared_ = 0;  // jobs of preparation_ done
+    bool planned_ = false;
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
     engine::SceneObject* Attach(const std::string& effectName, Monster& monster);
     engine::SceneObject* TakeModel(const com::Quillmoor::data::MonsterData& data);

@@ -1,5 +1,7 @@
 #include "game/battle/EffectManager.h"
 
+#include <vector>
+
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -49,6 +51,13 @@ void EffectManager::Show(Monster& monster, const std::string& effectName) {
     obj->setLocalEulerAngles(glm::vec3(0.0f));
     if (auto* particles = obj->getComponentInChildren<engine::ParticleSystem>()) particles->play();
     engine::scheduler().start(DelayRecycle(obj, recycleDelay));
+}
+
+void EffectManager::PrepareRecycling(std::size_t count) {
+    // A routine not yet started only holds its frame; dropping it gives the frame to the pool.
+    std::vector<engine::Routine> waiting;
+    waiting.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) waiting.push_back(DelayRecycle({}, recycleDelay));
 }
 
 engine::Routine EffectManager::DelayRecycle(engine::Ref<engine::SceneObject> obj, float delay) {

@@ -19,6 +19,10 @@ class EffectManager : public ISingleton<EffectManager> {
     /// Seconds an effect stays out before it returns to the pool.
     static constexpr float recycleDelay = 5.0f;
 
+    /// Makes room ahead of play for `count` effects waiting to go back to the pool at once (their
+    /// routines' frames), so a burst of hits in a big wave does not allocate.
+    void PrepareRecycling(std::size_t count);
+
   private:
     engine::SceneObject* EffectRoot();
     void Show(Monster& monster, const std::string& effectName);

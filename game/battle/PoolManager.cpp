@@ -12,6 +12,24 @@ engine::SceneObject* PoolManager::Root() {
     return m_root.get();
 }
 
+std::size_t PoolManager::Reserve(const engine::Template& prefab, std::size_t count, std::size_t most) {
+    const std::string& name = prefab.rootName();
+    auto& list = dictPool[name];
+    std::size_t& made = made_[name];
+    if (list.capacity() < count) list.reserve(count);
+    std::size_t built = 0;
+    for (; made < count && built < most; ++built) {
+        // Built live and put away at once: the scene's lists of live parts grow now, to hold every
+        // instance that may be out at the same time, and not when they are taken.
+        engine::SceneObject* obj = engine::instantiate(prefab, Root());
+        obj->setName(name);
+        ++made;
+        obj->setActive(false);
+        list.push_back(obj);
+    }
+    return built;
+}
+
 engine::SceneObject* PoolManager::GetObj(const engine::Template& prefab) {
     const std::string& name = prefab.rootName();
     auto& list = dictPool[name];
@@ -73,5 +91,16 @@ std::size_t PoolManager::waiting(std::string_view name) const {
 std::size_t PoolManager::waitingTotal() const {
     std::size_t n = 0;
     for (const auto& [name, list] : dictPool) n += list.size();
+    return n;
+}
+
+std::size_t PoolManager::made(std::string_view name) const {
+    auto it = made_.find(std::string(name));
+    return it == made_.end() ? 0 : it->second;
+}
+
+std::size_t PoolManager::madeTotal() const {
+    std::size_t n = 0;
+    for (const auto& [name, count] : made_) n += count;
     return n;
 }

@@ -2,6 +2,7 @@
 // PoolManager: keeps inactive scene objects for reuse, keyed by object name, so that a model once
 // instanced is reactivated instead of built again. Pooled objects wait, inactive, under one scene
 // object named "PoolManager".
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,11 @@ class PoolManager : public ISingleton<PoolManager> {
     /// world placement kept. An object already waiting in the pool is refused (with a warning):
     /// handing it out twice would give two owners one object.
     void PutObj(engine::SceneObject& gameObject);
+    /// Builds instances of `prefab` until `count` of its name have been made (waiting or handed
+    /// out), at most `most` of them in this call, and puts each straight into the pool: the takes
+    /// that follow reactivate them instead of building one in the middle of play. Returns how many
+    /// it built.
+    std::size_t Reserve(const engine::Template& prefab, std::size_t count, std::size_t most = SIZE_MAX);
     /// Destroys the waiting objects of one name (the name stays known), or of every name.
     void Clear(std::string_view name);
     void Clear();
@@ -31,6 +37,9 @@ class PoolManager : public ISingleton<PoolManager> {
     /// Objects waiting under `name` (destroyed ones included until they are next looked at).
     std::size_t waiting(std::string_view name) const;
     std::size_t waitingTotal() const;
+    /// Instances built under `name` so far (reserved or made on a take), and under every name.
+    std::size_t made(std::string_view name) const;
+    std::size_t madeTotal() const;
     bool knows(std::string_view name) const { return dictPool.find(std::string(name)) != dictPool.end(); }
 
   private:

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "game/battle/BattleManager.h"
 #include "game/core/GameApp.h"
 #include "game/localization/LanguageManager.h"
 #include "game/platform/StoredSettings.h"
@@ -22,4 +23,6 @@ void LoadView::onCreate() {
 
 void LoadView::update() {
     if (ISingleton<TipsManager>::Exists()) ISingleton<TipsManager>::Instance()->Update();
+    // The home screen's frames have time to spare: the first match is got ready a slice a frame.
+    if (!matchPrepared_) matchPrepared_ = BattleManager::Instance()->PrepareMatch();
 }

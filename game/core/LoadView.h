@@ -1,7 +1,8 @@
 #pragma once
 // LoadView: the start scene's start-up object. When the engine creates it, it builds the application
 // root, sets the stored language, opens the home screen and records the game's start. It also drives
-// the tip manager's per-frame step, which has no frame of its own.
+// the tip manager's per-frame step, which has no frame of its own, and gets the first match ready a
+// slice a frame while the home screen shows.
 #include "engine/core/component.h"
 
 class LoadView : public engine::Component {
@@ -28,4 +29,7 @@ class LoadView : public engine::Component {
   protected:
     void onCreate() override;
     void update() override;
+
+  private:
+    bool matchPrepared_ = false;
 };

@@ -28,7 +28,7 @@ void SoundManager::init() {
     playBackSound(kMusic);
 }
 
-void SoundManager::playBackSound(const std::string& abName) {
+void SoundManager::playBackSound(std::string_view abName) {
     Get(abName, [this](std::shared_ptr<const engine::AudioClip> clip, const std::string&) {
         if (!clip) return;
         engine::AudioSource* source = Audio();
@@ -53,7 +53,7 @@ void SoundManager::resumeBackSound() {
     Audio()->play();
 }
 
-void SoundManager::playSound(const std::string& abName, std::optional<glm::vec3> pos) {
+void SoundManager::playSound(std::string_view abName, std::optional<glm::vec3> pos) {
     if (!switchedOn(StoredSettings::isSound)) return;
     // Get answers before it returns, so the callback may look at `pos` where it is; a capture this
     // small fits inside the callback object, and a sound played costs no allocation.
@@ -69,12 +69,16 @@ void SoundManager::playBtnClick() {
     if (switchedOn(StoredSettings::isSound)) playSound(kClick);
 }
 
-void SoundManager::Get(const std::string& abName, const GetBack& cb) {
+void SoundManager::Prepare(std::string_view abName) {
+    Get(abName, [](std::shared_ptr<const engine::AudioClip>, const std::string&) {});
+}
+
+void SoundManager::Get(std::string_view abName, const GetBack& cb) {
     auto it = sounds.find(abName);
     if (it == sounds.end())
         it = sounds
-                 .emplace(abName,
+                 .emplace(std::string(abName),
                           ISingleton<ResourceManager>::Instance()->loadResource<engine::AudioClip>(abName))
                  .first;
-    cb(it->second, abName);
+    cb(it->second, it->first);
 }

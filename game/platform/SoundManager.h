@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -28,21 +29,25 @@ class SoundManager : public ISingleton<SoundManager> {
     /// Start-up: the background music.
     void init();
     /// Loops the clip at `abName` at full volume; it starts only when "isMusic" is 1.
-    void playBackSound(const std::string& abName);
+    void playBackSound(std::string_view abName);
     void stopBackSound();
     void pauseBackSound();
     void resumeBackSound();
-    /// Plays the clip once at `pos`, or where the music source is, when "isSound" is 1.
-    void playSound(const std::string& abName, std::optional<glm::vec3> pos = std::nullopt);
+    /// Plays the clip once at `pos`, or where the music source is, when "isSound" is 1. A path
+    /// is looked up where it stands: playing a known sound builds no string.
+    void playSound(std::string_view abName, std::optional<glm::vec3> pos = std::nullopt);
+    /// Loads the clip at `abName` ahead of its first use (a sound of the match, before the match),
+    /// whatever "isSound" says.
+    void Prepare(std::string_view abName);
     /// The button click, when "isSound" is 1.
     void playBtnClick();
     void playBtnCancel() {}
 
     engine::Ref<engine::AudioSource> audio;
-    std::map<std::string, std::shared_ptr<const engine::AudioClip>> sounds;
+    std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> sounds;
     std::string backSoundKey;
 
   private:
     /// Looks the clip up (loading it the first time) and calls `cb` before returning.
-    void Get(const std::string& abName, const GetBack& cb);
+    void Get(std::string_view abName, const GetBack& cb);
 };

@@ -122,6 +122,7 @@ TEST(BattleGrowth, OneEatCrossingSeveralThresholdsLevelsUpOnce) {
     GameHarness h;
     Monster* hero = startMatch(h, 1);
     auto refresh = h.record(GameEvents::refreshLevelUIMsg);
+    const std::size_t batsWaiting = PoolManager::Instance()->waiting("Bat");
     placeEnemy(10, {30, 0, 0});  // far off: only the black hole brings it in
     BattleManager::Instance()->EatAllMonster();
     EXPECT_EQ(hero->EXP(), 35);
@@ -136,7 +137,7 @@ TEST(BattleGrowth, OneEatCrossingSeveralThresholdsLevelsUpOnce) {
     EXPECT_FLOAT_EQ(hero->GetBlood()->object().localPosition().z, 0.5f);
     EXPECT_FLOAT_EQ(CameraManager::Instance()->targets().battleratio, 6.0f);
     // The old model went back to the pool, still visible.
-    EXPECT_EQ(PoolManager::Instance()->waiting("Bat"), 1u);
+    EXPECT_EQ(PoolManager::Instance()->waiting("Bat"), batsWaiting + 1);
 }
 
 TEST(BattleContact, EnemiesAndPropsAmongThemselvesChangeNothing) {
@@ -360,11 +361,12 @@ TEST(BattleProps, EachKindHasItsEffectAndPoisonKillsEvenDuringTheBlink) {
     auto deaths = h.record(GameEvents::playerDeathEvent);
 
     for (const char* name : {"Potion", "Diamond", "BlackHole"}) {
+        const std::size_t waiting = PoolManager::Instance()->waiting(name);
         engine::Ref<GameProp> prop = placeProp(name);
         ASSERT_TRUE(prop) << name;
         h.frames(2);
         EXPECT_FALSE(prop->object().activeSelf()) << name << " taken";
-        EXPECT_EQ(PoolManager::Instance()->waiting(name), 1u) << name;
+        EXPECT_EQ(PoolManager::Instance()->waiting(name), waiting) << name << " back in the pool";
     }
     EXPECT_EQ(potions->size(), 1u);
     EXPECT_EQ(diamonds->size(), 1u);
@@ -389,6 +391,8 @@ TEST(BattleRevive, ClearsTheFieldAndBringsThePlayerBackBlinking) {
     h.frames(2);
     ASSERT_FALSE(hero->object().activeSelf());
     // While dead the field fills up again.
+    const std::size_t potions = PoolManager::Instance()->waiting("Potion");
+    const std::size_t diamonds = PoolManager::Instance()->waiting("Diamond");
     for (int i = 0; i < 4; ++i) placeEnemy(1, {20, static_cast<float>(i), 0});
     engine::Ref<GameProp> taken = placeProp("Potion");
     h.frames(1);
@@ -398,8 +402,8 @@ TEST(BattleRevive, ClearsTheFieldAndBringsThePlayerBackBlinking) {
     h.engine().events().broadcast(GameEvents::PlayerReviveEvent);
     EXPECT_EQ(BattleManager::Instance()->monsterList.size(), 1u);
     EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
-    EXPECT_EQ(PoolManager::Instance()->waiting("Potion"), 1u);  // not pooled a second time
-    EXPECT_EQ(PoolManager::Instance()->waiting("Diamond"), 1u);
+    EXPECT_EQ(PoolManager::Instance()->waiting("Potion"), potions);  // not pooled a second time
+    EXPECT_EQ(PoolManager::Instance()->waiting("Diamond"), diamonds);
     EXPECT_TRUE(hero->object().activeSelf());
     EXPECT_EQ(hero->HP(), 3);
     EXPECT_EQ(hero->EXP(), 90);

@@ -161,16 +161,18 @@ TEST(BattleProps, SpawnOnTheirPeriodsAndDriftAcross) {
         EXPECT_NEAR(firstPotion, 15.0, 0.05);
         // The Poison timer restarts on its beat either way.
         EXPECT_LT(GamePropManager::Instance()->gamePropDict[PropType::Poison].passTime, 2.0f);
-        // A Potion drifts for 20 s: the one from 15 s was back in the pool for the one from 45 s.
-        EXPECT_EQ(PoolManager::Instance()->waiting("Potion"), 0u) << c.heroLevel;
+        // A Potion drifts for 20 s: the ones from 45 s and 60 s are out, the earlier two are back.
+        auto* pool = PoolManager::Instance();
+        EXPECT_EQ(pool->waiting("Potion"), pool->made("Potion") - 2) << c.heroLevel;
         for (auto& [kind, prop] : GamePropManager::Instance()->gamePropDict) prop.passTime = -1e9f;
         h.advance(25);
         EXPECT_TRUE(GamePropManager::Instance()->propList.empty());
-        // Four Potions and two Diamonds came from two and one objects, reused by name.
-        EXPECT_EQ(PoolManager::Instance()->waiting("Potion"), 2u);
-        EXPECT_EQ(PoolManager::Instance()->waiting("Diamond"), 1u);
-        EXPECT_EQ(PoolManager::Instance()->waiting("BlackHole"), 1u);
-        EXPECT_EQ(PoolManager::Instance()->waiting("Poison"), static_cast<std::size_t>(c.poison));
+        // Every prop came from the objects made ready before the match, reused by name, and all are
+        // back.
+        for (const char* name : {"Potion", "Diamond", "BlackHole", "Poison"}) {
+            EXPECT_EQ(pool->made(name), BattleManager::kPropsReady) << name;
+            EXPECT_EQ(pool->waiting(name), pool->made(name)) << name;
+        }
     }
 }
 

@@ -20,6 +20,7 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
     auto deaths = h.record(GameEvents::playerDeathEvent);
     battle->BattleStart(1);
     h.frames(2);
+    const std::size_t prepared = PoolManager::Instance()->madeTotal();
     std::size_t maxMonsters = 0, maxProps = 0, maxRoutines = 0, maxPooled = 0;
     std::size_t revives = 0;
     glm::vec2 finger{360, 500};
@@ -46,8 +47,9 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
     EXPECT_LE(maxMonsters, 90u);
     EXPECT_LE(maxProps, 8u);
     EXPECT_LE(maxRoutines, 160u);
-    // The pool holds at most what was in use at once, per name: twenty models, labels, effects.
-    EXPECT_LE(maxPooled, 400u);
+    // Every part of a monster goes back to the pool (a part left on the monster would be built again
+    // for each spawn): ten minutes of waves build next to nothing beyond what was made ready.
+    EXPECT_LE(PoolManager::Instance()->madeTotal() - prepared, 40u);
     EXPECT_EQ(h.unexpectedErrors(), 0u);
     const int exp = hero->EXP(), level = hero->level();
     battle->BattleEnd();
@@ -55,8 +57,10 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
     EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
     EXPECT_EQ(h.find("GameProp")->childCount(), 0u);
     std::printf(
-        "[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu\n",
-        exp, level, deaths->size(), maxMonsters, maxProps, maxRoutines, maxPooled);
+        "[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu; built "
+        "in play %zu\n",
+        exp, level, deaths->size(), maxMonsters, maxProps, maxRoutines, maxPooled,
+        PoolManager::Instance()->madeTotal() - prepared);
 }
 
 /// A copy of the game's assets without one file, removed again with the object.

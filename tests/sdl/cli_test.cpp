@@ -232,6 +232,19 @@ TEST_F(Cli, TheSettingPanelPictureHighlightsTheLanguageOfTheRun) {
     EXPECT_NE(after.output.find("2: 1\n"), std::string::npos) << after.output;  // line 2 printed 1
 }
 
+TEST_F(Cli, APictureOfTheHomeScreenLogsNoWarnings) {
+    // The home screen asks for the banner and reports to analytics; a picture run has neither, on
+    // purpose, and says nothing about it (the console shows warnings and errors only).
+    fs::create_directories(data);
+    const fs::path shot = data / "home.png";
+    const Outcome r = run("--render-panel choosePanel \"" + shot.string() + "\" " + dataArg() +
+                          " --assets \"" + FENROOT_SOURCE_ASSETS + "\"");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
 TEST_F(Cli, AWindowedRunWritesItsScreenshot) {
     const fs::path shot = data / "shot.png";
     fs::create_directories(data);

@@ -1,12 +1,24 @@
 #include "engine/backends/sdl/painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace engine::sdl {
 
 namespace {
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+// A depth as a key that sorts the farthest first: the float's bits made to order like the numbers
+// (negative ones flipped), then reversed. -0 and 0 are one depth.
+std::uint32_t farthestFirst(float depth) {
+    depth += 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return ~bits;
+}
 
 // Turns screen points about a pivot; a zero turn costs nothing.
 struct Rotator {
@@ -51,6 +63,7 @@ Painter::Painter(SDL_Renderer* renderer, FontSet& fonts)
     : renderer_(renderer), fonts_(fonts), batch_(renderer), texts_(renderer, fonts) {
     tris_.reserve(16384);
     order_.reserve(16384);
+    sorted_.reserve(16384);
 }
 
 void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2 shake, bool clear) {
@@ -62,15 +75,27 @@ void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    clearScreen(clearColor);
+    const SDL_Color c = toSdlColor(clearColor.withAlpha(1));
+    if (c.r != 0 || c.g != 0 || c.b != 0) {
+        clearScreen(clearColor);
+        return;
+    }
+    // Already black: only the screen's clip and blending, no second fill of every pixel.
+    const SDL_Rect screen = screenArea();
+    SDL_RenderSetClipRect(renderer_, &screen);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Rect Painter::screenArea() const {
+    return SDL_Rect{static_cast<int>(std::lround(viewport_.offsetX)),
+                    static_cast<int>(std::lround(viewport_.offsetY)),
+                    static_cast<int>(std::lround(viewport_.logicalWidth * viewport_.scale)),
+                    static_cast<int>(std::lround(viewport_.logicalHeight * viewport_.scale))};
 }
 
 void Painter::clearScreen(const Color& clear) {
     batch_.flush();
-    const SDL_Rect screen{static_cast<int>(std::lround(viewport_.offsetX)),
-                          static_cast<int>(std::lround(viewport_.offsetY)),
-                          static_cast<int>(std::lround(viewport_.logicalWidth * viewport_.scale)),
-                          static_cast<int>(std::lround(viewport_.logicalHeight * viewport_.scale))};
+    const SDL_Rect screen = screenArea();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color c = toSdlColor(clear.withAlpha(1));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -86,11 +111,11 @@ void Painter::end() {
     batch_.flush();
 }
 
-void Painter::ground(const CameraProjection& camera, const Color& a, const Color& b, float tileSize) {
-    if (tileSize <= 0) return;
+bool Painter::groundArea(const CameraProjection& camera, glm::vec2& lo, glm::vec2& hi) const {
     // The world rectangle the screen shows on the plane z = 0, seen along the camera's axis.
     const glm::mat4 screenToWorld = glm::inverse(camera.worldToScreen);
-    glm::vec2 lo(1e30f), hi(-1e30f);
+    lo = glm::vec2(1e30f);
+    hi = glm::vec2(-1e30f);
     for (int corner = 0; corner < 4; ++corner) {
         const float sx = (corner & 1) ? viewport_.logicalWidth : 0;
         const float sy = (corner & 2) ? viewport_.logicalHeight : 0;
@@ -98,7 +123,18 @@ void Painter::ground(const CameraProjection& camera, const Color& a, const Color
         lo = glm::min(lo, glm::vec2(w));
         hi = glm::max(hi, glm::vec2(w));
     }
-    if (!(hi.x > lo.x) || !(hi.y > lo.y) || hi.x - lo.x > 1e6f || hi.y - lo.y > 1e6f) return;
+    return hi.x > lo.x && hi.y > lo.y && hi.x - lo.x <= 1e6f && hi.y - lo.y <= 1e6f;
+}
+
+bool Painter::groundCovers(const CameraProjection& camera, float tileSize) const {
+    glm::vec2 lo, hi;
+    return tileSize > 0 && shake_.x == 0 && shake_.y == 0 && groundArea(camera, lo, hi);
+}
+
+void Painter::ground(const CameraProjection& camera, const Color& a, const Color& b, float tileSize) {
+    if (tileSize <= 0) return;
+    glm::vec2 lo, hi;
+    if (!groundArea(camera, lo, hi)) return;
     while ((hi.x - lo.x) * (hi.y - lo.y) / (tileSize * tileSize) > 600) tileSize *= 2;
     const int x0 = static_cast<int>(std::floor(lo.x / tileSize)),
               x1 = static_cast<int>(std::ceil(hi.x / tileSize));
@@ -172,8 +208,8 @@ void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint,
         const float shade = lighting_.ambient + lighting_.diffuse * std::max(0.0f, glm::dot(n / len, light));
         const Color base = m.color ? m.at(m.color, i) * tint : tint;
         const Color lit{base.r * shade, base.g * shade, base.b * shade, base.a};
-        order_.push_back(
-            DepthKey{(pa.z + pb.z + pc.z) * (1.0f / 3.0f), static_cast<std::uint32_t>(tris_.size())});
+        order_.push_back(DepthKey{farthestFirst((pa.z + pb.z + pc.z) * (1.0f / 3.0f)),
+                                  static_cast<std::uint32_t>(tris_.size())});
         tris_.push_back(
             Tri{toOutput(glm::vec2(pa)), toOutput(glm::vec2(pb)), toOutput(glm::vec2(pc)), toSdlColor(lit)});
     }
@@ -183,10 +219,22 @@ void Painter::mesh(const MeshView& m, const glm::mat4& world, const Color& tint,
 void Painter::flushTriangles() {
     if (tris_.empty()) return;
     // Back to front: the farthest triangle first, so nearer ones cover it; equal depths keep their
-    // drawing order. Small keys are sorted, not the triangles.
-    std::sort(order_.begin(), order_.end(), [](const DepthKey& l, const DepthKey& r) {
-        return l.depth != r.depth ? l.depth > r.depth : l.index < r.index;
-    });
+    // drawing order. Small keys are sorted, not the triangles, a byte at a time (each pass keeps the
+    // order of the one before, so ties stay in drawing order); a byte all keys share is skipped.
+    sorted_.resize(order_.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::array<std::uint32_t, 256> count{};
+        for (const DepthKey& k : order_) ++count[(k.key >> shift) & 0xFF];
+        if (count[(order_.front().key >> shift) & 0xFF] == order_.size()) continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t n = c;
+            c = at;
+            at += n;
+        }
+        for (const DepthKey& k : order_) sorted_[count[(k.key >> shift) & 0xFF]++] = k;
+        order_.swap(sorted_);
+    }
     for (const DepthKey& k : order_) {
         const Tri& t = tris_[k.index];
         batch_.setTexture(nullptr, t.color.a < 255);

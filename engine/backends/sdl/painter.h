@@ -112,10 +112,18 @@ class Painter {
     void clearScreen(const Color& clear);
     /// Sends the frame's remaining triangles (does not present).
     void end();
+    /// Sends what is gathered so far, before drawing past the painter (another target, a copy).
+    void flush() { end(); }
+    /// The game's screen in output pixels (the window without its bars).
+    SDL_Rect screenArea() const;
+    bool shaking() const { return shake_.x != 0 || shake_.y != 0; }
 
     /// Fills the screen with square tiles of `tileSize` world units in two alternating colours on the
     /// plane z = 0, as `camera` sees it (at most a few hundred tiles: larger ones when zoomed out).
     void ground(const CameraProjection& camera, const Color& a, const Color& b, float tileSize = 2.0f);
+    /// Whether that ground, opaque, would hide every pixel of the screen (a camera's clear under it
+    /// is then wasted). A shaking picture shows past its edges.
+    bool groundCovers(const CameraProjection& camera, float tileSize = 2.0f) const;
 
     /// Meshes between beginDepthGroup and endDepthGroup are sorted together, triangle by triangle;
     /// a mesh drawn outside a group is sorted on its own. Text and particles drawn inside a group go
@@ -141,20 +149,22 @@ class Painter {
     const Viewport& viewport() const { return viewport_; }
     /// Han text is drawn with the Japanese face while the game runs in Japanese (3), else Chinese.
     void setCjkLanguage(int language) { cjkLanguage_ = language; }
+    int cjkLanguage() const { return cjkLanguage_; }
 
   private:
     glm::vec2 toOutput(glm::vec2 screen) const {
         return viewport_.screenToOutput(screen.x + shake_.x, screen.y + shake_.y);
     }
     void flushTriangles();
+    bool groundArea(const CameraProjection& camera, glm::vec2& lo, glm::vec2& hi) const;
 
     struct Tri {
         glm::vec2 a, b, c;  // output pixels
         SDL_Color color;
     };
     struct DepthKey {
-        float depth;
-        std::uint32_t index;  // into tris_: also keeps equal depths in drawing order
+        std::uint32_t key;    // the depth, the farthest the smallest
+        std::uint32_t index;  // into tris_
     };
 
     SDL_Renderer* renderer_;
@@ -166,8 +176,9 @@ class Painter {
     Lighting lighting_;
     int cjkLanguage_ = 0;
     bool grouping_ = false;
-    std::vector<Tri> tris_;        // scratch: triangles waiting to be sorted back to front
-    std::vector<DepthKey> order_;  // their depths, sorted
+    std::vector<Tri> tris_;         // scratch: triangles waiting to be sorted back to front
+    std::vector<DepthKey> order_;   // their depths, sorted
+    std::vector<DepthKey> sorted_;  // scratch of the sort
 };
 
 }  // namespace engine::sdl

@@ -54,16 +54,21 @@ void SceneRenderer::draw(Scene& scene, const ScreenInfo& screen) {
     for (Camera* camera : cameras_) {
         const bool isUi = camera->cullingLayer == "UI";
         if (covered && !uiDrawn && !isUi) continue;
-        if (camera->clearColor.a > 0 && !(covered && !uiDrawn)) painter_.clearScreen(camera->clearColor);
         if (isUi) {
-            if (!uiDrawn) drawUi(ui_, covered ? cover : 0, screen);
+            if (camera->clearColor.a > 0 && !(covered && !uiDrawn)) painter_.clearScreen(camera->clearColor);
+            if (!uiDrawn) drawUi(ui_, covered ? cover : 0, screen, covered);
             uiDrawn = true;
             continue;
         }
         buildDrawList(scene, *camera, screen, world_);
-        drawWorld(world_, camera->cullingLayer == "Battle");
+        const bool withGround = camera->cullingLayer == "Battle";
+        // An opaque ground over the whole screen hides the clear colour under it.
+        const bool groundCovers = withGround && ground_.enabled && ground_.a.a >= 1 && ground_.b.a >= 1 &&
+                                  painter_.groundCovers(projectionOf(world_), ground_.tileSize);
+        if (camera->clearColor.a > 0 && !groundCovers) painter_.clearScreen(camera->clearColor);
+        drawWorld(world_, withGround);
     }
-    if (!uiDrawn) drawUi(ui_, 0, screen);
+    if (!uiDrawn) drawUi(ui_, covered ? cover : 0, screen, covered);
 }
 
 std::size_t SceneRenderer::coveringItem(const ScreenInfo& screen) {
@@ -76,7 +81,8 @@ std::size_t SceneRenderer::coveringItem(const ScreenInfo& screen) {
             continue;
         if (std::abs(item.rotation) > 1e-3f) continue;
         const ScreenRect& r = item.rect;
-        if (r.x > 0.5f || r.y > 0.5f || r.x + r.width < w - 0.5f || r.y + r.height < h - 0.5f) continue;
+        if (r.x > 0.5f || r.y > hiddenBottom_ + 0.5f || r.x + r.width < w - 0.5f || r.y + r.height < h - 0.5f)
+            continue;
         if (item.sprite) {
             const SpriteTextures::Picture p = sprites_.get(*item.sprite, painter_.viewport().scale);
             if (p.texture && !p.opaque) continue;
@@ -181,8 +187,56 @@ void SceneRenderer::drawItem(const DrawItem& item, const CameraProjection& camer
     }
 }
 
-void SceneRenderer::drawUi(const UiDrawList& list, std::size_t first, const ScreenInfo& screen) {
+std::uint64_t SceneRenderer::fingerprintOf(const UiDrawItem& item) {
+    if (item.kind == UiDrawKind::Model) return 0;
+    Fingerprint f;
+    f.add(item.kind).add(item.rect).add(item.rotation).add(item.pivot).add(item.color);
+    if (item.kind == UiDrawKind::Image) {
+        f.add(item.sprite).add(item.fillMethod).add(item.fillAmount).add(item.fillOrigin);
+        f.add(item.fillClockwise).add(item.preserveAspect);
+        if (item.sprite) {
+            // The texture too: a picture made again (another scale, a lost texture) is another layer.
+            f.add(sprites_.get(*item.sprite, painter_.viewport().scale).texture);
+            f.add(item.sprite->width).add(item.sprite->height);
+        }
+    } else {
+        f.add(item.text).add(item.fontSize).add(item.alignment).add(item.wrap).add(item.bold);
+    }
+    return f.value() != 0 ? f.value() : 1;
+}
+
+std::size_t SceneRenderer::drawStillLayers(const UiDrawList& list, std::size_t first) {
+    fingerprints_.clear();
+    for (std::size_t i = first; i < list.items.size(); ++i)
+        fingerprints_.push_back(fingerprintOf(list.items[i]));
+    const Viewport& v = painter_.viewport();
+    Fingerprint frame;
+    frame.add(v.offsetX).add(v.offsetY).add(v.scale).add(v.logicalWidth).add(v.logicalHeight);
+    frame.add(painter_.cjkLanguage());
+    const std::size_t still = layers_.settledLayers(fingerprints_, frame.value());
+    if (still == 0) return first;
+    const SDL_Rect screen = painter_.screenArea();
+    painter_.flush();
+    if (!layers_.holds(still)) {
+        if (!layers_.beginDrawing(still, screen)) return first;
+        for (std::size_t i = first; i < first + still; ++i) {
+            const UiDrawItem& item = list.items[i];
+            if (item.kind == UiDrawKind::Image)
+                drawImage(item);
+            else
+                drawText(item);
+        }
+        painter_.flush();
+        layers_.endDrawing();
+    }
+    layers_.show(screen);
+    return first + still;
+}
+
+void SceneRenderer::drawUi(const UiDrawList& list, std::size_t first, const ScreenInfo& screen,
+                           bool fromCover) {
     openGroup_ = -1;
+    if (fromCover && layers_.enabled() && !painter_.shaking()) first = drawStillLayers(list, first);
     for (std::size_t i = first; i < list.items.size(); ++i) {
         const UiDrawItem& item = list.items[i];
         if (item.kind != UiDrawKind::Model && openGroup_ >= 0) {

@@ -85,6 +85,11 @@ bool SdlBackend::open(const SdlConfig& config) {
         driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (headlessDisplay && !SDL_GetHint(SDL_HINT_RENDER_DRIVER))
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // SDL sends each drawing call to the renderer at once when a driver was named (the software
+    // one above, or SDL_RENDER_DRIVER): for the software renderer that is one trip through its
+    // whole command queue per triangle. Nothing here draws past SDL's renderer, so calls may wait
+    // in its queue until a present or a read.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -114,6 +119,10 @@ bool SdlBackend::open(const SdlConfig& config) {
     painter_ = std::make_unique<Painter>(renderer_, *fonts_);
     sprites_ = std::make_unique<SpriteTextures>(renderer_, *fonts_);
     scene_ = std::make_unique<SceneRenderer>(*painter_, *sprites_);
+    // A GPU blends the panels' large layers for next to nothing; the software renderer copies them
+    // from a picture once they stand still.
+    scene_->layerCache().setEnabled((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                                    (info.name && SDL_strcmp(info.name, "software") == 0));
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
         if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
     updateMapping();
@@ -207,6 +216,16 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                 SDL_GameControllerClose(pad_);
                 pad_ = nullptr;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            // What was drawn into textures is gone; the pictures themselves are still there.
+            scene_->layerCache().forget();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is gone: pictures and text are made again as they are next drawn.
+            scene_->layerCache().forget();
+            sprites_->clear();
+            painter_->textCache().clear();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -303,9 +322,18 @@ void SdlBackend::drawFrame(Engine& engine) {
         offset.y = static_cast<float>(std::cos(now * 71.0) * kShakePixels * 0.5 * left);
     }
     painter_->begin(viewport_, Color::black(), offset);
-    scene_->draw(engine.scene(), screen());
-    // The native screens lie over the game and do not shake with it.
+    // The native screens lie over the game and do not shake with it. An opaque strip of theirs
+    // along the bottom (the banner) hides what the game would draw there.
     buildNativeOverlay(screen(), overlay_);
+    const ScreenInfo s = screen();
+    float hidden = 0;
+    for (const OverlayItem& item : overlay_.items)
+        if (item.kind == OverlayItem::Kind::Rect && item.color.a >= 1 && item.rect.x <= 0.5f &&
+            item.rect.y <= hidden + 0.5f &&
+            item.rect.x + item.rect.width >= static_cast<float>(s.width) - 0.5f)
+            hidden = std::max(hidden, item.rect.y + item.rect.height);
+    scene_->setHiddenBottom(offset.x == 0 && offset.y == 0 ? hidden : 0);
+    scene_->draw(engine.scene(), s);
     if (!overlay_.items.empty()) {
         painter_->end();
         painter_->begin(viewport_, Color::clear(), {0, 0}, false);

@@ -25,8 +25,9 @@ struct ObjectId {
 
 class ObjectTable {
   public:
-    // Inline: every Ref read goes through here.
-    static ObjectTable& instance() {
+    // Always inline: every Ref read goes through here, and left to itself the compiler kept it out
+    // of line (for the first call's set-up).
+    [[gnu::always_inline]] static ObjectTable& instance() {
         static ObjectTable table;
         return table;
     }

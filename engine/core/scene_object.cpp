@@ -127,7 +127,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         rotationDirty_ = true;
         localScale_ = s;
     }
-    localChanged_ = true;  // another parent, or none: what world_ was built on is gone
+    linearChanged_ = true;  // another parent, or none: what world_ was built on is gone
     refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
 
@@ -149,12 +149,16 @@ SceneObject* SceneObject::find(std::string_view path) const {
 }
 
 namespace {
+bool finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 // Out of line and cold: the formatting it brings along stays out of the transform code around it.
 [[gnu::cold, gnu::noinline]] void refusedPosition(const std::string& name, const glm::vec3& p) {
     static bool warned = false;
     if (!warned)
-        log::warn("{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was", name,
-                  p.x, p.y, p.z);
+        log::warn("{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was",
+                  name, p.x, p.y, p.z);
     warned = true;
 }
 }  // namespace
@@ -168,19 +172,21 @@ void SceneObject::setLocalPosition(const glm::vec3& p) {
         refusedPosition(name(), p);
         return;
     }
+    // A position that was not finite left columns that are not either (see worldMatrix).
+    if (!finite(localPosition_)) linearChanged_ = true;
     localPosition_ = p;
-    localChanged_ = true;
+    positionChanged_ = true;
 }
 void SceneObject::setLocalEulerAngles(const glm::vec3& d) {
     if (d == localEuler_) return;
     localEuler_ = d;
     rotationDirty_ = true;
-    localChanged_ = true;
+    linearChanged_ = true;
 }
 void SceneObject::setLocalScale(const glm::vec3& s) {
     if (s == localScale_) return;
     localScale_ = s;
-    localChanged_ = true;
+    linearChanged_ = true;
 }
 
 glm::mat4 SceneObject::localMatrix() const {
@@ -206,34 +212,45 @@ glm::mat4 SceneObject::localMatrix() const {
 
 // The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
 // or the parent's matrix is not the one it was built on. Under a parent, the product is formed
-// straight from the local values, column by column: the same sums as parent * localMatrix().
+// straight from the local values, column by column: the same sums as parent * localMatrix(). When
+// only the position and the parent's translation changed, the first three columns are those sums
+// already, and only the last one is formed again (the same sums as a whole rebuild would give).
 const glm::mat4& SceneObject::worldMatrix() const {
+    const glm::vec3& p = localPosition_;
     if (!parent_) {
-        if (localChanged_) {
+        if (!linearChanged_ && !positionChanged_) return world_;
+        if (linearChanged_ || !finite(p)) {
             world_ = localMatrix();
-            localChanged_ = false;
-            ++worldVersion_;
+            ++linearVersion_;
+        } else {
+            world_[3] = glm::vec4(p, 1.0f);
         }
+        ++worldVersion_;
+        linearChanged_ = positionChanged_ = false;
         return world_;
     }
     const glm::mat4& up = parent_->worldMatrix();
-    if (!localChanged_ && parentVersionSeen_ == parent_->worldVersion_) return world_;
-    const glm::vec3& p = localPosition_;
-    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
-        if (rotationDirty_) {
-            rotation_ = glm::mat3(eulerToMatrix(localEuler_));
-            rotationDirty_ = false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            const glm::vec3 c = rotation_[i] * localScale_[i];
-            world_[i] = up[0] * c.x + up[1] * c.y + up[2] * c.z;
+    if (!linearChanged_ && !positionChanged_ && parentVersionSeen_ == parent_->worldVersion_) return world_;
+    if (finite(p)) {
+        if (linearChanged_ || parentLinearSeen_ != parent_->linearVersion_) {
+            if (rotationDirty_) {
+                rotation_ = glm::mat3(eulerToMatrix(localEuler_));
+                rotationDirty_ = false;
+            }
+            for (int i = 0; i < 3; ++i) {
+                const glm::vec3 c = rotation_[i] * localScale_[i];
+                world_[i] = up[0] * c.x + up[1] * c.y + up[2] * c.z;
+            }
+            ++linearVersion_;
         }
         world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
     } else {
         world_ = up * localMatrix();
+        ++linearVersion_;
     }
     parentVersionSeen_ = parent_->worldVersion_;
-    localChanged_ = false;
+    parentLinearSeen_ = parent_->linearVersion_;
+    linearChanged_ = positionChanged_ = false;
     ++worldVersion_;
     return world_;
 }

@@ -141,14 +141,22 @@ class SceneObject : public Object {
     // Transform state first, together: the per-frame passes read little else of an object.
     //
     // World matrices are worked out when asked for, not pushed down the tree when something
-    // moves: a change marks only the object changed (localChanged_), and every object remembers
-    // which computation of its parent's matrix its own was built on (parentVersionSeen_ against
-    // the parent's worldVersion_). Moving a monster thus touches the monster alone, however many
-    // parts hang under it, and a part nobody looks at this frame costs nothing.
+    // moves: a change marks only the object changed (linearChanged_, positionChanged_), and every
+    // object remembers which computation of its parent's matrix its own was built on
+    // (parentVersionSeen_ against the parent's worldVersion_). Moving a monster thus touches the
+    // monster alone, however many parts hang under it, and a part nobody looks at this frame costs
+    // nothing.
+    //
+    // Most changes are moves: the position alone, under a parent that only moved too. Then the
+    // matrix's first three columns (rotation and scale) are the ones it has, and only its translation
+    // is worked out again. linearVersion_ is bumped when those columns may have changed.
     SceneObject* parent_ = nullptr;
     mutable std::uint32_t worldVersion_ = 0;       // bumped whenever world_ is recomputed
+    mutable std::uint32_t linearVersion_ = 0;      // bumped when world_'s first three columns may change
     mutable std::uint32_t parentVersionSeen_ = 0;  // the parent's worldVersion_ world_ was built on
-    mutable bool localChanged_ = true;             // the local values or the parent changed since
+    mutable std::uint32_t parentLinearSeen_ = 0;   // the parent's linearVersion_ it was built on
+    mutable bool linearChanged_ = true;            // rotation, scale or the parent changed since
+    mutable bool positionChanged_ = true;          // the local position changed since
     mutable bool rotationDirty_ = true;            // rotation_ no longer matches localEuler_
     bool active_ = true;
     bool activeInHierarchy_ = true;

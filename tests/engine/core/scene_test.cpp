@@ -180,7 +180,8 @@ TEST_F(SceneTest, LookupsByBaseTypeAndInterfaceFindTheRightPart) {
     auto add = [&](engine::Component& c) { all.push_back(&c); };
     [&]<int... N>(std::integer_sequence<int, N...>) {
         (add(holder.addComponent<ShapeKind<N>>()), ...);
-    }(std::make_integer_sequence<int, 24>{});
+    }
+    (std::make_integer_sequence<int, 24>{});
     auto& tintedShape = holder.addComponent<TintedShape>();
     tintedShape.tint = 5;
     add(tintedShape);
@@ -194,9 +195,12 @@ TEST_F(SceneTest, LookupsByBaseTypeAndInterfaceFindTheRightPart) {
     for (int round = 0; round < 2; ++round) {
         for (std::size_t k = 0; k < all.size(); ++k) {
             engine::Component* c = all[round == 0 ? k : all.size() - 1 - k];
-            EXPECT_EQ(engine::componentCast<Shape>(c), dynamic_cast<Shape*>(c)) << "round " << round << ", " << k;
-            EXPECT_EQ(engine::componentCast<Tinted>(c), dynamic_cast<Tinted*>(c)) << "round " << round << ", " << k;
-            EXPECT_EQ(engine::componentCast<Marker>(c), dynamic_cast<Marker*>(c)) << "round " << round << ", " << k;
+            EXPECT_EQ(engine::componentCast<Shape>(c), dynamic_cast<Shape*>(c))
+                << "round " << round << ", " << k;
+            EXPECT_EQ(engine::componentCast<Tinted>(c), dynamic_cast<Tinted*>(c))
+                << "round " << round << ", " << k;
+            EXPECT_EQ(engine::componentCast<Marker>(c), dynamic_cast<Marker*>(c))
+                << "round " << round << ", " << k;
             EXPECT_EQ(engine::componentCast<ShapeKind<3>>(c), dynamic_cast<ShapeKind<3>*>(c))
                 << "round " << round << ", " << k;
         }
@@ -312,6 +316,57 @@ TEST_F(SceneTest, WorldMatricesFollowChangesMadeAfterTheyWereRead) {
 
 // Matrices are brought up to date when read: an object moved under a parent whose matrix was
 // computed as often as its old parent's must still follow the new one.
+// A chain changed a step at a time, read in between or not, holds the matrices a chain built at once
+// from the same local values gets: to the bit, whichever part of each matrix had to be worked out
+// again (a move alone, a turn or a scale above it, a move above a turned part).
+TEST_F(SceneTest, WorldMatricesChangedStepByStepMatchAChainBuiltAtOnce) {
+    struct Step {
+        int who;    // 0 the root, 1 its child, 2 the grandchild
+        char what;  // 'p' position, 'r' rotation, 's' scale
+        glm::vec3 value;
+        int read;  // the object read after the step, -1 none
+    };
+    const Step steps[] = {
+        {2, 'p', {0, 0, 1}, 2},     {0, 'p', {5, 0, 0}, 2},     {0, 'p', {6, 1, 0}, 1},
+        {1, 'r', {0, 90, 0}, 2},    {0, 'p', {7, 1, 0}, 2},     {2, 'p', {1, 2, 3}, -1},
+        {0, 's', {2, 2, 2}, 2},     {1, 'p', {0, 3, 0}, 2},     {0, 'r', {30, 0, 45}, 0},
+        {2, 'p', {-1, 0, 2}, 2},    {1, 's', {1, 0.5f, 3}, -1}, {0, 'p', {8, 1, 0}, 2},
+        {2, 'r', {10, 20, 30}, 1},  {0, 'p', {9, 1, 0}, 2},     {1, 'p', {0, 4, 0}, 2},
+        {2, 's', {0.25f, 1, 1}, 2}, {0, 'p', {9, 2, 0}, -1},    {1, 'r', {0, 45, 0}, 2},
+    };
+    SceneObject* chain[3];
+    chain[0] = &scene().createObject("root");
+    chain[1] = &scene().createObject("child", chain[0]);
+    chain[2] = &scene().createObject("grandchild", chain[1]);
+    auto fresh = [&] {
+        std::vector<SceneObject*> built;
+        SceneObject* parent = nullptr;
+        for (SceneObject* o : chain) {
+            SceneObject& copy = scene().createObject("copy", parent);
+            copy.setLocalPosition(o->localPosition());
+            copy.setLocalEulerAngles(o->localEulerAngles());
+            copy.setLocalScale(o->localScale());
+            built.push_back(&copy);
+            parent = &copy;
+        }
+        return built;
+    };
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        const Step& step = steps[k];
+        SceneObject& o = *chain[step.who];
+        if (step.what == 'p') o.setLocalPosition(step.value);
+        if (step.what == 'r') o.setLocalEulerAngles(step.value);
+        if (step.what == 's') o.setLocalScale(step.value);
+        if (step.read >= 0) (void)chain[step.read]->worldMatrix();
+        if (k % 3 != 2) continue;
+        // Every third step, compare all three; the others leave what was read to the next steps.
+        const std::vector<SceneObject*> copies = fresh();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(chain[i]->worldMatrix(), copies[i]->worldMatrix()) << "step " << k << ", object " << i;
+        scene().destroy(*copies[0]);
+    }
+}
+
 TEST_F(SceneTest, ReparentedObjectsFollowTheirNewParentWhenRead) {
     auto& p1 = scene().createObject("p1");
     auto& p2 = scene().createObject("p2");

@@ -63,7 +63,6 @@ class Bot : public engine::Component {
     const BotStats& stats() const { return stats_; }
     /// Wall time spent deciding, over all frames (nanoseconds): a benchmark takes it off the frames'.
     long long thinkingNanos() const { return thinkingNanos_; }
-    std::string_view typeName() const override { return "Bot"; }
 
   protected:
     void onStart() override;

@@ -2,16 +2,19 @@
 // The component registry: maps a template's component type name ("BoxCollider") to a factory and to
 // the component's declared properties, so templates can build components and set their fields.
 //
-// A component declares its properties once, in a static describe():
+// A component declares its properties once, in a static describe(), each member written once
+// (FENROOT_MEMBER gives its name and its address):
 //
 //     struct Mover : engine::Component {
 //         float speed = 1;
 //         engine::Ref<engine::SceneObject> target;
 //         static void describe(engine::PropertySheet<Mover>& s) {
-//             s.field("speed", &Mover::speed).field("target", &Mover::target);
+//             s.field(FENROOT_MEMBER(Mover, speed)).field(FENROOT_MEMBER(Mover, target));
 //         }
 //     };
 //     registry.add<Mover>("Mover");   // Mover's typeName() is now "Mover"
+//
+// The name a type is registered under is its only name, and a property is named after its member.
 //
 // Property values are decoded when a template is loaded (so a wrong value is a load error naming the
 // file and the field) and applied to each new instance (so references between nodes resolve in that
@@ -43,6 +46,10 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/json.h"
+
+/// A member as a property: its name as the C++ code spells it, and its address, for
+/// PropertySheet::field. `FENROOT_MEMBER(Image, fillAmount)` is `"fillAmount", &Image::fillAmount`.
+#define FENROOT_MEMBER(Type, member) #member, &Type::member
 
 namespace engine {
 
@@ -396,7 +403,8 @@ class FieldInfo {
 template <class T>
 class PropertySheet {
   public:
-    /// A data member, possibly of a base class. Names are the C++ field names.
+    /// A data member, possibly of a base class, by the name templates use: write both with
+    /// FENROOT_MEMBER, so the name is the member's own.
     template <class M, class Owner>
     requires std::is_base_of_v<Owner, T> && Decodable<M> PropertySheet& field(std::string name,
                                                                               M Owner::*member) {

@@ -31,10 +31,10 @@ class AudioSource : public Component {
     bool isPaused() const { return paused_ && voiceAlive(); }
 
     static void describe(PropertySheet<AudioSource>& s) {
-        s.field("clip", &AudioSource::clip);
-        s.field("volume", &AudioSource::volume);
-        s.field("loop", &AudioSource::loop);
-        s.field("playWhenActive", &AudioSource::playWhenActive);
+        s.field(FENROOT_MEMBER(AudioSource, clip));
+        s.field(FENROOT_MEMBER(AudioSource, volume));
+        s.field(FENROOT_MEMBER(AudioSource, loop));
+        s.field(FENROOT_MEMBER(AudioSource, playWhenActive));
     }
 
   protected:

@@ -20,7 +20,6 @@ class Button : public Component, public PointerHandler {
     bool interactable = true;
     OperationBinding onClick;
 
-    std::string_view typeName() const override { return "Button"; }
     static void describe(PropertySheet<Button>& s);
 
     /// Adds a listener called on every click, after the name binding.

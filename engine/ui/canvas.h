@@ -36,7 +36,6 @@ class Canvas : public Component {
     /// the canvas object's layer. Without any, the canvas keeps its own placement.
     Ref<Camera> worldCamera;
 
-    std::string_view typeName() const override { return "Canvas"; }
     static void describe(PropertySheet<Canvas>& s);
 
     /// Screen pixels per canvas unit on the current screen.

@@ -22,7 +22,6 @@ class CanvasGroup : public Component, public AlphaTarget {
     float animatedAlpha() const override { return alpha; }
     void setAnimatedAlpha(float a) override { alpha = a; }
 
-    std::string_view typeName() const override { return "CanvasGroup"; }
     static void describe(PropertySheet<CanvasGroup>& s);
 
     /// The combined effect of every enabled group on `node` and its ancestors.

@@ -30,7 +30,6 @@ class Image : public Graphic, public FillTarget {
     float animatedFill() const override { return fillAmount; }
     void setAnimatedFill(float fill) override { fillAmount = fill; }
 
-    std::string_view typeName() const override { return "Image"; }
     static void describe(PropertySheet<Image>& s);
 };
 

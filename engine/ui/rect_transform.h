@@ -35,7 +35,6 @@ class RectTransform : public Component {
     glm::vec2 offsetMax{50.0f, 50.0f};
     glm::vec2 pivot{0.5f, 0.5f};
 
-    std::string_view typeName() const override { return "RectTransform"; }
     static void describe(PropertySheet<RectTransform>& s);
 
     glm::vec2 anchoredPosition() const { return offsetMin + (offsetMax - offsetMin) * pivot; }

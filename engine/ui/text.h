@@ -34,7 +34,6 @@ class Text : public Graphic {
     bool wrap = true;
     bool bold = false;
 
-    std::string_view typeName() const override { return "Text"; }
     static void describe(PropertySheet<Text>& s);
 };
 

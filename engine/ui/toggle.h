@@ -27,7 +27,6 @@ class Toggle : public Component, public PointerHandler {
     Ref<SceneObject> graphic;
     OperationBinding onValueChanged;
 
-    std::string_view typeName() const override { return "Toggle"; }
     static void describe(PropertySheet<Toggle>& s);
 
     /// Sets the value; with notify, a change fires the binding and listeners. Keeps the group's rule.
@@ -58,7 +57,6 @@ class ToggleGroup : public Component {
   public:
     bool allowSwitchOff = false;
 
-    std::string_view typeName() const override { return "ToggleGroup"; }
     static void describe(PropertySheet<ToggleGroup>& s);
 
     /// Toggles of the group that are live (active and enabled).

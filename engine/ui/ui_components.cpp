@@ -75,63 +75,63 @@ void PropertyCodec<OperationBinding>::apply(const Stored& stored, OperationBindi
 }
 
 void Canvas::describe(PropertySheet<Canvas>& s) {
-    s.field("referenceResolution", &Canvas::referenceResolution)
-        .field("sortingOrder", &Canvas::sortingOrder)
-        .field("planeDistance", &Canvas::planeDistance)
-        .field("worldCamera", &Canvas::worldCamera);
+    s.field(FENROOT_MEMBER(Canvas, referenceResolution))
+        .field(FENROOT_MEMBER(Canvas, sortingOrder))
+        .field(FENROOT_MEMBER(Canvas, planeDistance))
+        .field(FENROOT_MEMBER(Canvas, worldCamera));
 }
 
 void RectTransform::describe(PropertySheet<RectTransform>& s) {
-    s.field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("offsetMin", &RectTransform::offsetMin)
-        .field("offsetMax", &RectTransform::offsetMax)
-        .field("pivot", &RectTransform::pivot)
+    s.field(FENROOT_MEMBER(RectTransform, anchorMin))
+        .field(FENROOT_MEMBER(RectTransform, anchorMax))
+        .field(FENROOT_MEMBER(RectTransform, offsetMin))
+        .field(FENROOT_MEMBER(RectTransform, offsetMax))
+        .field(FENROOT_MEMBER(RectTransform, pivot))
         .setter("anchoredPosition", &RectTransform::templateAnchoredPosition)
         .setter("sizeDelta", &RectTransform::templateSizeDelta);
 }
 
 void Image::describe(PropertySheet<Image>& s) {
-    s.field("sprite", &Image::sprite)
-        .field("color", &Image::color)
-        .field("raycastTarget", &Image::raycastTarget)
-        .field("fillAmount", &Image::fillAmount)
-        .field("fillMethod", &Image::fillMethod)
-        .field("fillOrigin", &Image::fillOrigin)
-        .field("fillClockwise", &Image::fillClockwise)
-        .field("preserveAspect", &Image::preserveAspect);
+    s.field(FENROOT_MEMBER(Image, sprite))
+        .field(FENROOT_MEMBER(Image, color))
+        .field(FENROOT_MEMBER(Image, raycastTarget))
+        .field(FENROOT_MEMBER(Image, fillAmount))
+        .field(FENROOT_MEMBER(Image, fillMethod))
+        .field(FENROOT_MEMBER(Image, fillOrigin))
+        .field(FENROOT_MEMBER(Image, fillClockwise))
+        .field(FENROOT_MEMBER(Image, preserveAspect));
 }
 
 void Text::describe(PropertySheet<Text>& s) {
-    s.field("text", &Text::text)
-        .field("color", &Text::color)
-        .field("raycastTarget", &Text::raycastTarget)
-        .field("fontSize", &Text::fontSize)
-        .field("alignment", &Text::alignment)
-        .field("wrap", &Text::wrap)
-        .field("bold", &Text::bold);
+    s.field(FENROOT_MEMBER(Text, text))
+        .field(FENROOT_MEMBER(Text, color))
+        .field(FENROOT_MEMBER(Text, raycastTarget))
+        .field(FENROOT_MEMBER(Text, fontSize))
+        .field(FENROOT_MEMBER(Text, alignment))
+        .field(FENROOT_MEMBER(Text, wrap))
+        .field(FENROOT_MEMBER(Text, bold));
 }
 
 void Button::describe(PropertySheet<Button>& s) {
-    s.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    s.field(FENROOT_MEMBER(Button, interactable)).field(FENROOT_MEMBER(Button, onClick));
 }
 
 void Toggle::describe(PropertySheet<Toggle>& s) {
-    s.field("isOn", &Toggle::isOn)
-        .field("interactable", &Toggle::interactable)
-        .field("group", &Toggle::group)
-        .field("graphic", &Toggle::graphic)
-        .field("onValueChanged", &Toggle::onValueChanged);
+    s.field(FENROOT_MEMBER(Toggle, isOn))
+        .field(FENROOT_MEMBER(Toggle, interactable))
+        .field(FENROOT_MEMBER(Toggle, group))
+        .field(FENROOT_MEMBER(Toggle, graphic))
+        .field(FENROOT_MEMBER(Toggle, onValueChanged));
 }
 
 void ToggleGroup::describe(PropertySheet<ToggleGroup>& s) {
-    s.field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    s.field(FENROOT_MEMBER(ToggleGroup, allowSwitchOff));
 }
 
 void CanvasGroup::describe(PropertySheet<CanvasGroup>& s) {
-    s.field("alpha", &CanvasGroup::alpha)
-        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .field("interactable", &CanvasGroup::interactable);
+    s.field(FENROOT_MEMBER(CanvasGroup, alpha))
+        .field(FENROOT_MEMBER(CanvasGroup, blocksRaycasts))
+        .field(FENROOT_MEMBER(CanvasGroup, interactable));
 }
 
 void registerUiComponents(ComponentRegistry& registry) {

@@ -51,7 +51,6 @@ class Animator : public Component {
     /// What a colour, alpha or fill curve drives (see animator.cpp).
     enum class TargetKind { None, Color, Alpha, Fill };
 
-    std::string_view typeName() const override { return "Animator"; }
     static void describe(PropertySheet<Animator>& s);
 
   protected:

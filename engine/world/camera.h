@@ -56,7 +56,6 @@ class Camera : public Component {
     /// Every live camera of the scene, in the order they became live.
     static std::span<Camera* const> allCameras(const Scene& scene);
 
-    std::string_view typeName() const override { return "Camera"; }
     static void describe(PropertySheet<Camera>& s);
 
   protected:

@@ -54,7 +54,6 @@ class BoxCollider : public Collider {
     glm::vec3 size{1};
 
     WorldBox worldBox() const override;
-    std::string_view typeName() const override { return "BoxCollider"; }
     static void describe(PropertySheet<BoxCollider>& s);
 };
 

@@ -38,7 +38,6 @@ class MeshRenderer : public Component, public ColorTarget {
     Color animatedColor() const override { return color; }
     void setAnimatedColor(const Color& c) override { color = c; }
 
-    std::string_view typeName() const override { return "MeshRenderer"; }
     static void describe(PropertySheet<MeshRenderer>& s);
     /// The scene's live ones, in no particular order.
     static std::span<MeshRenderer* const> liveRenderers(const Scene& scene);

@@ -55,7 +55,6 @@ class ParticleSystem : public Component {
     Color colorAt(const Particle& p) const;
     float sizeAt(const Particle& p) const;
 
-    std::string_view typeName() const override { return "ParticleSystem"; }
     static void describe(PropertySheet<ParticleSystem>& s);
     /// The scene's live ones, in no particular order.
     static std::span<ParticleSystem* const> liveSystems(const Scene& scene);

@@ -12,7 +12,6 @@ class PropertySheet;
 class Rigidbody : public Component {
   public:
     bool isKinematic = true;
-    std::string_view typeName() const override { return "Rigidbody"; }
     static void describe(PropertySheet<Rigidbody>& s);
 };
 

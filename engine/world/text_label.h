@@ -28,7 +28,6 @@ class TextLabel3D : public Component, public ColorTarget {
     Color animatedColor() const override { return color; }
     void setAnimatedColor(const Color& c) override { color = c; }
 
-    std::string_view typeName() const override { return "TextLabel3D"; }
     static void describe(PropertySheet<TextLabel3D>& s);
     /// The scene's live ones, in no particular order.
     static std::span<TextLabel3D* const> liveLabels(const Scene& scene);

@@ -21,60 +21,62 @@ constexpr auto enumNames(PrimitiveShape) {
 }
 
 void Camera::describe(PropertySheet<Camera>& s) {
-    s.field("size", &Camera::size)
-        .field("cullingLayer", &Camera::cullingLayer)
-        .field("clearColor", &Camera::clearColor)
-        .field("depth", &Camera::depth)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip);
+    s.field(FENROOT_MEMBER(Camera, size))
+        .field(FENROOT_MEMBER(Camera, cullingLayer))
+        .field(FENROOT_MEMBER(Camera, clearColor))
+        .field(FENROOT_MEMBER(Camera, depth))
+        .field(FENROOT_MEMBER(Camera, nearClip))
+        .field(FENROOT_MEMBER(Camera, farClip));
 }
 
 void BoxCollider::describe(PropertySheet<BoxCollider>& s) {
-    s.field("center", &BoxCollider::center)
-        .field("size", &BoxCollider::size)
-        .field("isTrigger", &Collider::isTrigger);
+    s.field(FENROOT_MEMBER(BoxCollider, center))
+        .field(FENROOT_MEMBER(BoxCollider, size))
+        .field(FENROOT_MEMBER(Collider, isTrigger));
 }
 
 void Rigidbody::describe(PropertySheet<Rigidbody>& s) {
-    s.field("isKinematic", &Rigidbody::isKinematic);
+    s.field(FENROOT_MEMBER(Rigidbody, isKinematic));
 }
 
 void Primitive::describe(PropertySheet<Primitive>& s) {
-    s.field("shape", &Primitive::shape)
-        .field("position", &Primitive::position)
-        .field("rotation", &Primitive::rotation)
-        .field("scale", &Primitive::scale)
-        .field("color", &Primitive::color);
+    s.field(FENROOT_MEMBER(Primitive, shape))
+        .field(FENROOT_MEMBER(Primitive, position))
+        .field(FENROOT_MEMBER(Primitive, rotation))
+        .field(FENROOT_MEMBER(Primitive, scale))
+        .field(FENROOT_MEMBER(Primitive, color));
 }
 
 void MeshRenderer::describe(PropertySheet<MeshRenderer>& s) {
-    s.field("color", &MeshRenderer::color).field("primitives", &MeshRenderer::primitives);
+    s.field(FENROOT_MEMBER(MeshRenderer, color)).field(FENROOT_MEMBER(MeshRenderer, primitives));
 }
 
 void TextLabel3D::describe(PropertySheet<TextLabel3D>& s) {
-    s.field("text", &TextLabel3D::text).field("size", &TextLabel3D::size).field("color", &TextLabel3D::color);
-    s.field("bold", &TextLabel3D::bold).field("priority", &TextLabel3D::priority);
+    s.field(FENROOT_MEMBER(TextLabel3D, text))
+        .field(FENROOT_MEMBER(TextLabel3D, size))
+        .field(FENROOT_MEMBER(TextLabel3D, color));
+    s.field(FENROOT_MEMBER(TextLabel3D, bold)).field(FENROOT_MEMBER(TextLabel3D, priority));
 }
 
 void ParticleSystem::describe(PropertySheet<ParticleSystem>& s) {
     using P = ParticleSystem;
-    s.field("count", &P::count)
-        .field("lifetime", &P::lifetime)
-        .field("speed", &P::speed)
-        .field("speedVariation", &P::speedVariation)
-        .field("spread", &P::spread)
-        .field("startSize", &P::startSize)
-        .field("endSize", &P::endSize)
-        .field("startColor", &P::startColor)
-        .field("endColor", &P::endColor)
-        .field("gravity", &P::gravity)
-        .field("playOnEnable", &P::playOnEnable);
+    s.field(FENROOT_MEMBER(P, count))
+        .field(FENROOT_MEMBER(P, lifetime))
+        .field(FENROOT_MEMBER(P, speed))
+        .field(FENROOT_MEMBER(P, speedVariation))
+        .field(FENROOT_MEMBER(P, spread))
+        .field(FENROOT_MEMBER(P, startSize))
+        .field(FENROOT_MEMBER(P, endSize))
+        .field(FENROOT_MEMBER(P, startColor))
+        .field(FENROOT_MEMBER(P, endColor))
+        .field(FENROOT_MEMBER(P, gravity))
+        .field(FENROOT_MEMBER(P, playOnEnable));
 }
 
 void Animator::describe(PropertySheet<Animator>& s) {
-    s.field("states", &Animator::states)
-        .field("defaultState", &Animator::defaultState)
-        .field("speed", &Animator::speed);
+    s.field(FENROOT_MEMBER(Animator, states))
+        .field(FENROOT_MEMBER(Animator, defaultState))
+        .field(FENROOT_MEMBER(Animator, speed));
 }
 
 void registerWorldComponents(ComponentRegistry& registry) {

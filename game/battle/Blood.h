@@ -19,8 +19,6 @@ class Blood : public engine::Component {
     /// Fills both bars to `hp`, the full value from now on.
     void Init(float hp);
 
-    std::string_view typeName() const override { return "Blood"; }
-
   protected:
     void onCreate() override;
     void update() override;

@@ -19,8 +19,6 @@ class Drag : public engine::Component {
     void OnBeginDrag(engine::PointerEventData eventData);
     void OnDrag(engine::PointerEventData eventData);
 
-    std::string_view typeName() const override { return "Drag"; }
-
   protected:
     void onStart() override;
 

@@ -11,6 +11,5 @@ class GameProp : public engine::Component {
     /// earlier spawn sees another number and stops.
     unsigned spawnSerial = 0;
 
-    static void describe(engine::PropertySheet<GameProp>& s) { s.field("propType", &GameProp::propType); }
-    std::string_view typeName() const override { return "GameProp"; }
+    static void describe(engine::PropertySheet<GameProp>& s) { s.field(FENROOT_MEMBER(GameProp, propType)); }
 };

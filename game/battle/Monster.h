@@ -62,7 +62,6 @@ class Monster : public Entity {
     virtual void Init();
 
     bool isHero() const;
-    std::string_view typeName() const override { return "Monster"; }
 
   protected:
     void onStart() override;

@@ -27,8 +27,6 @@ class ThreatLabels : public engine::Component {
     /// Tints the label of every monster of the match now.
     static void tintAll();
 
-    std::string_view typeName() const override { return "ThreatLabels"; }
-
   protected:
     void lateUpdate() override { tintAll(); }
 };

@@ -12,6 +12,4 @@ class TouchBrocaster : public engine::Component, public engine::PointerHandler {
 
     void OnBeginDrag(const engine::PointerEventData& eventData);
     void OnDrag(const engine::PointerEventData& eventData);
-
-    std::string_view typeName() const override { return "TouchBrocaster"; }
 };

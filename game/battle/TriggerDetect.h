@@ -6,5 +6,4 @@
 class TriggerDetect : public engine::Component {
   public:
     void onTriggerEnter(engine::Collider& other) override;
-    std::string_view typeName() const override { return "TriggerDetect"; }
 };

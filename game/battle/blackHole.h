@@ -8,7 +8,6 @@ class blackHole : public engine::Component {
   public:
     void hideBlackHole() { object().setActive(false); }
 
-    std::string_view typeName() const override { return "blackHole"; }
     bool hasOperation(std::string_view name) const override { return name == "hideBlackHole"; }
     bool invoke(std::string_view name) override {
         if (name != "hideBlackHole") return false;

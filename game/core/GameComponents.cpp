@@ -2,12 +2,15 @@
 
 #include "engine/assets/component_registry.h"
 #include "game/battle/Blood.h"
+#include "game/battle/Drag.h"
 #include "game/battle/GameProp.h"
 #include "game/battle/Monster.h"
+#include "game/battle/ThreatLabels.h"
 #include "game/battle/TouchBrocaster.h"
 #include "game/battle/TriggerDetect.h"
 #include "game/battle/blackHole.h"
 #include "game/core/LoadView.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/FadeInOut.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/PanelEventRelay.h"
@@ -25,6 +28,10 @@
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.add<LoadView>("LoadView");
+    // added by code, not by templates; registered so they answer to their names as well
+    registry.add<BackKey>("BackKey");
+    registry.add<Drag>("Drag");
+    registry.add<ThreatLabels>("ThreatLabels");
     // battle
     registry.add<Blood>("Blood");
     registry.add<GameProp>("GameProp");

@@ -16,7 +16,6 @@ class LoadView : public engine::Component {
         Portuguese = 5
     };
 
-    std::string_view typeName() const override { return "LoadView"; }
     /// No effect (a control in the scene may be bound to it).
     void onClickButton() {}
 

@@ -23,8 +23,6 @@ class BackKey : public engine::Component {
     /// Does what Back does on the screen showing now.
     void back();
 
-    std::string_view typeName() const override { return "BackKey"; }
-
   protected:
     void update() override;
 

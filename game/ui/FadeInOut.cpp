@@ -9,8 +9,8 @@
 #include "engine/ui/canvas_group.h"
 
 void FadeInOut::describe(engine::PropertySheet<FadeInOut>& s) {
-    s.field("fadeSpeed", &FadeInOut::fadeSpeed);
-    s.field("canvasGroup", &FadeInOut::canvasGroup);
+    s.field(FENROOT_MEMBER(FadeInOut, fadeSpeed));
+    s.field(FENROOT_MEMBER(FadeInOut, canvasGroup));
 }
 
 engine::CanvasGroup* FadeInOut::group() {

@@ -17,7 +17,6 @@ class FadeInOut : public engine::Component {
     float alpha = 0;  // the target
 
     static void describe(engine::PropertySheet<FadeInOut>& s);
-    std::string_view typeName() const override { return "FadeInOut"; }
 
     void UIShow();
     void UIHide();

@@ -5,10 +5,10 @@
 #include "engine/ui/rect_transform.h"
 
 void ListLayout::describe(engine::PropertySheet<ListLayout>& s) {
-    s.field("top", &ListLayout::top)
-        .field("spacing", &ListLayout::spacing)
-        .field("firstVisible", &ListLayout::firstVisible)
-        .field("visibleCount", &ListLayout::visibleCount);
+    s.field(FENROOT_MEMBER(ListLayout, top))
+        .field(FENROOT_MEMBER(ListLayout, spacing))
+        .field(FENROOT_MEMBER(ListLayout, firstVisible))
+        .field(FENROOT_MEMBER(ListLayout, visibleCount));
 }
 
 void ListLayout::arrange() {

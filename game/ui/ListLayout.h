@@ -20,7 +20,6 @@ class ListLayout : public engine::Component {
     int visibleCount = 1000;
 
     static void describe(engine::PropertySheet<ListLayout>& s);
-    std::string_view typeName() const override { return "ListLayout"; }
 
     /// Places the children now.
     void arrange();

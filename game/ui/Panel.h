@@ -47,7 +47,7 @@ class Panel : public engine::Component {
     /// The asset properties every panel has: "PanelName" and "_hierarchy".
     template <class T>
     static void describePanel(engine::PropertySheet<T>& s) {
-        s.field("PanelName", &Panel::PanelName).field("_hierarchy", &Panel::_hierarchy);
+        s.field(FENROOT_MEMBER(Panel, PanelName)).field(FENROOT_MEMBER(Panel, _hierarchy));
     }
 
     /// Fills _keyDic with every active node (the root included) named "Key_…" or "key_…".

@@ -6,7 +6,6 @@
 
 class PanelEventRelay : public engine::Component {
   public:
-    std::string_view typeName() const override { return "PanelEventRelay"; }
     bool hasOperation(std::string_view name) const override;
     bool invoke(std::string_view name) override;
 };

@@ -60,12 +60,12 @@ void flip(SettingPanel& panel, const Switch& s) {
 
 void SettingPanel::describe(engine::PropertySheet<SettingPanel>& s) {
     describePanel(s);
-    s.field("switchOn", &SettingPanel::switchOn);
-    s.field("switchOff", &SettingPanel::switchOff);
-    s.field("MusicSwitch", &SettingPanel::MusicSwitch);
-    s.field("SoundSwitch", &SettingPanel::SoundSwitch);
-    s.field("ShockSwitch", &SettingPanel::ShockSwitch);
-    s.field("toggleContainer", &SettingPanel::toggleContainer);
+    s.field(FENROOT_MEMBER(SettingPanel, switchOn));
+    s.field(FENROOT_MEMBER(SettingPanel, switchOff));
+    s.field(FENROOT_MEMBER(SettingPanel, MusicSwitch));
+    s.field(FENROOT_MEMBER(SettingPanel, SoundSwitch));
+    s.field(FENROOT_MEMBER(SettingPanel, ShockSwitch));
+    s.field(FENROOT_MEMBER(SettingPanel, toggleContainer));
 }
 
 std::span<const Panel::Operation> SettingPanel::operations() const {

@@ -26,7 +26,6 @@ class SettingPanel : public Panel {
     std::int32_t isShock = 0;
 
     static void describe(engine::PropertySheet<SettingPanel>& s);
-    std::string_view typeName() const override { return "SettingPanel"; }
 
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override;

@@ -10,7 +10,7 @@
 #include "game/ui/ModelSlot.h"
 
 void SingleModelUI::describe(engine::PropertySheet<SingleModelUI>& s) {
-    s.field("middleModelParent", &SingleModelUI::middleModelParent);
+    s.field(FENROOT_MEMBER(SingleModelUI, middleModelParent));
 }
 
 void SingleModelUI::onCreate() {
@@ -38,8 +38,8 @@ void SingleModelUI::ChangeMiddleModel(std::int32_t monsterId) {
 }
 
 void TopModelUI::describe(engine::PropertySheet<TopModelUI>& s) {
-    s.field("leftModelParent", &TopModelUI::leftModelParent);
-    s.field("RightModelParent", &TopModelUI::RightModelParent);
+    s.field(FENROOT_MEMBER(TopModelUI, leftModelParent));
+    s.field(FENROOT_MEMBER(TopModelUI, RightModelParent));
 }
 
 void TopModelUI::onCreate() {

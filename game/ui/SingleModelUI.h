@@ -19,7 +19,6 @@ class SingleModelUI : public engine::Component {
     engine::Ref<engine::SceneObject> middleModelParent;
 
     static void describe(engine::PropertySheet<SingleModelUI>& s);
-    std::string_view typeName() const override { return "SingleModelUI"; }
 
     void ChangeMiddleModel(std::int32_t monsterId);
     void FitScreenSize();
@@ -39,7 +38,6 @@ class TopModelUI : public engine::Component {
     engine::Ref<engine::SceneObject> RightModelParent;
 
     static void describe(engine::PropertySheet<TopModelUI>& s);
-    std::string_view typeName() const override { return "TopModelUI"; }
 
     void ChangeLeftModel(std::int32_t monsterId);
     /// Above the last level (20) the right slot stays empty.

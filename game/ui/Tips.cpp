@@ -8,8 +8,8 @@
 #include "game/battle/PoolManager.h"
 
 void Tips::describe(engine::PropertySheet<Tips>& s) {
-    s.field("timer", &Tips::timer);
-    s.field("desc", &Tips::desc);
+    s.field(FENROOT_MEMBER(Tips, timer));
+    s.field(FENROOT_MEMBER(Tips, desc));
 }
 
 void Tips::tipsSetValue(const std::string& text) {

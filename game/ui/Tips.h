@@ -20,7 +20,6 @@ class Tips : public engine::Component {
     engine::Ref<engine::Text> desc;
 
     static void describe(engine::PropertySheet<Tips>& s);
-    std::string_view typeName() const override { return "Tips"; }
 
     void tipsSetValue(const std::string& text);
 

@@ -13,7 +13,7 @@ using com::Tarnwick::UI::PANEL_NAME;
 
 void choosePanel::describe(engine::PropertySheet<choosePanel>& s) {
     describePanel(s);
-    s.field("middleModelParent", &choosePanel::middleModelParent);
+    s.field(FENROOT_MEMBER(choosePanel, middleModelParent));
 }
 
 std::span<const Panel::Operation> choosePanel::operations() const {

@@ -13,7 +13,6 @@ class choosePanel : public Panel {
     engine::Ref<engine::SceneObject> middleModelParent;
 
     static void describe(engine::PropertySheet<choosePanel>& s);
-    std::string_view typeName() const override { return "choosePanel"; }
 
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override {}

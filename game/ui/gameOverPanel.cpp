@@ -25,13 +25,13 @@ using com::Tarnwick::UI::PANEL_NAME;
 
 void gameOverPanel::describe(engine::PropertySheet<gameOverPanel>& s) {
     describePanel(s);
-    s.field("rankList", &gameOverPanel::rankList);
-    s.field("rankSelfNode", &gameOverPanel::rankSelfNode);
-    s.field("levelNum", &gameOverPanel::levelNum);
-    s.field("weightNum", &gameOverPanel::weightNum);
-    s.field("maxWeightNum", &gameOverPanel::maxWeightNum);
-    s.field("tripleBtn", &gameOverPanel::tripleBtn);
-    s.field("normalBtn", &gameOverPanel::normalBtn);
+    s.field(FENROOT_MEMBER(gameOverPanel, rankList));
+    s.field(FENROOT_MEMBER(gameOverPanel, rankSelfNode));
+    s.field(FENROOT_MEMBER(gameOverPanel, levelNum));
+    s.field(FENROOT_MEMBER(gameOverPanel, weightNum));
+    s.field(FENROOT_MEMBER(gameOverPanel, maxWeightNum));
+    s.field(FENROOT_MEMBER(gameOverPanel, tripleBtn));
+    s.field(FENROOT_MEMBER(gameOverPanel, normalBtn));
 }
 
 std::span<const Panel::Operation> gameOverPanel::operations() const {

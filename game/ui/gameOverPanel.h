@@ -37,7 +37,6 @@ class gameOverPanel : public Panel {
         "Russia", "Singapore", "Spain",      "Sweden",     "Switzerland", "USA"};
 
     static void describe(engine::PropertySheet<gameOverPanel>& s);
-    std::string_view typeName() const override { return "gameOverPanel"; }
 
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override;

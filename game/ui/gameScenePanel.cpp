@@ -26,24 +26,24 @@ using com::Tarnwick::UI::PANEL_NAME;
 
 void gameScenePanel::describe(engine::PropertySheet<gameScenePanel>& s) {
     describePanel(s);
-    s.field("stopMask", &gameScenePanel::stopMask);
-    s.field("comboNode", &gameScenePanel::comboNode);
-    s.field("MaxSpr", &gameScenePanel::MaxSpr);
-    s.field("scrollbar", &gameScenePanel::scrollbar);
-    s.field("weightTxt", &gameScenePanel::weightTxt);
-    s.field("rankTxt", &gameScenePanel::rankTxt);
-    s.field("comboTxt", &gameScenePanel::comboTxt);
-    s.field("blackHoleNode", &gameScenePanel::blackHoleNode);
-    s.field("doubleWeightNode", &gameScenePanel::doubleWeightNode);
-    s.field("superPowerNode", &gameScenePanel::superPowerNode);
-    s.field("blackHoleTxt", &gameScenePanel::blackHoleTxt);
-    s.field("doubleWeightTxt", &gameScenePanel::doubleWeightTxt);
-    s.field("superPowerTxt", &gameScenePanel::superPowerTxt);
-    s.field("potionIconCircle", &gameScenePanel::potionIconCircle);
-    s.field("gemIconCircle", &gameScenePanel::gemIconCircle);
-    s.field("blackHole", &gameScenePanel::blackHole);
-    s.field("hurtNode", &gameScenePanel::hurtNode);
-    s.field("billowAttackNode", &gameScenePanel::billowAttackNode);
+    s.field(FENROOT_MEMBER(gameScenePanel, stopMask));
+    s.field(FENROOT_MEMBER(gameScenePanel, comboNode));
+    s.field(FENROOT_MEMBER(gameScenePanel, MaxSpr));
+    s.field(FENROOT_MEMBER(gameScenePanel, scrollbar));
+    s.field(FENROOT_MEMBER(gameScenePanel, weightTxt));
+    s.field(FENROOT_MEMBER(gameScenePanel, rankTxt));
+    s.field(FENROOT_MEMBER(gameScenePanel, comboTxt));
+    s.field(FENROOT_MEMBER(gameScenePanel, blackHoleNode));
+    s.field(FENROOT_MEMBER(gameScenePanel, doubleWeightNode));
+    s.field(FENROOT_MEMBER(gameScenePanel, superPowerNode));
+    s.field(FENROOT_MEMBER(gameScenePanel, blackHoleTxt));
+    s.field(FENROOT_MEMBER(gameScenePanel, doubleWeightTxt));
+    s.field(FENROOT_MEMBER(gameScenePanel, superPowerTxt));
+    s.field(FENROOT_MEMBER(gameScenePanel, potionIconCircle));
+    s.field(FENROOT_MEMBER(gameScenePanel, gemIconCircle));
+    s.field(FENROOT_MEMBER(gameScenePanel, blackHole));
+    s.field(FENROOT_MEMBER(gameScenePanel, hurtNode));
+    s.field(FENROOT_MEMBER(gameScenePanel, billowAttackNode));
 }
 
 namespace {

@@ -51,7 +51,6 @@ class gameScenePanel : public Panel {
     std::int32_t playerLevel = 0;
 
     static void describe(engine::PropertySheet<gameScenePanel>& s);
-    std::string_view typeName() const override { return "gameScenePanel"; }
 
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override;

@@ -5,7 +5,6 @@
 class noAdPanel : public Panel {
   public:
     static void describe(engine::PropertySheet<noAdPanel>& s) { describePanel(s); }
-    std::string_view typeName() const override { return "noAdPanel"; }
     void Show(const OptionalPanelArgs&) override {}
     void Hide() override {}
     void close();
@@ -19,7 +18,6 @@ class noAdPanel : public Panel {
 class MainUI : public Panel {
   public:
     static void describe(engine::PropertySheet<MainUI>& s) { describePanel(s); }
-    std::string_view typeName() const override { return "MainUI"; }
     void Show(const OptionalPanelArgs&) override {}
     void Hide() override {}
 

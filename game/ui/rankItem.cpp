@@ -11,10 +11,10 @@
 using com::Tarnwick::game::GameApp;
 
 void rankItem::describe(engine::PropertySheet<rankItem>& s) {
-    s.field("rank", &rankItem::rank);
-    s.field("flag", &rankItem::flag);
-    s.field("rankName", &rankItem::rankName);
-    s.field("weight", &rankItem::weight);
+    s.field(FENROOT_MEMBER(rankItem, rank));
+    s.field(FENROOT_MEMBER(rankItem, flag));
+    s.field(FENROOT_MEMBER(rankItem, rankName));
+    s.field(FENROOT_MEMBER(rankItem, weight));
 }
 
 std::int32_t rankItem::nameIdOf(std::int32_t rankNum) {

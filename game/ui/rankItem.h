@@ -21,7 +21,6 @@ class rankItem : public engine::Component {
     engine::Ref<engine::Text> weight;
 
     static void describe(engine::PropertySheet<rankItem>& s);
-    std::string_view typeName() const override { return "rankItem"; }
 
     /// An opponent's row (no score): its name follows from the rank, its flag is the one given.
     /// The player's row (a score): "You", the weight, no flag.

@@ -17,11 +17,11 @@ using com::Tarnwick::UI::PANEL_NAME;
 
 void resurgencePanel::describe(engine::PropertySheet<resurgencePanel>& s) {
     describePanel(s);
-    s.field("noThanksBtn", &resurgencePanel::noThanksBtn);
-    s.field("countDownNum", &resurgencePanel::countDownNum);
-    s.field("countDownBg", &resurgencePanel::countDownBg);
-    s.field("numSprArr", &resurgencePanel::numSprArr);
-    s.field("middleModelParent", &resurgencePanel::middleModelParent);
+    s.field(FENROOT_MEMBER(resurgencePanel, noThanksBtn));
+    s.field(FENROOT_MEMBER(resurgencePanel, countDownNum));
+    s.field(FENROOT_MEMBER(resurgencePanel, countDownBg));
+    s.field(FENROOT_MEMBER(resurgencePanel, numSprArr));
+    s.field(FENROOT_MEMBER(resurgencePanel, middleModelParent));
 }
 
 std::span<const Panel::Operation> resurgencePanel::operations() const {

@@ -30,7 +30,6 @@ class resurgencePanel : public Panel {
     std::string endWeight;
 
     static void describe(engine::PropertySheet<resurgencePanel>& s);
-    std::string_view typeName() const override { return "resurgencePanel"; }
 
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override;

@@ -20,10 +20,10 @@ using com::Tarnwick::UI::PANEL_NAME;
 
 void superEvolutionPanel::describe(engine::PropertySheet<superEvolutionPanel>& s) {
     describePanel(s);
-    s.field("normalStartBtn", &superEvolutionPanel::normalStartBtn);
-    s.field("evolutionStartBtn", &superEvolutionPanel::evolutionStartBtn);
-    s.field("LightNode", &superEvolutionPanel::LightNode);
-    s.field("middleModelParent", &superEvolutionPanel::middleModelParent);
+    s.field(FENROOT_MEMBER(superEvolutionPanel, normalStartBtn));
+    s.field(FENROOT_MEMBER(superEvolutionPanel, evolutionStartBtn));
+    s.field(FENROOT_MEMBER(superEvolutionPanel, LightNode));
+    s.field(FENROOT_MEMBER(superEvolutionPanel, middleModelParent));
 }
 
 std::span<const Panel::Operation> superEvolutionPanel::operations() const {

@@ -24,7 +24,6 @@ class superEvolutionPanel : public Panel {
     engine::Ref<engine::SceneObject> middleModelParent;
 
     static void describe(engine::PropertySheet<superEvolutionPanel>& s);
-    std::string_view typeName() const override { return "superEvolutionPanel"; }
 
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override;

@@ -8,7 +8,6 @@ class victoryPanel : public Panel {
     std::string endWeight;
 
     static void describe(engine::PropertySheet<victoryPanel>& s) { describePanel(s); }
-    std::string_view typeName() const override { return "victoryPanel"; }
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override {}
     void showGameOverPanel();

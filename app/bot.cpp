@@ -302,7 +302,8 @@ engine::BoxCollider* Bot::boxOf(engine::SceneObject& obj, engine::ObjectId model
     // Last frame's box holds while the model is the same one and the box is still live on it: the
     // first box under the object is the model's (nothing else a monster or prop carries has one).
     if (before && before->model == model)
-        if (engine::BoxCollider* box = before->box.get(); box && box->object().activeInHierarchy()) return box;
+        if (engine::BoxCollider* box = before->box.get(); box && box->object().activeInHierarchy())
+            return box;
     return obj.getComponentInChildren<engine::BoxCollider>();
 }
 

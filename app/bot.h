@@ -24,7 +24,7 @@
 namespace engine {
 class Engine;
 class BoxCollider;
-}
+}  // namespace engine
 class Monster;
 struct BattleField;
 

@@ -72,9 +72,9 @@ void BattleManager::PlanPreparation() {
     for (const auto& [kind, prop] : GamePropManager::Instance()->gamePropDict)
         preparation_.push_back({GameConstant::GamePropUrl, prop.propUrl, kPropsReady});
     // The match's sounds, the revive screen's and the settlement's.
-    for (const std::string& path : {BattleFeedback::eatSound, BattleFeedback::levelUpSound,
-                                    BattleFeedback::billowAttackSound, std::string("audio/sound/gameOver"),
-                                    std::string("audio/sound/win")})
+    for (const std::string& path :
+         {BattleFeedback::eatSound, BattleFeedback::levelUpSound, BattleFeedback::billowAttackSound,
+          std::string("audio/sound/gameOver"), std::string("audio/sound/win")})
         preparation_.push_back({{}, path, 0, true});
 }
 

@@ -57,7 +57,8 @@ TEST(BattleMatch, TenMinutesOfPlayStayBounded) {
     EXPECT_EQ(h.find("BattleRoot")->childCount(), 0u);
     EXPECT_EQ(h.find("GameProp")->childCount(), 0u);
     std::printf(
-        "[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu; built "
+        "[ match    ] exp %d level %d deaths %zu; peaks: monsters %zu props %zu routines %zu pooled %zu; "
+        "built "
         "in play %zu\n",
         exp, level, deaths->size(), maxMonsters, maxProps, maxRoutines, maxPooled,
         PoolManager::Instance()->madeTotal() - prepared);

@@ -12,6 +12,7 @@
 //   onDisable   whenever it stops being active and enabled.
 //   onDestroy   once, at the end of the frame in which it (or its object) was destroyed.
 //   onTriggerEnter  when a collider of this object begins to touch another (trigger physics).
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -77,6 +78,7 @@ class Component : public Object {
     bool destroyPending_ = false;
     bool noUpdate_ = false;      // update is the default one: nothing to call every frame
     bool noLateUpdate_ = false;  // the same for lateUpdate
+    std::uint64_t order_ = 0;    // its place in the scene's creation order
 };
 
 }  // namespace engine

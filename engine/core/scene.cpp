@@ -35,6 +35,7 @@ void Scene::destroy(Component& component) {
     // The component stops taking part at once; it is freed at the end of the frame.
     if (component.liveNotified_) {
         component.liveNotified_ = false;
+        leavePasses(&component);
         component.onDisable();
     }
     component.destroyPending_ = true;
@@ -76,21 +77,77 @@ SceneObject* Scene::findPath(std::string_view path) const {
     return nullptr;
 }
 
-namespace {
-// Drops the entries set to nullptr, keeping the order of the rest.
-void compact(std::vector<Component*>& list) {
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+void Scene::PassList::join(Component* c, std::uint64_t order) {
+    auto at = std::lower_bound(entries.begin(), entries.end(), order,
+                               [](const Entry& e, std::uint64_t o) { return e.order < o; });
+    if (at != entries.end() && at->order == order) {
+        at->component = c;  // back into its own hole: nothing moves
+        return;
+    }
+    const auto place = static_cast<std::size_t>(at - entries.begin());
+    entries.insert(at, Entry{order, c});
+    if (!walking) return;
+    // Behind the walk: the walk moves along with the entries. Ahead of it, made before the pass
+    // began: visited in this pass, as if it had been there all along.
+    if (place <= cursor) {
+        ++cursor;
+        ++end;
+    } else if (order < madeDuring) {
+        ++end;
+    }
 }
-}  // namespace
 
-// A created component that is active and enabled has had onEnable and not yet onDisable
-// (liveNotified_): that flag on the component itself turns the pooled, inactive ones away without
-// reading their objects.
+void Scene::PassList::leave(Component* c, std::uint64_t order) {
+    auto at = std::lower_bound(entries.begin(), entries.end(), order,
+                               [](const Entry& e, std::uint64_t o) { return e.order < o; });
+    if (at == entries.end() || at->order != order || at->component != c) return;
+    at->component = nullptr;
+    holes = true;
+}
+
+void Scene::PassList::begin(std::uint64_t nextOrder) {
+    walking = true;
+    cursor = 0;
+    end = entries.size();
+    madeDuring = nextOrder;
+}
+
+// Drops the holes, keeping the order of the rest; never while a pass walks the list.
+void Scene::PassList::finish() {
+    walking = false;
+    if (!holes) return;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.component; }),
+                  entries.end());
+    holes = false;
+}
+
+void Scene::PassList::clear() {
+    entries.clear();
+    holes = false;
+    walking = false;
+}
+
+void Scene::registerComponent(Component* c) {
+    c->order_ = nextOrder_++;
+}
+
+void Scene::joinPasses(Component* c) {
+    if (!c->noUpdate_) updates_.join(c, c->order_);
+    if (!c->noLateUpdate_) lateUpdates_.join(c, c->order_);
+}
+
+void Scene::leavePasses(Component* c) {
+    updates_.leave(c, c->order_);
+    lateUpdates_.leave(c, c->order_);
+}
+
+// The lists hold the live components (liveNotified_: onEnable delivered and not yet matched by
+// onDisable); the check stays, for one that stopped being live in a way that did not tell the lists.
 void Scene::updatePass() {
-    const std::size_t count = updaters_.size();
-    bool dropped = false;
-    for (std::size_t i = 0; i < count && i < updaters_.size(); ++i) {
-        Component* c = updaters_[i];
+    PassList& list = updates_;
+    list.begin(nextOrder_);
+    for (; list.cursor < list.end; ++list.cursor) {
+        Component* c = list.entries[list.cursor].component;
         if (!c || !c->liveNotified_) continue;
         if (!c->started_) {
             c->started_ = true;
@@ -98,35 +155,25 @@ void Scene::updatePass() {
             if (!c->liveNotified_) continue;
         }
         c->update();
-        if (c->noUpdate_) {
-            updaters_[i] = nullptr;
-            dropped = true;
-        }
+        if (c->noUpdate_) list.leave(c, c->order_);
     }
-    if (dropped) compact(updaters_);
+    list.finish();
 }
 
 void Scene::lateUpdatePass() {
-    const std::size_t count = lateUpdaters_.size();
-    bool dropped = false;
-    for (std::size_t i = 0; i < count && i < lateUpdaters_.size(); ++i) {
-        Component* c = lateUpdaters_[i];
+    PassList& list = lateUpdates_;
+    list.begin(nextOrder_);
+    for (; list.cursor < list.end; ++list.cursor) {
+        Component* c = list.entries[list.cursor].component;
         if (!c || !c->liveNotified_ || !c->started_) continue;
         c->lateUpdate();
-        if (c->noLateUpdate_) {
-            lateUpdaters_[i] = nullptr;
-            dropped = true;
-        }
+        if (c->noLateUpdate_) list.leave(c, c->order_);
     }
-    if (dropped) compact(lateUpdaters_);
+    list.finish();
 }
 
 void Scene::forget(Component* c) {
-    for (auto* list : {&updaters_, &lateUpdaters_}) {
-        auto it = std::find(list->begin(), list->end(), c);
-        if (it != list->end()) *it = nullptr;
-    }
-    updatersDirty_ = true;
+    leavePasses(c);
 }
 
 void Scene::collectDestroy(SceneObject& o, bool callbacks) {
@@ -171,18 +218,15 @@ void Scene::flushDestroyed() {
         for (auto& ref : flushingObjects_)
             if (SceneObject* o = ref.get()) destroyNow(*o);
     }
-    if (updatersDirty_) {
-        compact(updaters_);
-        compact(lateUpdaters_);
-        updatersDirty_ = false;
-    }
+    updates_.finish();
+    lateUpdates_.finish();
 }
 
 void Scene::clear() {
     clearing_ = true;
     while (!roots_.empty()) destroyNow(*roots_.back());
-    updaters_.clear();
-    lateUpdaters_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
     destroyQueue_.clear();
     destroyComponentQueue_.clear();
     clearing_ = false;

@@ -4,6 +4,7 @@
 // Walking lists that change: the update passes walk only the components that existed when the pass
 // began; components added during a pass get their first update next frame. Destruction is queued
 // and flushed once, at the end of the frame (flushDestroyed), so nothing is freed while it is walked.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,23 +77,46 @@ class Scene {
 
   private:
     friend class SceneObject;
-    void registerComponent(Component* c) {
-        updaters_.push_back(c);
-        lateUpdaters_.push_back(c);
-    }
+    void registerComponent(Component* c);
     void forget(Component* c);
+    // A component that turns live joins the passes' lists, one that stops being live leaves them.
+    void joinPasses(Component* c);
+    void leavePasses(Component* c);
     void destroyNow(SceneObject& object);
     void collectDestroy(SceneObject& object, bool callbacks);
 
     // Declared before the objects: components leave their lists while the objects are freed.
     SceneLiveLists live_;
     ChildList roots_;
-    // The components the update passes visit, in creation order: those that have not started yet or
-    // may have an update (lateUpdate) of their own. A component whose type turns out to have none
-    // leaves the list after its first call, so a crowd of plain components costs the passes nothing.
-    std::vector<Component*> updaters_;
-    std::vector<Component*> lateUpdaters_;
-    bool updatersDirty_ = false;  // destruction set entries to nullptr: compact after the flush
+    // The components an update pass visits, in creation order: the live ones that have not started
+    // yet or may have an update (lateUpdate) of their own. A component whose type turns out to have
+    // none leaves the list after its first call, so a crowd of plain components costs the passes
+    // nothing; neither does a pool full of put-away instances, which leave when they stop being live
+    // and come back to their place in creation order when they are taken out again.
+    struct PassList {
+        struct Entry {
+            std::uint64_t order;   // the component's place in creation order
+            Component* component;  // null: a hole, dropped at the next compaction
+        };
+        std::vector<Entry> entries;  // by creation order
+        bool holes = false;
+        // While a pass walks the list: where it is, where it stops (the entries that existed when it
+        // began, with those that joined since at an earlier place in creation order), and the first
+        // creation order it does not visit (components made during the pass wait for the next one).
+        bool walking = false;
+        std::size_t cursor = 0;
+        std::size_t end = 0;
+        std::uint64_t madeDuring = 0;
+
+        void join(Component* c, std::uint64_t order);
+        void leave(Component* c, std::uint64_t order);
+        void begin(std::uint64_t nextOrder);
+        void finish();
+        void clear();
+    };
+    PassList updates_;
+    PassList lateUpdates_;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
     std::vector<Ref<SceneObject>> flushingObjects_;  // the round being flushed (scratch)

@@ -54,9 +54,11 @@ void SceneObject::notifyLive(Component& c) {
     const bool live = c.isActiveAndEnabled();
     if (live && !c.liveNotified_) {
         c.liveNotified_ = true;
+        scene_->joinPasses(&c);
         c.onEnable();
     } else if (!live && c.liveNotified_) {
         c.liveNotified_ = false;
+        scene_->leavePasses(&c);
         c.onDisable();
     }
 }

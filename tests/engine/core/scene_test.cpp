@@ -290,6 +290,43 @@ TEST_F(SceneTest, SwitchingOthersDuringThePassTakesEffectInTheSamePass) {
     EXPECT_EQ(out, (std::vector<std::string>{"a:disable", "b:enable", "b:start", "b:update", "b:late"}));
 }
 
+TEST_F(SceneTest, PutAwayComponentsComeBackToTheirPlaceInCreationOrder) {
+    // A pool puts objects away and takes them out again in any order: the passes still visit the
+    // live ones in the order they were made, and one taken out during a pass behind the walk waits
+    // for the next frame while one ahead of it updates at once.
+    std::vector<std::string> out;
+    struct Taker : engine::Component {
+        std::vector<SceneObject*> wake;
+        void update() override {
+            for (SceneObject* o : wake) o->setActive(true);
+            wake.clear();
+        }
+    };
+    auto make = [&](const char* id) -> SceneObject& {
+        auto& o = scene().createObject(id);
+        auto& r = o.addComponent<Recorder>();
+        r.id = id;
+        r.out = &out;
+        return o;
+    };
+    SceneObject& first = make("first");
+    auto& taker = scene().createObject("taker").addComponent<Taker>();
+    SceneObject& second = make("second");
+    SceneObject& third = make("third");
+    frames(1);
+    for (SceneObject* o : {&third, &first, &second}) o->setActive(false);
+    frames(1);
+    taker.wake = {&third, &first, &second};
+    out.clear();
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"third:enable", "first:enable", "second:enable", "second:update",
+                                             "third:update", "first:late", "second:late", "third:late"}));
+    out.clear();
+    frames(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"first:update", "second:update", "third:update", "first:late",
+                                             "second:late", "third:late"}));
+}
+
 TEST_F(SceneTest, WorldMatricesFollowChangesMadeAfterTheyWereRead) {
     auto& a = scene().createObject("a");
     auto& b = scene().createObject("b", &a);

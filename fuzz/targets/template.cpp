@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/assets/template.h"
+#include "engine/core/scene.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

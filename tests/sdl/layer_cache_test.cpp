@@ -28,25 +28,8 @@ class LayerCacheTest : public SdlFixture {
         SdlFixture::SetUp();
         if (HasFatalFailure()) return;
         // A field under the panel, which the panel hides.
-        auto& cam = scene().createObject("Main Camera");
-        cam.setTag("MainCamera");
-        cam.setLayer("Battle");
-        cam.setLocalPosition({0, 0, -10});
-        auto& c = cam.addComponent<engine::Camera>();
-        c.size = 5;
-        c.cullingLayer = "Battle";
-        c.clearColor = *Color::fromHex("#208030");
-        auto& uiCam = scene().createObject("UICamera");
-        uiCam.setLayer("UI");
-        uiCam.setLocalPosition({1000, 0, 0});
-        auto& uc = uiCam.addComponent<engine::Camera>();
-        uc.cullingLayer = "UI";
-        uc.depth = 1;
-        uc.clearColor = Color::clear();
-        auto& canvas = scene().createObject("Canvas");
-        canvas.setLayer("UI");
-        canvas.addComponent<engine::Canvas>();
-        canvas.addComponent<engine::RectTransform>().stretch();
+        fieldCamera(*Color::fromHex("#208030"));
+        auto& canvas = screenCanvas();
 
         // The panel: an opaque background, two translucent glows, a caption in Han characters (its
         // face follows the game's language), a turning badge, a button over it.

@@ -38,14 +38,7 @@ engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, c
 class ScreenshotTest : public SdlFixture {
   protected:
     void buildScene() {
-        auto& cam = scene().createObject("Main Camera");
-        cam.setTag("MainCamera");
-        cam.setLayer("Battle");
-        cam.setLocalPosition({0, 0, -10});
-        auto& c = cam.addComponent<engine::Camera>();
-        c.size = 5;
-        c.cullingLayer = "Battle";
-        c.clearColor = *Color::fromHex("#202830");
+        fieldCamera(*Color::fromHex("#202830"));
 
         auto prim = [&](const char* name, engine::PrimitiveShape shape, glm::vec3 at, glm::vec3 rot,
                         float scale, const char* hex) {
@@ -64,18 +57,7 @@ class ScreenshotTest : public SdlFixture {
         prim("Box", engine::PrimitiveShape::Box, {1.5f, 2, 0}, {30, 45, 0}, 1.2f, "#3060E0");
         prim("Cone", engine::PrimitiveShape::Cone, {0, 0.4f, 0}, {0, 0, 0}, 1.5f, "#E0C020");
 
-        auto& uiCam = scene().createObject("UICamera");
-        uiCam.setLayer("UI");
-        uiCam.setLocalPosition({1000, 0, 0});
-        auto& uc = uiCam.addComponent<engine::Camera>();
-        uc.cullingLayer = "UI";
-        uc.depth = 1;
-        uc.clearColor = Color::clear();
-
-        auto& canvas = scene().createObject("Canvas");
-        canvas.setLayer("UI");
-        canvas.addComponent<engine::Canvas>();
-        canvas.addComponent<engine::RectTransform>().stretch();
+        auto& canvas = screenCanvas();
         // An image 60% full, starting at 12 o'clock and turning clockwise, centred at (360, 890) from the
         // top.
         auto& ring = uiNode(scene(), canvas, "Ring", {0, -250}, {300, 300});

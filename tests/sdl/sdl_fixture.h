@@ -14,6 +14,10 @@
 
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/world/camera.h"
 
 namespace fenroot::test {
 
@@ -35,6 +39,34 @@ class SdlFixture : public ::testing::Test {
     engine::Engine& eng() { return *engine_; }
     engine::sdl::SdlBackend& backend() { return *backend_; }
     engine::Scene& scene() { return engine_->scene(); }
+
+    /// The field's camera as the game sets it up: the "Battle" layer, 5 units high, cleared to `clear`.
+    void fieldCamera(engine::Color clear) {
+        auto& cam = scene().createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.setLayer("Battle");
+        cam.setLocalPosition({0, 0, -10});
+        auto& c = cam.addComponent<engine::Camera>();
+        c.size = 5;
+        c.cullingLayer = "Battle";
+        c.clearColor = clear;
+    }
+    /// The UI camera over it and a canvas stretched over the screen, as the game's start scene has
+    /// them; returns the canvas to hang the test's UI under.
+    engine::SceneObject& screenCanvas() {
+        auto& uiCam = scene().createObject("UICamera");
+        uiCam.setLayer("UI");
+        uiCam.setLocalPosition({1000, 0, 0});
+        auto& uc = uiCam.addComponent<engine::Camera>();
+        uc.cullingLayer = "UI";
+        uc.depth = 1;
+        uc.clearColor = engine::Color::clear();
+        auto& canvas = scene().createObject("Canvas");
+        canvas.setLayer("UI");
+        canvas.addComponent<engine::Canvas>();
+        canvas.addComponent<engine::RectTransform>().stretch();
+        return canvas;
+    }
 
     /// Writes the screen to a PNG in the test's temporary folder and reads it back (RGBA32). The
     /// file name carries the process id: two builds' suites running at once share the folder.

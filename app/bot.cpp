@@ -34,6 +34,7 @@ constexpr float kDragSlop = 10.0f;      // the event system's distance before a 
 constexpr float kEdgeInset = 40.0f;     // a finger near the glass's edge lifts and starts again
 constexpr float kPressReach = 0.28f;    // of the shorter screen side, behind the centre
 constexpr double kRelift = 2.0 / 60.0;  // a finger lifted comes down again after this long
+constexpr float kCloseCall = 0.5f;      // gaps to danger, in the hero's reach, that are planned every frame
 
 // Paths of the controls the bot taps.
 constexpr std::string_view kStartBtn = "Canvas/choosePanel/startBtn";
@@ -167,6 +168,8 @@ void Bot::act() {
         revivesThisMatch_ = 0;
         matchLevel_ = 0;
         steering_.reset();
+        framesToPlan_ = 0;
+        unseenTime_ = 0;
     }
     inMatch_ = running;
 
@@ -307,11 +310,10 @@ engine::BoxCollider* Bot::boxOf(engine::SceneObject& obj, engine::ObjectId model
     return obj.getComponentInChildren<engine::BoxCollider>();
 }
 
-void Bot::see(const BattleField& field, Monster& hero) {
+void Bot::see(const BattleField& field, Monster& hero, float dt) {
     view_.clear();
     std::swap(tracks_, previousTracks_);
     tracks_.clear();
-    const float dt = engine::time().deltaTime;
     std::size_t hint = 0;
 
     engine::SceneObject& heroObj = hero.object();
@@ -397,13 +399,22 @@ void Bot::playBattle() {
     const glm::vec2 heroScreen = cam.worldToScreen(heroAt);
     const float pixelsPerUnit =
         std::max(glm::length(cam.worldToScreen(heroAt + glm::vec3(1, 0, 0)) - heroScreen), 1e-3f);
-    see(*field, *hero);
-    view_.heroSpeed = config_.fingerSpeed / pixelsPerUnit;
-    const SteerChoice choice = steering_.choose(view_);
+    unseenTime_ += engine::time().deltaTime;
+    const bool planning = framesToPlan_-- <= 0;
+    if (planning) {
+        see(*field, *hero, unseenTime_);
+        unseenTime_ = 0;
+        view_.heroSpeed = config_.fingerSpeed / pixelsPerUnit;
+        plan_ = steering_.choose(view_);
+        // Close to something that hurts, every frame counts: the next one is planned too.
+        const float reach = std::max(view_.heroHalf.x, view_.heroHalf.y) + 0.5f;
+        framesToPlan_ = plan_.cornered || plan_.nearestDanger < kCloseCall * reach ? 0 : kPlanEvery - 1;
+    }
+    const SteerChoice& choice = plan_;
 
     // A charge of the black hole is for when something big is about to land.
     auto* hud = static_cast<gameScenePanel*>(PanelManager::Instance()->panel(PANEL_NAME::gameScenePanel));
-    if (hud && hud->blackHoleCount > 0 && !view_.heroShielded &&
+    if (planning && hud && hud->blackHoleCount > 0 && !view_.heroShielded &&
         (choice.cornered || choice.nearestDanger < 0.25f * std::max(view_.heroHalf.x, view_.heroHalf.y))) {
         wantBlackHole_ = true;
         releaseFinger();

@@ -87,7 +87,8 @@ class Bot : public engine::Component {
     bool pressFinger(glm::vec2 towards);
     /// Taps the control at `path` if a finger there would reach it; false otherwise.
     bool tap(std::string_view path);
-    void see(const BattleField& field, Monster& hero);
+    /// Reads the field; `dt` is the game time since it was last read (for the velocities).
+    void see(const BattleField& field, Monster& hero, float dt);
     /// Last frame's track of `id`, or null; the search starts at `hint` and leaves it after the find.
     const Track* previousTrack(engine::ObjectId id, std::size_t& hint) const;
     /// The contact box of `obj` (whose model is `model`): last frame's, when it still holds.
@@ -107,6 +108,12 @@ class Bot : public engine::Component {
     std::uint64_t rng_;
     BotSteering steering_;
     SteerView view_;
+    /// The look-ahead is planned every other frame, and every frame while something that hurts is
+    /// close: between two plans the finger keeps the last one's course.
+    static constexpr int kPlanEvery = 2;
+    int framesToPlan_ = 0;  // 0: plan in this frame
+    float unseenTime_ = 0;  // game time since the field was last read
+    SteerChoice plan_;
     std::vector<Track> tracks_, previousTracks_;
     std::array<float, 21> mealOfLevel_{};         // by level: what eating one gives
     std::array<std::int32_t, 21> needOfLevel_{};  // by level: the last experience of the level

@@ -23,13 +23,22 @@ namespace fenroot::test {
 
 class SdlFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::sdl::SdlConfig config;
-        config.windowWidth = 360;  // half the design size: the renderer scales to any window
-        config.windowHeight = 640;
-        config.fixedStep = 1.0 / 60.0;
-        config.audio = false;
-        auto backend = engine::sdl::SdlBackend::create(config);
+    /// What a test's window is opened with: half the design size (the renderer scales to any
+    /// window), a fixed step and no sound.
+    static engine::WindowRequest testWindow() {
+        engine::WindowRequest request;
+        request.width = 360;
+        request.height = 640;
+        request.fixedStep = 1.0 / 60.0;
+        request.audio = false;
+        return request;
+    }
+    void SetUp() override { open(testWindow()); }
+    /// A fresh engine on a window opened with `request`, in place of the one before.
+    void open(const engine::WindowRequest& request) {
+        engine_.reset();
+        backend_ = nullptr;
+        auto backend = engine::sdl::SdlBackend::create(request);
         ASSERT_NE(backend, nullptr) << "the offscreen SDL driver should always give a window";
         backend_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(std::move(backend));
@@ -40,14 +49,15 @@ class SdlFixture : public ::testing::Test {
     engine::sdl::SdlBackend& backend() { return *backend_; }
     engine::Scene& scene() { return engine_->scene(); }
 
-    /// The field's camera as the game sets it up: the "Battle" layer, 5 units high, cleared to `clear`.
-    void fieldCamera(engine::Color clear) {
+    /// The field's camera as the game sets it up: the "Battle" layer, `size` units high (half the
+    /// view), cleared to `clear`.
+    void fieldCamera(engine::Color clear, float size = 5) {
         auto& cam = scene().createObject("Main Camera");
         cam.setTag("MainCamera");
         cam.setLayer("Battle");
         cam.setLocalPosition({0, 0, -10});
         auto& c = cam.addComponent<engine::Camera>();
-        c.size = 5;
+        c.size = size;
         c.cullingLayer = "Battle";
         c.clearColor = clear;
     }

@@ -49,7 +49,7 @@ class Animator : public Component {
     bool isPlaying(int layer = 0) const;
 
     /// What a colour, alpha or fill curve drives (see animator.cpp).
-    enum class TargetKind { None, Color, Alpha, Fill };
+    enum class TargetKind : std::uint8_t { None, Color, Alpha, Fill };
 
     static void describe(PropertySheet<Animator>& s);
 
@@ -62,8 +62,12 @@ class Animator : public Component {
         const ClipCurve* curve = nullptr;
         Ref<SceneObject> node;
         Ref<Component> target;  // the colour or fill target, for those properties
+        // The target's side that takes the value (the ColorTarget, AlphaTarget or FillTarget, as
+        // `kind` says), found once when the state starts; used only while `target` finds the component.
+        void* drives = nullptr;
+        ClipCursor cursor;  // where the curve was last read
+        ClipProperty property = ClipProperty::Position;
         TargetKind kind = TargetKind::None;
-        ClipCursor cursor;      // where the curve was last read
         bool sameNode = false;  // drives the node of the binding before it
     };
     // A short list kept in place, so that a frame's pose is read without a trip to the heap; longer
@@ -106,10 +110,15 @@ class Animator : public Component {
         bool finished = false;
         bool fromStart = false;  // the next advance includes events at the start point itself
         bool quiet = false;      // setting the pose runs no callback (transforms and plain fields only)
+        bool plain = false;      // quiet, and the clip has no events: a frame only moves time and the pose
         InlineList<Binding, 4> bindings;
         std::string state;
     };
     void bind(Layer& layer);
+    /// Sets a quiet layer's pose: nothing runs meanwhile, so the bindings stay put.
+    static void pose(Layer& layer);
+    /// A plain layer's frame: time moves on by `dt` and the pose follows.
+    static void step(Layer& layer, double dt);
     /// Sets the layer's pose; false when a callback restarted the layer meanwhile.
     bool apply(int index);
     /// False when it may have run a callback (a pose that can, or an event).

@@ -156,8 +156,17 @@ void Animator::pose(Layer& layer) {
         if (!b.sameNode) node = b.node.get();
         if (!node) continue;
         const glm::vec4 v = b.curve->evaluate(t, b.cursor);
-        Component* target = b.kind == TargetKind::None ? nullptr : b.target.get();
-        setValue(*node, b.property, target, b.kind, b.drives, v);
+        switch (b.property) {
+            case ClipProperty::Position:
+                node->setLocalPosition(glm::vec3(v));
+                break;
+            case ClipProperty::Rotation:
+                node->setLocalEulerAngles(glm::vec3(v));
+                break;
+            default:
+                setValue(*node, b.property, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind,
+                         b.drives, v);
+        }
     }
 }
 

@@ -160,12 +160,12 @@ struct Bench {
     bool ok = false;
     explicit Bench(benchmark::State& state) {
         useOffscreenDrivers();
-        engine::sdl::SdlConfig config;
-        config.windowWidth = 720;
-        config.windowHeight = 1280;
-        config.fixedStep = 1.0 / 60.0;
-        config.audio = false;
-        auto backend = engine::sdl::SdlBackend::create(config);
+        engine::WindowRequest request;
+        request.width = 720;
+        request.height = 1280;
+        request.fixedStep = 1.0 / 60.0;
+        request.audio = false;
+        auto backend = engine::sdl::SdlBackend::create(request);
         if (!backend) {
             state.SkipWithError("no SDL window");
             return;
@@ -230,13 +230,13 @@ BENCHMARK(BM_BareSdlSingleCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // (the model turns and the start button breathes, as on a player's screen).
 void BM_RenderHomeScreen(benchmark::State& state) {
     useOffscreenDrivers();
-    engine::sdl::SdlConfig config;
-    config.windowWidth = 720;
-    config.windowHeight = 1280;
-    config.fixedStep = 1.0 / 60.0;
-    config.vsync = false;
-    config.audio = false;
-    auto backend = engine::sdl::SdlBackend::create(config);
+    engine::WindowRequest request;
+    request.width = 720;
+    request.height = 1280;
+    request.fixedStep = 1.0 / 60.0;
+    request.vsync = false;
+    request.audio = false;
+    auto backend = engine::sdl::SdlBackend::create(request);
     if (!backend) {
         state.SkipWithError("no SDL window");
         return;

@@ -23,6 +23,7 @@ Clock now() {
 
 Audio::Audio() : device_(std::make_unique<HeadlessAudioDevice>()) {
     oneShots_.reserve(kMaxOneShots);
+    ring_.reserve(kRecordLimit);
 }
 Audio::~Audio() = default;
 
@@ -41,18 +42,20 @@ void Audio::record(const AudioClip& clip, float volume, bool loop, bool oneShot,
         slot = &ring_[ringNext_];
         ringNext_ = (ringNext_ + 1) % kRecordLimit;
     }
-    slot->clip.assign(clip.name());  // reuses the slot's storage
+    auto it = counts_.find(clip.name());
+    if (it == counts_.end()) it = counts_.emplace(clip.name(), 0).first;
+    ++it->second;
+    slot->clip = it->first;
     slot->time = c.time;
     slot->frame = c.frame;
     slot->volume = volume;
     slot->loop = loop;
     slot->oneShot = oneShot;
     slot->position = position;
-    auto it = counts_.find(clip.name());
-    if (it == counts_.end())
-        counts_.emplace(clip.name(), 1);
-    else
-        ++it->second;
+}
+
+void Audio::noteClip(std::string_view name) {
+    if (counts_.find(name) == counts_.end()) counts_.emplace(name, 0);
 }
 
 void Audio::playClipAtPoint(std::shared_ptr<const AudioClip> clip, glm::vec3 position, float volume) {
@@ -115,7 +118,7 @@ const PlayRecord* Audio::lastPlayed() const {
 void Audio::clearPlayed() {
     ring_.clear();
     ringNext_ = 0;
-    counts_.clear();
+    for (auto& [name, count] : counts_) count = 0;
 }
 
 void Audio::update() {

@@ -26,8 +26,8 @@ namespace engine {
 
 /// One clip started, as the record shows it.
 struct PlayRecord {
-    std::string clip;  // the clip's name: its asset path ("audio/sound/eat")
-    double time = 0;   // game time (Time::time) when it started
+    std::string_view clip;  // the clip's name, its asset path ("audio/sound/eat"); the Audio keeps it
+    double time = 0;        // game time (Time::time) when it started
     unsigned long long frame = 0;
     float volume = 1;
     bool loop = false;
@@ -68,6 +68,9 @@ class Audio {
     const PlayRecord* lastPlayed() const;
     /// How many times a clip of this name was started since the last clearPlayed (never trimmed).
     std::size_t playCount(std::string_view clip) const;
+    /// Takes note of a clip's name ahead of its first start (a sound got ready before a match), so
+    /// that recording that start allocates nothing. Starting a clip notes its name in any case.
+    void noteClip(std::string_view name);
     void clearPlayed();
     /// One-shots still sounding.
     std::size_t oneShotCount() const { return oneShots_.size(); }
@@ -87,8 +90,10 @@ class Audio {
     };
     std::unique_ptr<AudioDevice> device_;
     std::vector<OneShot> oneShots_;
-    std::vector<PlayRecord> ring_;  // grows to kRecordLimit, then wraps
+    std::vector<PlayRecord> ring_;  // room for kRecordLimit from the start; fills, then wraps
     std::size_t ringNext_ = 0;      // where the next record goes once the ring is full
+    // Every clip name ever started or noted, with its count since clearPlayed. Names are never
+    // dropped: the records' names point into this map's keys.
     std::map<std::string, std::size_t, std::less<>> counts_;
     int pauseDepth_ = 0;
 };

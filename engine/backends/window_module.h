@@ -13,23 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/backends/window_request.h"
+
 namespace engine {
 
 class Backend;
-
-/// What a window is opened with (the SDL backend's settings, without SDL's headers).
-struct WindowRequest {
-    int width = 0;  // window points; 0: fit a portrait window to the display
-    int height = 0;
-    bool fullscreen = false;
-    bool runInBackground = false;
-    bool vsync = true;
-    /// 0: real time between frames; otherwise every frame is this long and frames are not paced.
-    double fixedStep = 0;
-    bool audio = true;              // open the sound device
-    const char* title = "Fenroot";  // kept by the window: a string that outlives it
-    std::string icon;               // PNG the window shows as its icon; empty: the window system's default
-};
 
 /// Raised whenever the table's layout or meaning changes.
 inline constexpr int kWindowModuleInterface = 1;

@@ -37,6 +37,18 @@ RoutineHandle Scheduler::start(Routine routine, Ref<SceneObject> owner) {
     return handle;
 }
 
+namespace {
+[[gnu::noinline, gnu::cold]] void reportEscaped(const std::exception_ptr& exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        log::error("routine ended by an exception: {}", e.what());
+    } catch (...) {
+        log::error("routine ended by an exception of unknown type");
+    }
+}
+}  // namespace
+
 void Scheduler::step(std::uint32_t index) {
     {
         Slot& s = slots_.at(index);
@@ -47,14 +59,8 @@ void Scheduler::step(std::uint32_t index) {
     Slot& s = slots_.at(index);  // the pool may have grown while the routine ran
     s.running = false;
     auto& p = s.h.promise();
-    if (p.exception) {
-        try {
-            std::rethrow_exception(p.exception);
-        } catch (const std::exception& e) {
-            log::error("routine ended by an exception: {}", e.what());
-        } catch (...) {
-            log::error("routine ended by an exception of unknown type");
-        }
+    if (p.exception) [[unlikely]] {
+        reportEscaped(p.exception);
         finish(index);
         return;
     }
@@ -134,6 +140,8 @@ void Scheduler::resumeDue(double dt) {
         if (due) step(index);
     }
     inPass_ = false;
+    // Every slot that finished during the pass waits in pendingFree_; with none, order_ is as it was.
+    if (pendingFree_.empty()) return;
     // Compact: drop finished slots; keep start order.
     std::size_t w = 0;
     for (std::size_t k = 0; k < order_.size(); ++k) {

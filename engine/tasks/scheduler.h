@@ -60,7 +60,7 @@ class Scheduler {
         bool stopRequested = false;
         bool running = false;
     };
-    void step(std::uint32_t index);
+    [[gnu::always_inline]] inline void step(std::uint32_t index);
     void finish(std::uint32_t index);
 
     IdPool<Slot> slots_;

@@ -27,7 +27,7 @@ namespace engine {
 
 struct LoadRequest;
 
-enum class ClipProperty { Position, Rotation, Scale, Color, Alpha, Fill, Active };
+enum class ClipProperty : std::uint8_t { Position, Rotation, Scale, Color, Alpha, Fill, Active };
 
 struct ClipKey {
     float time;

@@ -32,15 +32,6 @@ Component* findTarget(SceneObject& node, ClipProperty p, Animator::TargetKind& k
         }
     return nullptr;
 }
-
-void setAlphaOf(Component& c, Animator::TargetKind kind, float alpha) {
-    if (kind == Animator::TargetKind::Alpha) {
-        dynamic_cast<AlphaTarget&>(c).setAnimatedAlpha(alpha);
-        return;
-    }
-    auto& target = dynamic_cast<ColorTarget&>(c);
-    target.setAnimatedColor(target.animatedColor().withAlpha(alpha));
-}
 }  // namespace
 
 bool Animator::play(std::string_view state, int layerIndex, float normalizedTime) {
@@ -106,15 +97,24 @@ void Animator::bind(Layer& layer) {
         b.curve = &curve;
         b.node = node;
         b.target = target;
+        b.property = curve.property;
         b.kind = kind;
         b.sameNode = sameNode;
+        if (kind == TargetKind::Color)
+            b.drives = dynamic_cast<ColorTarget*>(target);
+        else if (kind == TargetKind::Alpha)
+            b.drives = dynamic_cast<AlphaTarget*>(target);
+        else if (kind == TargetKind::Fill)
+            b.drives = dynamic_cast<FillTarget*>(target);
     }
+    layer.plain = layer.quiet && layer.clip->events.empty();
 }
 
 namespace {
-void setValue(SceneObject& node, const ClipCurve& curve, Component* target, Animator::TargetKind kind,
-              const glm::vec4& v) {
-    switch (curve.property) {
+// Sets one value of a pose. A colour, alpha or fill lands only while the component is still there.
+[[gnu::always_inline]] inline void setValue(SceneObject& node, ClipProperty property, Component* target,
+                                            Animator::TargetKind kind, void* drives, const glm::vec4& v) {
+    switch (property) {
         case ClipProperty::Position:
             node.setLocalPosition(glm::vec3(v));
             break;
@@ -128,44 +128,72 @@ void setValue(SceneObject& node, const ClipCurve& curve, Component* target, Anim
             node.setActive(v.x >= 0.5f);
             break;
         case ClipProperty::Color:
-            if (target) dynamic_cast<ColorTarget&>(*target).setAnimatedColor(Color{v.x, v.y, v.z, v.w});
+            if (target) static_cast<ColorTarget*>(drives)->setAnimatedColor(Color{v.x, v.y, v.z, v.w});
             break;
         case ClipProperty::Alpha:
-            if (target) setAlphaOf(*target, kind, v.x);
+            if (!target) break;
+            if (kind == Animator::TargetKind::Alpha) {
+                static_cast<AlphaTarget*>(drives)->setAnimatedAlpha(v.x);
+            } else {
+                auto* color = static_cast<ColorTarget*>(drives);
+                color->setAnimatedColor(color->animatedColor().withAlpha(v.x));
+            }
             break;
         case ClipProperty::Fill:
-            if (target) dynamic_cast<FillTarget&>(*target).setAnimatedFill(v.x);
+            if (target) static_cast<FillTarget*>(drives)->setAnimatedFill(v.x);
             break;
     }
 }
 }  // namespace
 
+void Animator::pose(Layer& layer) {
+    const float t = static_cast<float>(layer.time);
+    // Nothing here can call out, so the bindings stay put and a node looked up once serves the
+    // bindings after it that drive it too.
+    SceneObject* node = nullptr;
+    for (std::size_t i = 0; i < layer.bindings.size(); ++i) {
+        Binding& b = layer.bindings[i];
+        if (!b.sameNode) node = b.node.get();
+        if (!node) continue;
+        const glm::vec4 v = b.curve->evaluate(t, b.cursor);
+        switch (b.property) {
+            case ClipProperty::Position:
+                node->setLocalPosition(glm::vec3(v));
+                break;
+            case ClipProperty::Rotation:
+                node->setLocalEulerAngles(glm::vec3(v));
+                break;
+            default:
+                setValue(*node, b.property, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind,
+                         b.drives, v);
+        }
+    }
+}
+
+void Animator::step(Layer& layer, double dt) {
+    // What advance() does for a layer with no events and a pose that calls nothing.
+    const double length = layer.clip->length;
+    double to = layer.time + dt;
+    layer.fromStart = false;
+    if (!layer.clip->loop || length <= 0) {
+        if (to >= length) {
+            to = length;
+            layer.finished = true;
+        }
+    } else if (!(to >= 0 && to < length)) {
+        to = std::fmod(to, length);
+    }
+    layer.time = to;
+    pose(layer);
+}
+
 bool Animator::apply(int index) {
     Layer& layer = layers_[static_cast<std::size_t>(index)];
-    const float t = static_cast<float>(layer.time);
     if (layer.quiet) {
-        // Nothing here can call out, so the bindings stay put and a node looked up once serves the
-        // bindings after it that drive it too.
-        SceneObject* node = nullptr;
-        for (std::size_t i = 0; i < layer.bindings.size(); ++i) {
-            Binding& b = layer.bindings[i];
-            if (!b.sameNode) node = b.node.get();
-            if (!node) continue;
-            const glm::vec4 v = b.curve->evaluate(t, b.cursor);
-            switch (b.curve->property) {
-                case ClipProperty::Position:
-                    node->setLocalPosition(glm::vec3(v));
-                    break;
-                case ClipProperty::Rotation:
-                    node->setLocalEulerAngles(glm::vec3(v));
-                    break;
-                default:
-                    setValue(*node, *b.curve, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind,
-                             v);
-            }
-        }
+        pose(layer);
         return true;
     }
+    const float t = static_cast<float>(layer.time);
     // Setting a pose can run callbacks (a child switched on runs its onEnable), and one of them may
     // play a state here again: walk by index, keep the clip alive, and stop once
     // the layer was restarted.
@@ -177,11 +205,12 @@ bool Animator::apply(int index) {
         Binding& b = layers_[static_cast<std::size_t>(index)].bindings[i];
         SceneObject* node = b.node.get();
         if (!node) continue;
-        const ClipCurve& curve = *b.curve;
         const TargetKind kind = b.kind;
         Component* target = kind == TargetKind::None ? nullptr : b.target.get();
-        const glm::vec4 v = curve.evaluate(t, b.cursor);
-        setValue(*node, curve, target, kind, v);
+        void* const drives = b.drives;
+        const ClipProperty property = b.property;
+        const glm::vec4 v = b.curve->evaluate(t, b.cursor);
+        setValue(*node, property, target, kind, drives, v);
         if (layers_[static_cast<std::size_t>(index)].run != run) return false;
     }
     return true;
@@ -249,6 +278,10 @@ void Animator::update() {
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         Layer& layer = layers_[i];
         if (!layer.active || layer.finished || layer.startFrame == frame) continue;
+        if (layer.plain) {
+            step(layer, dt);
+            continue;
+        }
         if (!advance(static_cast<int>(i), dt) && !isActiveAndEnabled()) return;
     }
 }

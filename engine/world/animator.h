@@ -36,8 +36,6 @@ class Animator : public Component {
   public:
     static constexpr int kMaxLayers = 8;
 
-    std::map<std::string, std::shared_ptr<const AnimationClip>> states;
-    std::string defaultState;
     float speed = 1.0f;
 
     /// False (logged) when the state is unknown, the layer out of range or the animator not live.
@@ -49,7 +47,7 @@ class Animator : public Component {
     bool isPlaying(int layer = 0) const;
 
     /// What a colour, alpha or fill curve drives (see animator.cpp).
-    enum class TargetKind { None, Color, Alpha, Fill };
+    enum class TargetKind : std::uint8_t { None, Color, Alpha, Fill };
 
     static void describe(PropertySheet<Animator>& s);
 
@@ -58,13 +56,18 @@ class Animator : public Component {
     void update() override;
 
   private:
+    // What a frame's pose reads comes first: the cursor, the property and the node.
     struct Binding {
-        const ClipCurve* curve = nullptr;
-        Ref<SceneObject> node;
-        Ref<Component> target;  // the colour or fill target, for those properties
+        ClipCursor cursor;  // where the curve was last read
+        ClipProperty property = ClipProperty::Position;
         TargetKind kind = TargetKind::None;
-        ClipCursor cursor;      // where the curve was last read
         bool sameNode = false;  // drives the node of the binding before it
+        Ref<SceneObject> node;
+        const ClipCurve* curve = nullptr;
+        Ref<Component> target;  // the colour or fill target, for those properties
+        // The target's side that takes the value (the ColorTarget, AlphaTarget or FillTarget, as
+        // `kind` says), found once when the state starts; used only while `target` finds the component.
+        void* drives = nullptr;
     };
     // A short list kept in place, so that a frame's pose is read without a trip to the heap; longer
     // clips spill the rest.
@@ -93,9 +96,9 @@ class Animator : public Component {
         T& back() { return (*this)[size_ - 1]; }
 
       private:
+        std::size_t size_ = 0;  // first: it shares a cache line with what the owner keeps before the list
         std::array<T, N> first_{};
         std::vector<T> more_;
-        std::size_t size_ = 0;
     };
     struct Layer {
         std::shared_ptr<const AnimationClip> clip;
@@ -106,10 +109,15 @@ class Animator : public Component {
         bool finished = false;
         bool fromStart = false;  // the next advance includes events at the start point itself
         bool quiet = false;      // setting the pose runs no callback (transforms and plain fields only)
+        bool plain = false;      // quiet, and the clip has no events: a frame only moves time and the pose
         InlineList<Binding, 4> bindings;
         std::string state;
     };
     void bind(Layer& layer);
+    /// Sets a quiet layer's pose: nothing runs meanwhile, so the bindings stay put.
+    static void pose(Layer& layer);
+    /// A plain layer's frame: time moves on by `dt` and the pose follows.
+    static void step(Layer& layer, double dt);
     /// Sets the layer's pose; false when a callback restarted the layer meanwhile.
     bool apply(int index);
     /// False when it may have run a callback (a pose that can, or an event).
@@ -118,7 +126,13 @@ class Animator : public Component {
     /// the layer or switched the animator off.
     bool fire(int index, double from, double to, bool inclusive);
 
-    InlineList<Layer, 1> layers_;  // most animators play one layer
+    // The first of the animator's own fields, so that a frame reads a few cache lines in a row from
+    // the component's start; most animators play one layer.
+    InlineList<Layer, 1> layers_;
+
+  public:
+    std::map<std::string, std::shared_ptr<const AnimationClip>> states;
+    std::string defaultState;
 };
 
 }  // namespace engine

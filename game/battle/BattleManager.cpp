@@ -28,9 +28,11 @@
 #include "game/core/GameConstant.h"
 #include "game/core/GameEvents.h"
 #include "game/platform/SoundManager.h"
+#include "game/ui/PanelManager.h"
 
 using com::Quillmoor::data::MonsterData;
 using com::Tarnwick::game::GameApp;
+using com::Tarnwick::UI::PANEL_NAME;
 
 namespace {
 MonsterData row(std::int32_t id) {
@@ -61,7 +63,8 @@ std::int32_t BattleManager::heroExp() const {
 
 void BattleManager::PlanPreparation() {
     planned_ = true;
-    // What a match needs first comes first: the attachments every monster carries, the low levels.
+    // What a match needs first comes first (the screens, then): the attachments every monster
+    // carries, the low levels.
     for (const char* name : {"LvTxt", "shadowPre"})
         preparation_.push_back({GameConstant::EffectUrl, name, kAttachmentsReady});
     preparation_.push_back({GameConstant::EffectUrl, "playerBlood", 0});
@@ -101,6 +104,14 @@ bool BattleManager::PrepareMatch() {
     if (!planned_) {
         PlanPreparation();
         PrepareRoutines();
+    }
+    // The match's screens first, a step a slice: the HUD it opens with, then the revive and the
+    // settlement, so that no screen of a match is built in the middle of one.
+    static constexpr PANEL_NAME kScreens[] = {PANEL_NAME::gameScenePanel, PANEL_NAME::resurgencePanel,
+                                              PANEL_NAME::gameOverPanel};
+    if (buildPanelsAhead && screensBuilt_ < std::size(kScreens)) {
+        if (PanelManager::Instance()->BuildAhead(kScreens[screensBuilt_])) ++screensBuilt_;
+        return false;
     }
     std::size_t budget = kInstancesPerSlice;
     while (prepared_ < preparation_.size() && budget > 0) {

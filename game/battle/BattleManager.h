@@ -103,6 +103,9 @@ class BattleManager : public ISingleton<BattleManager> {
     static constexpr std::size_t kAttachmentsReady = 64;
     static constexpr std::size_t kEffectsReady = 48;
     static constexpr std::size_t kPropsReady = 4;
+    /// The match's screens (HUD, revive, settlement) are built with the rest, closed, so that
+    /// opening them is only an activation. Off, they are made on first opening (tests compare the two).
+    bool buildPanelsAhead = true;
     /// Instances built per slice (the first of a kind also builds its mesh).
     static constexpr std::size_t kInstancesPerSlice = 4;
 
@@ -118,6 +121,7 @@ class BattleManager : public ISingleton<BattleManager> {
     void PrepareRoutines();
     std::vector<Preparation> preparation_;
     std::size_t prepared_ = 0;  // jobs of preparation_ done
+    std::size_t screensBuilt_ = 0;
     bool planned_ = false;
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
     engine::SceneObject* Attach(const std::string& effectName, Monster& monster);

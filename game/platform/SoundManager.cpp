@@ -70,7 +70,9 @@ void SoundManager::playBtnClick() {
 }
 
 void SoundManager::Prepare(std::string_view abName) {
-    Get(abName, [](std::shared_ptr<const engine::AudioClip>, const std::string&) {});
+    Get(abName, [](std::shared_ptr<const engine::AudioClip> clip, const std::string&) {
+        if (clip) engine::audio().noteClip(clip->name());
+    });
 }
 
 void SoundManager::Get(std::string_view abName, const GetBack& cb) {

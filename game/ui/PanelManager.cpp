@@ -33,29 +33,34 @@ bool PanelManager::isOpen(PANEL_NAME name) const {
     return it != uiPanels.end() && it->second && it->second->activeSelf();
 }
 
-Panel* PanelManager::createPanel(PANEL_NAME name) {
+std::shared_ptr<const engine::Template> PanelManager::loadPanel(PANEL_NAME name) const {
     const std::string path = GameConstant::PanelUrl + std::string(com::Tarnwick::UI::panelNameText(name));
-    engine::SceneObject* canvas = myCanvas.get();
-    if (!canvas) {
-        engine::log::error("Can't find Canvas: {} not opened", path);
-        return nullptr;
-    }
     GameApp::GetInstance();
     auto tmpl =
         GameApp::resourceManager ? GameApp::resourceManager->loadResource<engine::Template>(path) : nullptr;
-    if (!tmpl) {
-        engine::log::warn("{}is miss", path);
+    if (!tmpl) engine::log::warn("{}is miss", path);
+    return tmpl;
+}
+
+Panel* PanelManager::createPanel(PANEL_NAME name) {
+    engine::SceneObject* canvas = myCanvas.get();
+    if (!canvas) {
+        engine::log::error("Can't find Canvas: {}{} not opened", GameConstant::PanelUrl,
+                           com::Tarnwick::UI::panelNameText(name));
         return nullptr;
     }
+    auto tmpl = loadPanel(name);
+    if (!tmpl) return nullptr;
     // Instancing under the canvas runs the panel's creation step (key collection, RegisterUI) at once.
     engine::SceneObject* obj = engine::instantiate(*tmpl, canvas);
     if (!obj) {
-        engine::log::warn("{}is miss", path);
+        engine::log::warn("{}{}is miss", GameConstant::PanelUrl, com::Tarnwick::UI::panelNameText(name));
         return nullptr;
     }
     Panel* p = obj->getComponent<Panel>();
     if (!p) {
-        engine::log::error("{} carries no panel component; not opened", path);
+        engine::log::error("{}{} carries no panel component; not opened", GameConstant::PanelUrl,
+                           com::Tarnwick::UI::panelNameText(name));
         engine::scene().destroy(*obj);
         return nullptr;
     }
@@ -70,11 +75,39 @@ Panel* PanelManager::createPanel(PANEL_NAME name) {
     return p;
 }
 
+bool PanelManager::BuildAhead(PANEL_NAME name) {
+    if (uiPanels.contains(name)) return true;
+    // The asset is one step and the instance the next: each is a frame's worth of work.
+    AheadStep& step = aheadSteps_[name];
+    switch (step) {
+        case AheadStep::None:
+            step = loadPanel(name) ? AheadStep::Loaded : AheadStep::Done;  // missing: logged once here
+            return step == AheadStep::Done;
+        case AheadStep::Loaded:
+            step = AheadStep::Done;
+            if (Panel* p = createPanel(name)) {
+                // Created live, as a first opening creates it (only live nodes are collected and
+                // localised), and put away before any frame sees it.
+                p->object().setActive(false);
+                builtAhead_.insert(name);
+            }
+            return true;
+        case AheadStep::Done:
+            break;
+    }
+    return true;
+}
+
 void PanelManager::showUI(PANEL_NAME name, engine::Callback<> startCallback, engine::Callback<> closeCallback,
                           OptionalPanelArgs args) {
     Panel* p = nullptr;
     auto it = uiPanels.find(name);
     if (it != uiPanels.end() && it->second) {
+        if (builtAhead_.erase(name) > 0) {
+            // Its first opening: last among the canvas's children, where creating it now would put it.
+            if (engine::SceneObject* canvas = myCanvas.get())
+                it->second->setSiblingIndex(canvas->childCount());
+        }
         it->second->setActive(true);
         p = it->second->getComponent<Panel>();
     } else {

@@ -4,9 +4,16 @@
 // screens are stacked above the others; whenever a closing leaves no stacked panel open, game time
 // runs at normal speed again.
 //
+// A panel a match needs can be built ahead of its first opening (BuildAhead, on the home screen):
+// it is made exactly as a first opening makes it (key collection, RegisterUI, localisation) and put
+// away closed, so that opening it later is only an activation. Its first opening then places it
+// last among the canvas's children, where creating it there would have put it.
+//
 // Asked to close a panel it never opened, it logs a warning and changes nothing; a panel whose asset
 // cannot be loaded (or carries no Panel component) is logged and not opened.
 #include <map>
+#include <memory>
+#include <set>
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -16,6 +23,9 @@
 #include "game/ui/PanelArgs.h"
 
 class Panel;
+namespace engine {
+class Template;
+}
 
 class PanelManager : public ISingleton<PanelManager> {
   public:
@@ -35,6 +45,13 @@ class PanelManager : public ISingleton<PanelManager> {
                 OptionalPanelArgs args = std::nullopt);
     void hideUI(PANEL_NAME name);
 
+    /// One step of building `name` ahead of its first opening: the first call loads its asset, the
+    /// next builds it, closed. True once it exists (built, opened before, or not buildable, which
+    /// is logged as a first opening would log it).
+    bool BuildAhead(PANEL_NAME name);
+    /// Built ahead and not opened since.
+    bool builtAhead(PANEL_NAME name) const { return builtAhead_.contains(name); }
+
     /// The panel component of a created panel (open or closed); nullptr when not created.
     Panel* panel(PANEL_NAME name) const;
     /// Created and active.
@@ -45,4 +62,8 @@ class PanelManager : public ISingleton<PanelManager> {
     PanelManager() = default;
 
     Panel* createPanel(PANEL_NAME name);
+    std::shared_ptr<const engine::Template> loadPanel(PANEL_NAME name) const;
+    enum class AheadStep { None, Loaded, Done };
+    std::map<PANEL_NAME, AheadStep> aheadSteps_;
+    std::set<PANEL_NAME> builtAhead_;
 };

@@ -9,11 +9,14 @@
 #include "engine/platform/random.h"
 #include "engine/platform/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "game/battle/BattleManager.h"
 #include "game/core/GameApp.h"
+#include "game/data/RankData.h"
 #include "game/data/RankScoreData.h"
 #include "game/localization/LanguageManager.h"
+#include "game/platform/ResourceManager.h"
 #include "game/platform/SoundManager.h"
 #include "game/platform/StoredSettings.h"
 #include "game/platform/TalkingHandle.h"
@@ -60,6 +63,14 @@ void gameOverPanel::RegisterUI() {
     startPos = {0, -430, 0};
     endPos = {0, -115, 0};
     ISingleton<LanguageManager>::Instance()->putLanguagePool(object());
+    // The leaderboard's rank bands, flags and opponents' names are read when it opens and while its
+    // list animates: all are ready once the panel exists.
+    RankScoreDataInfo::GetInstance();
+    RankDataInfo::GetInstance();
+    GameApp::GetInstance();
+    std::string room;
+    for (std::string_view flagName : flagNameArr)
+        GameApp::resourceManager->loadResource<engine::Sprite>(rankItem::flagPath(flagName, room));
 }
 
 void gameOverPanel::Show(const OptionalPanelArgs& args) {

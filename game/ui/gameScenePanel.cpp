@@ -425,6 +425,9 @@ engine::Routine gameScenePanel::delayedExecution(float waitTime, std::function<v
 }
 
 void gameScenePanel::showGameFailPanel() {
+    // The revive screen follows a death the open HUD shows. A closed HUD (built ahead of the first
+    // match, or between matches) hears a death of a match played without it and leaves it alone.
+    if (!object().activeInHierarchy()) return;
     auto* pm = PanelManager::Instance();
     pm->hideUI(PANEL_NAME::gameScenePanel);
     pm->showUI(PANEL_NAME::resurgencePanel, {}, {}, PanelArgs{playerLevel, weightCount});

@@ -2,6 +2,7 @@
 // rankItem: one row of the settlement's leaderboard: rank number, country flag, name, weight.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -27,6 +28,17 @@ class rankItem : public engine::Component {
     void setItemMsg(std::int32_t rankNum, const std::optional<std::string>& flagName,
                     const std::optional<std::string>& score);
 
+    /// Where a flag's picture is: "Texture/moreLanguageUI/flag/" + name, written into `room`.
+    static std::string_view flagPath(std::string_view flagName, std::string& room);
+    static constexpr std::string_view kFlagUrl = "Texture/moreLanguageUI/flag/";
+
     /// The name-table id of an opponent of rank `rankNum`: (rank modulo 276) + 1.
     static std::int32_t nameIdOf(std::int32_t rankNum);
+
+  protected:
+    void onCreate() override;
+
+  private:
+    static constexpr std::size_t kTextRoom = 64;
+    std::string flagPath_;
 };

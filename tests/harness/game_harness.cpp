@@ -99,7 +99,7 @@ std::vector<std::string> GameHarness::toasts() const {
 
 std::vector<std::string> GameHarness::sounds() const {
     std::vector<std::string> out;
-    for (const auto& r : engine_->audio().played()) out.push_back(r.clip);
+    for (const auto& r : engine_->audio().played()) out.emplace_back(r.clip);
     return out;
 }
 

@@ -23,13 +23,22 @@ namespace fenroot::test {
 
 class SdlFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::sdl::SdlConfig config;
-        config.windowWidth = 360;  // half the design size: the renderer scales to any window
-        config.windowHeight = 640;
-        config.fixedStep = 1.0 / 60.0;
-        config.audio = false;
-        auto backend = engine::sdl::SdlBackend::create(config);
+    /// What a test's window is opened with: half the design size (the renderer scales to any
+    /// window), a fixed step and no sound.
+    static engine::WindowRequest testWindow() {
+        engine::WindowRequest request;
+        request.width = 360;
+        request.height = 640;
+        request.fixedStep = 1.0 / 60.0;
+        request.audio = false;
+        return request;
+    }
+    void SetUp() override { open(testWindow()); }
+    /// A fresh engine on a window opened with `request`, in place of the one before.
+    void open(const engine::WindowRequest& request) {
+        engine_.reset();
+        backend_ = nullptr;
+        auto backend = engine::sdl::SdlBackend::create(request);
         ASSERT_NE(backend, nullptr) << "the offscreen SDL driver should always give a window";
         backend_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(std::move(backend));

@@ -13,6 +13,7 @@
 #include "engine/native/desktop_native.h"
 #include "engine/platform/input.h"
 #include "engine/platform/time.h"
+#include "sdl/sdl_fixture.h"
 
 namespace engine::sdl {
 namespace {
@@ -24,20 +25,21 @@ SDL_Event windowEvent(Uint8 what) {
     return e;
 }
 
-std::unique_ptr<Engine> engineOn(bool runInBackground, SdlBackend** out, double fixedStep = 1.0 / 60.0) {
-    SdlConfig config;
-    config.windowWidth = 180;
-    config.windowHeight = 320;
-    config.fixedStep = fixedStep;
-    config.audio = false;
-    config.runInBackground = runInBackground;
-    auto backend = SdlBackend::create(config);
-    if (!backend) return nullptr;
-    *out = backend.get();
-    return std::make_unique<Engine>(std::move(backend));
-}
+// Each test opens its windows itself: small ones, with the background rule and frame step it needs.
+class Suspension : public fenroot::test::SdlFixture {
+  protected:
+    void SetUp() override {}
+    void openWindow(bool runInBackground, double fixedStep = 1.0 / 60.0) {
+        WindowRequest request = testWindow();
+        request.width = 180;
+        request.height = 320;
+        request.fixedStep = fixedStep;
+        request.runInBackground = runInBackground;
+        open(request);
+    }
+};
 
-TEST(Suspension, FollowsTheWindowState) {
+TEST_F(Suspension, FollowsTheWindowState) {
     struct Case {
         bool runInBackground;
         std::vector<Uint8> events;
@@ -55,11 +57,10 @@ TEST(Suspension, FollowsTheWindowState) {
         {false, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, true},
     };
     for (const auto& c : cases) {
-        SdlBackend* backend = nullptr;
-        auto eng = engineOn(c.runInBackground, &backend);
-        ASSERT_TRUE(eng);
-        for (Uint8 e : c.events) backend->handle(windowEvent(e), *eng);
-        EXPECT_EQ(backend->suspended(), c.suspended)
+        openWindow(c.runInBackground);
+        ASSERT_FALSE(HasFatalFailure());
+        for (Uint8 e : c.events) backend().handle(windowEvent(e), eng());
+        EXPECT_EQ(backend().suspended(), c.suspended)
             << "case with " << c.events.size() << " events, background " << c.runInBackground;
     }
 }
@@ -70,37 +71,35 @@ Uint32 restoreLater(Uint32, void*) {
     return 0;
 }
 
-TEST(Suspension, NoGameTimePassesAndThePressIsLetGo) {
-    SdlBackend* backend = nullptr;
-    auto eng = engineOn(false, &backend, 0);  // real time between frames
-    ASSERT_TRUE(eng);
-    eng->runFrames(2);
+TEST_F(Suspension, NoGameTimePassesAndThePressIsLetGo) {
+    openWindow(false, 0);  // real time between frames
+    ASSERT_FALSE(HasFatalFailure());
+    eng().runFrames(2);
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;
     press.button.button = SDL_BUTTON_LEFT;
     press.button.x = 50;
     press.button.y = 50;
     SDL_PushEvent(&press);
-    eng->frame();
-    ASSERT_TRUE(eng->input().pressed());
+    eng().frame();
+    ASSERT_TRUE(eng().input().pressed());
 
     // Minimised for 0.4 s of real time: the frame waits, and then counts none of it.
     SDL_Event minimise = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
     SDL_PushEvent(&minimise);
     ASSERT_NE(SDL_AddTimer(400, restoreLater, nullptr), 0);
     const Uint64 before = SDL_GetTicks64();
-    eng->frame();
+    eng().frame();
     EXPECT_GE(SDL_GetTicks64() - before, 350u) << "the loop should have slept while minimised";
-    EXPECT_LT(eng->time().unscaledDeltaTime, 0.2f);
-    EXPECT_FALSE(backend->suspended());
-    EXPECT_FALSE(eng->input().pressed()) << "a press held when the app went away is released";
-    EXPECT_FALSE(eng->audio().allPaused()) << "the sound comes back with the window";
+    EXPECT_LT(eng().time().unscaledDeltaTime, 0.2f);
+    EXPECT_FALSE(backend().suspended());
+    EXPECT_FALSE(eng().input().pressed()) << "a press held when the app went away is released";
+    EXPECT_FALSE(eng().audio().allPaused()) << "the sound comes back with the window";
 }
 
-TEST(Suspension, ANativeScreenCountsTheWindowsRealTimeWhileTheGameStandsStill) {
-    SdlBackend* backend = nullptr;
-    auto eng = engineOn(false, &backend, 0);  // real time between frames, paced to the display
-    ASSERT_TRUE(eng);
+TEST_F(Suspension, ANativeScreenCountsTheWindowsRealTimeWhileTheGameStandsStill) {
+    openWindow(false, 0);  // real time between frames, paced to the display
+    ASSERT_FALSE(HasFatalFailure());
     DesktopNativeConfig config;
     config.videoSeconds = 0.3;
     auto native = std::make_shared<DesktopNative>(config);
@@ -111,18 +110,18 @@ TEST(Suspension, ANativeScreenCountsTheWindowsRealTimeWhileTheGameStandsStill) {
         void FailCb(int) override {}
     };
     auto listener = std::make_shared<Listener>();
-    eng->runFrames(2);
-    const double gameTime = eng->time().time;
+    eng().runFrames(2);
+    const double gameTime = eng().time().time;
     NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, listener);
-    ASSERT_TRUE(eng->suspended());
+    ASSERT_TRUE(eng().suspended());
     const Uint64 before = SDL_GetTicks64();
-    while (eng->suspended() && SDL_GetTicks64() - before < 5000) eng->frame();
-    EXPECT_FALSE(eng->suspended()) << "the video ends after its length of the frames' real time";
+    while (eng().suspended() && SDL_GetTicks64() - before < 5000) eng().frame();
+    EXPECT_FALSE(eng().suspended()) << "the video ends after its length of the frames' real time";
     EXPECT_GE(SDL_GetTicks64() - before, 250u);
     EXPECT_TRUE(listener->watched.load());
-    EXPECT_DOUBLE_EQ(eng->time().time, gameTime) << "none of it is game time";
-    eng->frame();
-    EXPECT_LT(eng->time().unscaledDeltaTime, 0.2f) << "the frame after the video counts none of it either";
+    EXPECT_DOUBLE_EQ(eng().time().time, gameTime) << "none of it is game time";
+    eng().frame();
+    EXPECT_LT(eng().time().unscaledDeltaTime, 0.2f) << "the frame after the video counts none of it either";
 }
 
 }  // namespace

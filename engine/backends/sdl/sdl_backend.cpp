@@ -38,14 +38,14 @@ class InputSink : public PointerSink {
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::create(const SdlConfig& config) {
+std::unique_ptr<SdlBackend> SdlBackend::create(const WindowRequest& request) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
-    if (!backend->open(config)) return nullptr;
+    if (!backend->open(request)) return nullptr;
     return backend;
 }
 
-bool SdlBackend::open(const SdlConfig& config) {
-    config_ = config;
+bool SdlBackend::open(const WindowRequest& request) {
+    request_ = request;
     created_ = SDL_GetPerformanceCounter();
     // One path for the pointer: SDL must not turn touches into mouse events or the mouse into touches.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -61,7 +61,7 @@ bool SdlBackend::open(const SdlConfig& config) {
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::info("no gamepad support: {}", SDL_GetError());
 
-    int w = config.windowWidth, h = config.windowHeight;
+    int w = request.width, h = request.height;
     if (w <= 0 || h <= 0) {
         // A portrait window as tall as the display comfortably allows, at most the design size.
         SDL_Rect usable{0, 0, designWidth, designHeight};
@@ -70,14 +70,14 @@ bool SdlBackend::open(const SdlConfig& config) {
         w = h * designWidth / designHeight;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(config.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         log::error("the window could not be opened: {}", SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    const Uint32 vsync = config.vsync && config.fixedStep <= 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const Uint32 vsync = request.vsync && request.fixedStep <= 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
     // Without a display there is no GPU to gain from: the GL renderer would be a software one that
     // takes a tenth of a second to start.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -106,12 +106,12 @@ bool SdlBackend::open(const SdlConfig& config) {
               static_cast<int>(std::lround(1.0 / refreshPeriod_)), vsyncActive_ ? ", vsync" : "");
 
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) log::warn("PNG support is missing: {}", IMG_GetError());
-    if (!config.icon.empty()) {
-        if (SDL_Surface* icon = IMG_Load(config.icon.c_str())) {
+    if (!request.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(request.icon.c_str())) {
             SDL_SetWindowIcon(window_, icon);
             SDL_FreeSurface(icon);
         } else {
-            log::warn("the window icon {} cannot be read: {}", config.icon, IMG_GetError());
+            log::warn("the window icon {} cannot be read: {}", request.icon, IMG_GetError());
         }
     }
     fonts_ = std::make_unique<FontSet>();
@@ -143,7 +143,7 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::attach(Engine& engine) {
-    if (config_.audio) {
+    if (request_.audio) {
         auto device = std::make_unique<MixerDevice>();
         if (device->open()) {
             engine.audio().setDevice(std::move(device));
@@ -179,7 +179,7 @@ void SdlBackend::updateMapping() {
 }
 
 bool SdlBackend::suspended() const {
-    return minimized_ || hidden_ || (focusLost_ && !config_.runInBackground);
+    return minimized_ || hidden_ || (focusLost_ && !request_.runInBackground);
 }
 
 void SdlBackend::toggleFullscreen() {
@@ -300,7 +300,7 @@ double SdlBackend::frameDelta() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double real = secondsBetween(lastFrame_, now);
     lastFrame_ = now;
-    if (config_.fixedStep > 0) return config_.fixedStep;
+    if (request_.fixedStep > 0) return request_.fixedStep;
     return real > 0 ? real : refreshPeriod_;
 }
 
@@ -370,7 +370,7 @@ void SdlBackend::render(Engine& engine) {
 }
 
 void SdlBackend::pace() {
-    if (config_.fixedStep > 0) return;
+    if (request_.fixedStep > 0) return;
     // Vsync makes present wait for the display; where it does not (no vsync, an offscreen driver),
     // sleep out the rest of the display's frame instead of spinning.
     const Uint64 freq = SDL_GetPerformanceFrequency();

@@ -23,29 +23,16 @@
 #include "engine/backends/sdl/scene_renderer.h"
 #include "engine/backends/sdl/sprite_textures.h"
 #include "engine/backends/sdl/viewport.h"
+#include "engine/backends/window_request.h"
 #include "engine/core/backend.h"
 #include "engine/native/overlay.h"
 
 namespace engine::sdl {
 
-struct SdlConfig {
-    int windowWidth = 0;  // window points; 0: fit a portrait window to the display
-    int windowHeight = 0;
-    bool fullscreen = false;
-    bool runInBackground = false;
-    bool vsync = true;
-    /// 0: real time between frames. Otherwise every frame is this long and frames are not paced
-    /// (tests and screenshots: the same frames on every machine).
-    double fixedStep = 0;
-    bool audio = true;  // open the sound device
-    const char* title = "Fenroot";
-    std::string icon;  // PNG the window shows as its icon; empty: the window system's default
-};
-
 class SdlBackend : public Backend {
   public:
     /// Opens the window and renderer; nullptr (with an error logged) when SDL cannot give a window.
-    static std::unique_ptr<SdlBackend> create(const SdlConfig& config = {});
+    static std::unique_ptr<SdlBackend> create(const WindowRequest& request = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -90,14 +77,14 @@ class SdlBackend : public Backend {
 
   private:
     SdlBackend() = default;
-    bool open(const SdlConfig& config);
+    bool open(const WindowRequest& request);
     void updateMapping();
     void enterSuspension(Engine& engine);
     void leaveSuspension(Engine& engine);
     void pace();
     void drawFrame(Engine& engine);
 
-    SdlConfig config_;
+    WindowRequest request_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<FontSet> fonts_;

@@ -16,17 +16,7 @@ std::string libraryVersion() {
 }
 
 std::unique_ptr<engine::Backend> openWindow(const engine::WindowRequest& request) {
-    engine::sdl::SdlConfig config;
-    config.windowWidth = request.width;
-    config.windowHeight = request.height;
-    config.fullscreen = request.fullscreen;
-    config.runInBackground = request.runInBackground;
-    config.vsync = request.vsync;
-    config.fixedStep = request.fixedStep;
-    config.audio = request.audio;
-    config.title = request.title;
-    config.icon = request.icon;
-    return engine::sdl::SdlBackend::create(config);
+    return engine::sdl::SdlBackend::create(request);
 }
 
 constexpr engine::WindowModuleTable kTable{engine::kWindowModuleInterface, FENROOT_VERSION, &libraryVersion,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,4 +188,44 @@ TEST_F(SchedulerTest, StopAllFromInsideARoutineEndsEveryRoutineSafely) {
         frames(3);
         EXPECT_EQ(seen, (std::vector<std::string>{"after0", "after1", "after2"}));
     }
+}
+
+namespace {
+// Logs its number on every step; waits a frame, or two frames' worth of seconds, between steps.
+Routine walker(std::vector<std::pair<unsigned long long, int>>& log, int id, int steps, bool bySeconds) {
+    for (int i = 0; i < steps; ++i) {
+        log.emplace_back(engine::time().frameCount, id);
+        if (bySeconds)
+            co_await engine::seconds(2.0 * static_cast<double>(engine::time().deltaTime));
+        else
+            co_await engine::nextFrame();
+    }
+}
+}  // namespace
+
+// A crowd that changes every frame: routines of different lengths and waits start between frames,
+// finish during the pass and leave their slots to the next ones. Every step lands on the frame its
+// wait says, and each frame resumes the due routines once each, oldest first, as a plain list in
+// start order would.
+TEST_F(SchedulerTest, AChangingCrowdResumesEachDueRoutineOnceInStartOrder) {
+    std::vector<std::pair<unsigned long long, int>> log, expected;
+    int next = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int k = 0; k < 3; ++k, ++next) {
+            const int steps = 1 + (next * 7) % 5;
+            const bool bySeconds = next % 3 == 0;
+            const unsigned long long start = engine::time().frameCount;
+            for (int i = 0; i < steps; ++i)
+                expected.emplace_back(start + static_cast<unsigned long long>(i * (bySeconds ? 2 : 1)), next);
+            eng().scheduler().start(walker(log, next, steps, bySeconds));
+        }
+        frames(1);
+    }
+    frames(12);
+    EXPECT_EQ(eng().scheduler().count(), 0u);
+    // By frame, then by start order (the numbers are given in start order).
+    std::stable_sort(expected.begin(), expected.end());
+    ASSERT_EQ(log.size(), expected.size());
+    for (std::size_t i = 0; i < log.size(); ++i)
+        ASSERT_EQ(log[i], expected[i]) << "step " << i << " (frame, routine)";
 }

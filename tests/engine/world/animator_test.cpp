@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "../assets/asset_fixture.h"
 #include "engine/assets/template.h"
 #include "engine/platform/log.h"
@@ -291,5 +294,58 @@ TEST_F(AnimatorTest, ALoopingWalkKeepsEveryCurveOnItsKeysRoundAfterRound) {
         EXPECT_NEAR(node.localScale().x, c.scale, 1e-3f);
         EXPECT_NEAR(body.localEulerAngles().z, c.sway, 1e-3f);
         EXPECT_NEAR(node.localPosition().y, 0, 1e-6f);  // nothing meant for the body lands on the root
+    }
+}
+
+// Every frame's pose is the clip read afresh at that frame's time, to the bit: nothing is skipped
+// or carried over, not on a stretch where a curve holds still, not across a wrap, not on the
+// frame a clip that does not loop reaches its end. Time moves by the frame's delta times the
+// speed and wraps as the clip's own arithmetic says.
+TEST_F(AnimatorTest, EveryFramesPoseIsTheClipReadAtThatFramesTime) {
+    auto& body = scene().createObject("Body", &node);
+    auto& tint = scene().createObject("tint", &body).addComponent<engine::MeshRenderer>();
+    auto& bar = scene().createObject("bar", &node).addComponent<engine::Image>();
+    const std::string curves = R"("curves": [
+        {"path": "", "property": "position", "keys": [[0, [0, 0, 0]], [0.1, [1, 2, 3]], [0.3, [1, 2, 3]], [0.5, [0, -1, 0]]]},
+        {"path": "Body", "property": "rotation", "keys": [[0, [0, 0, -5]], [0.25, [0, 0, 5]], [0.5, [0, 0, -5]]]},
+        {"path": "Body", "property": "scale", "keys": [[0, [1, 1, 1]], [0.2, [1.3, 1.3, 1]], [0.5, [1, 1, 1]]]},
+        {"path": "Body/tint", "property": "color", "keys": [[0, "#FF000080"], [0.35, "#00FF00FF"]]},
+        {"path": "bar", "property": "fill", "keys": [[0, 0], [0.2, 0.5], [0.4, 1]], "interpolation": "step"}]})";
+    const struct {
+        bool loop;
+        float speed;
+        int frames;
+    } cases[] = {{true, 1.0f, 100}, {true, 2.7f, 80}, {false, 1.5f, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.loop ? "looping" : "once") << " at speed " << c.speed);
+        const auto clip = engine::AnimationClip::parse(
+            std::string(R"({"length": 0.5, "loop": )") + (c.loop ? "true, " : "false, ") + curves,
+            "shake.anim.json");
+        ASSERT_TRUE(clip);
+        animator->states["shake"] = clip;
+        animator->speed = c.speed;
+        ASSERT_TRUE(animator->play("shake", 0, 0.3f));
+        double t = static_cast<double>(0.3f) * static_cast<double>(clip->length);
+        for (int frame = 0; frame <= c.frames; ++frame) {
+            if (frame > 0) {
+                frames(1);
+                t += static_cast<double>(engine::time().deltaTime) * c.speed;
+                if (!c.loop)
+                    t = std::min(t, static_cast<double>(clip->length));
+                else if (!(t >= 0 && t < clip->length))
+                    t = std::fmod(t, static_cast<double>(clip->length));
+            }
+            SCOPED_TRACE(testing::Message() << "frame " << frame << ", t = " << t);
+            const auto at = [&](std::size_t curve) {
+                return clip->curves[curve].evaluate(static_cast<float>(t));
+            };
+            EXPECT_EQ(node.localPosition(), glm::vec3(at(0)));
+            EXPECT_EQ(body.localEulerAngles(), glm::vec3(at(1)));
+            EXPECT_EQ(body.localScale(), glm::vec3(at(2)));
+            const glm::vec4 color = at(3);
+            EXPECT_EQ(glm::vec4(tint.color.r, tint.color.g, tint.color.b, tint.color.a), color);
+            EXPECT_EQ(bar.fillAmount, at(4).x);
+        }
+        EXPECT_EQ(animator->isPlaying(), c.loop);
     }
 }

@@ -27,13 +27,6 @@ bool contactLess(const auto& x, const auto& y) {
     return idLess(x.b, y.b);
 }
 
-// An object's transform state lies at its start, over a few cache lines.
-void prefetchTransform(const SceneObject* o) {
-    if (!o) return;
-    const char* at = reinterpret_cast<const char*>(o);
-    for (int line = 0; line < 3; ++line) __builtin_prefetch(at + 64 * line);
-}
-
 Collider* colliderOf(ObjectId id) {
     return static_cast<Collider*>(ObjectTable::instance().lookup(id));
 }
@@ -136,8 +129,17 @@ void Physics::step(Scene& scene) {
             __builtin_prefetch(c);
             __builtin_prefetch(c + 64);
         }
-        if (i + 8 < n) prefetchTransform(&colliders[i + 8]->object());
-        if (i + 4 < n) prefetchTransform(colliders[i + 4]->object().parent());
+        // An object's transform state lies at its start, over a few cache lines.
+        if (i + 8 < n) {
+            const char* o = reinterpret_cast<const char*>(&colliders[i + 8]->object());
+            for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
+        }
+        if (i + 4 < n) {
+            if (const SceneObject* parent = colliders[i + 4]->object().parent()) {
+                const char* o = reinterpret_cast<const char*>(parent);
+                for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
+            }
+        }
         Collider* c = colliders[i];
         const SceneObject& o = c->object();
         if (anyDestroyPending && beingDestroyed(o)) continue;

@@ -2,7 +2,8 @@
 //  - a battle frame: 60 monsters from the game's own models under the battle camera plus a HUD's
 //    worth of widgets (images, fills, text) under the UI camera, drawn through the SceneRenderer;
 //  - the same frame's triangles submitted by a bare SDL program in a single SDL_RenderGeometry call,
-//    the floor the renderer is measured against (it should stay within 1.5x of it);
+//    with the own fill off: what SDL itself costs for them (the frame, filling them itself, stays
+//    below it);
 //  - the home screen as the game shows it (the start scene, its panel and the turning model), one
 //    whole frame at a time: update, draw and present, reported as frames per second;
 //  - allocations per frame, ours (operator new) and SDL's (its memory functions), both zero at
@@ -198,14 +199,18 @@ void BM_RenderBattleFrame(benchmark::State& state) {
     state.counters["sdl_allocs_per_frame"] = static_cast<double>(g_sdlAllocations.load() - sdlAllocs) / n;
     state.counters["draw_calls"] = b.sdl->painter().batch().drawCalls();
     state.counters["triangles"] = static_cast<double>(b.sdl->painter().batch().triangles());
+    state.counters["own_fill_triangles"] = static_cast<double>(b.sdl->painter().ownFillTriangles());
+    if (const char* shot = std::getenv("FENROOT_BENCH_SHOT")) b.sdl->saveScreenshot(*b.eng, shot);
 }
 BENCHMARK(BM_RenderBattleFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BareSdlSingleCall(benchmark::State& state) {
     Bench b(state);
     if (!b.ok) return;
-    // The renderer's own triangles of one frame, replayed as one untextured call, blended or not.
+    // The renderer's triangles of one frame, all of them given to SDL (the own fill off), replayed
+    // as one untextured call, blended or not.
     engine::sdl::GeometryBatch::Capture frame;
+    b.sdl->painter().setOwnFill(false);
     b.sdl->painter().batch().setCapture(&frame);
     b.drawFrame();
     b.sdl->painter().batch().setCapture(nullptr);

@@ -64,7 +64,7 @@ class Routine {
 /// Awaitable: resume in the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::Wait::Frame; }
     void await_resume() const noexcept {}
 };
 
@@ -72,7 +72,10 @@ struct NextFrame {
 struct WaitSeconds {
     double t;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::Wait::Seconds;
+        h.promise().remaining = t;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -8,15 +8,6 @@
 
 namespace engine {
 
-void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = Routine::Wait::Frame;
-}
-
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = Routine::Wait::Seconds;
-    h.promise().remaining = t;
-}
-
 Scheduler::Scheduler() {
     slots_.reserve(256);
     order_.reserve(256);

@@ -115,9 +115,9 @@ class Animator : public Component {
     };
     void bind(Layer& layer);
     /// Sets a quiet layer's pose: nothing runs meanwhile, so the bindings stay put.
-    static void pose(Layer& layer);
+    [[gnu::always_inline]] inline static void pose(Layer& layer);
     /// A plain layer's frame: time moves on by `dt` and the pose follows.
-    static void step(Layer& layer, double dt);
+    [[gnu::always_inline]] inline static void step(Layer& layer, double dt);
     /// Sets the layer's pose; false when a callback restarted the layer meanwhile.
     bool apply(int index);
     /// False when it may have run a callback (a pose that can, or an event).

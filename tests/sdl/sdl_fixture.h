@@ -49,14 +49,15 @@ class SdlFixture : public ::testing::Test {
     engine::sdl::SdlBackend& backend() { return *backend_; }
     engine::Scene& scene() { return engine_->scene(); }
 
-    /// The field's camera as the game sets it up: the "Battle" layer, 5 units high, cleared to `clear`.
-    void fieldCamera(engine::Color clear) {
+    /// The field's camera as the game sets it up: the "Battle" layer, `size` units high (half the
+    /// view), cleared to `clear`.
+    void fieldCamera(engine::Color clear, float size = 5) {
         auto& cam = scene().createObject("Main Camera");
         cam.setTag("MainCamera");
         cam.setLayer("Battle");
         cam.setLocalPosition({0, 0, -10});
         auto& c = cam.addComponent<engine::Camera>();
-        c.size = 5;
+        c.size = size;
         c.cullingLayer = "Battle";
         c.clearColor = clear;
     }

@@ -72,6 +72,7 @@ class GeometryBatch {
             SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                                indices_.data(), static_cast<int>(indices_.size()));
             ++drawCalls_;
+            ++sent_;
             triangles_ += indices_.size() / 3;
         }
         vertices_.clear();
@@ -86,6 +87,10 @@ class GeometryBatch {
         triangles_ = 0;
     }
     SDL_Renderer* renderer() const { return renderer_; }
+    /// Calls sent to the renderer since the batch was made (never reset), and whether triangles
+    /// wait to be sent: together they tell whether anything was drawn since a moment.
+    std::size_t sent() const { return sent_; }
+    bool pending() const { return !indices_.empty(); }
 
     /// Every triangle sent from now on is also appended here (nullptr stops it): the benchmark
     /// replays a frame's triangles in one call to compare against.
@@ -103,6 +108,7 @@ class GeometryBatch {
     std::vector<int> indices_;
     int drawCalls_ = 0;
     std::size_t triangles_ = 0;
+    std::size_t sent_ = 0;
     Capture* capture_ = nullptr;
 };
 

@@ -67,10 +67,15 @@ Painter::Painter(SDL_Renderer* renderer, FontSet& fonts)
 }
 
 void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2 shake, bool clear) {
+    endField();
     viewport_ = viewport;
     shake_ = shake;
-    if (!clear) return;
+    if (!clear) {
+        plainKnown_ = false;
+        return;
+    }
     batch_.resetStats();
+    ownFillTriangles_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -81,6 +86,7 @@ void Painter::begin(const Viewport& viewport, const Color& clearColor, glm::vec2
         return;
     }
     // Already black: only the screen's clip and blending, no second fill of every pixel.
+    markPlain(SDL_Color{0, 0, 0, 255});
     const SDL_Rect screen = screenArea();
     SDL_RenderSetClipRect(renderer_, &screen);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -94,6 +100,7 @@ SDL_Rect Painter::screenArea() const {
 }
 
 void Painter::clearScreen(const Color& clear) {
+    endField();
     batch_.flush();
     const SDL_Rect screen = screenArea();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -101,6 +108,7 @@ void Painter::clearScreen(const Color& clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderFillRect(renderer_, &screen);
+    markPlain(c);
     // Nothing the game draws reaches the bars.
     SDL_RenderSetClipRect(renderer_, &screen);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -108,7 +116,83 @@ void Painter::clearScreen(const Color& clear) {
 
 void Painter::end() {
     if (grouping_) endDepthGroup();
+    endField();
     batch_.flush();
+}
+
+void Painter::setOwnFill(bool on) {
+    endField();
+    fieldPicture_.reset();
+    fanPicture_.reset();
+    if (!on) return;
+    // The field's picture in the window's own format, so that showing it is a copy of rows.
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+        if (PixelLayout::of(SDL_GetWindowPixelFormat(window))) format = SDL_GetWindowPixelFormat(window);
+    fieldPicture_ = std::make_unique<FillPicture>(renderer_, format, *PixelLayout::of(format));
+    fanPicture_ = std::make_unique<FillPicture>(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                *PixelLayout::of(SDL_PIXELFORMAT_ARGB8888));
+}
+
+void Painter::forgetPictures() {
+    endField();
+    if (fieldPicture_) fieldPicture_->forget();
+    if (fanPicture_) fanPicture_->forget();
+}
+
+bool Painter::beginField() {
+    if (field_) return true;
+    if (!fieldPicture_ || !plainKnown_ || batch_.pending() || batch_.sent() != plainSent_) return false;
+    field_ = fieldPicture_->open(screenArea());
+    fieldBlank_ = true;
+    return field_ != nullptr;
+}
+
+void Painter::endField() {
+    if (!field_) return;
+    flushTriangles();
+    if (fieldBlank_) fillAll(*field_, plain_);
+    field_ = nullptr;
+    fieldPicture_->show(false);
+    plainKnown_ = false;
+}
+
+void Painter::fieldTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, SDL_Color color) {
+    if (fieldBlank_) {
+        fillAll(*field_, plain_);
+        fieldBlank_ = false;
+    }
+    fillTriangle(*field_, SDL_FPoint{a.x, a.y}, SDL_FPoint{b.x, b.y}, SDL_FPoint{c.x, c.y}, color,
+                 color.a < 255 ? FillMode::Blend : FillMode::Write);
+    ++ownFillTriangles_;
+}
+
+bool Painter::fanThroughPicture(const glm::vec2* points, std::size_t count, SDL_Color color) {
+    if (!fanPicture_ || count < 3) return false;
+    // The pixels SDL would fill: its whole-pixel vertices' bounds, within the screen.
+    int x0 = static_cast<int>(points[0].x), x1 = x0, y0 = static_cast<int>(points[0].y), y1 = y0;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!(std::abs(points[k].x) < 1e6f && std::abs(points[k].y) < 1e6f)) return false;
+        x0 = std::min(x0, static_cast<int>(points[k].x));
+        x1 = std::max(x1, static_cast<int>(points[k].x));
+        y0 = std::min(y0, static_cast<int>(points[k].y));
+        y1 = std::max(y1, static_cast<int>(points[k].y));
+    }
+    const SDL_Rect screen = screenArea(), bounds{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&bounds, &screen, &area)) return true;  // nothing of it shows
+    batch_.flush();                                                // what came before lies under it
+    const FillTarget* target = fanPicture_->open(area);
+    if (!target) return false;
+    fillAll(*target, SDL_Color{0, 0, 0, 0});
+    for (std::size_t k = 1; k + 1 < count; ++k) {
+        fillTriangle(*target, SDL_FPoint{points[0].x, points[0].y}, SDL_FPoint{points[k].x, points[k].y},
+                     SDL_FPoint{points[k + 1].x, points[k + 1].y}, color, FillMode::Write);
+        ++ownFillTriangles_;
+    }
+    fanPicture_->show(true);
+    plainKnown_ = false;
+    return true;
 }
 
 bool Painter::groundArea(const CameraProjection& camera, glm::vec2& lo, glm::vec2& hi) const {
@@ -141,17 +225,42 @@ void Painter::ground(const CameraProjection& camera, const Color& a, const Color
     const int y0 = static_cast<int>(std::floor(lo.y / tileSize)),
               y1 = static_cast<int>(std::ceil(hi.y / tileSize));
     const SDL_Color ca = toSdlColor(a), cb = toSdlColor(b);
-    batch_.setTexture(nullptr, ca.a < 255 || cb.a < 255);
+    auto cornerAt = [&](int tx, int ty) {
+        const float wx = static_cast<float>(tx) * tileSize, wy = static_cast<float>(ty) * tileSize;
+        return toOutput(glm::vec2(camera.project({wx, wy, 0})));
+    };
+    if (field_ && ca.a == 255 && cb.a == 255) {
+        // Opaque tiles square to the screen that reach past all its edges hide the field's picture
+        // whole (tiles share their corners, so no pixel between them is left out): it need not be
+        // cleared first.
+        const glm::vec2 p00 = cornerAt(x0, y0), p10 = cornerAt(x1, y0), p01 = cornerAt(x0, y1),
+                        p11 = cornerAt(x1, y1);
+        const bool square = p00.x == p01.x && p10.x == p11.x && p00.y == p10.y && p01.y == p11.y;
+        const bool near = std::abs(p00.x) < 1e6f && std::abs(p00.y) < 1e6f && std::abs(p11.x) < 1e6f &&
+                          std::abs(p11.y) < 1e6f;
+        if (square && near) {
+            const int left = static_cast<int>(std::min(p00.x, p11.x)),
+                      right = static_cast<int>(std::max(p00.x, p11.x));
+            const int top = static_cast<int>(std::min(p00.y, p11.y)),
+                      bottom = static_cast<int>(std::max(p00.y, p11.y));
+            if (left <= field_->originX && right >= field_->originX + field_->width &&
+                top <= field_->originY && bottom >= field_->originY + field_->height)
+                fieldBlank_ = false;
+        }
+    }
+    if (!field_) batch_.setTexture(nullptr, ca.a < 255 || cb.a < 255);
     for (int ty = y0; ty < y1; ++ty) {
         for (int tx = x0; tx < x1; ++tx) {
             const SDL_Color c = ((tx + ty) & 1) ? cb : ca;
-            int idx[4];
-            for (int k = 0; k < 4; ++k) {
-                const float wx = static_cast<float>(tx + ((k == 1 || k == 2) ? 1 : 0)) * tileSize;
-                const float wy = static_cast<float>(ty + (k >= 2 ? 1 : 0)) * tileSize;
-                const glm::vec2 o = toOutput(glm::vec2(camera.project({wx, wy, 0})));
-                idx[k] = batch_.vertex(o.x, o.y, c);
+            const glm::vec2 o[4] = {cornerAt(tx, ty), cornerAt(tx + 1, ty), cornerAt(tx + 1, ty + 1),
+                                    cornerAt(tx, ty + 1)};
+            if (field_) {
+                fieldTriangle(o[0], o[1], o[2], c);
+                fieldTriangle(o[0], o[2], o[3], c);
+                continue;
             }
+            int idx[4];
+            for (int k = 0; k < 4; ++k) idx[k] = batch_.vertex(o[k].x, o[k].y, c);
             batch_.triangle(idx[0], idx[1], idx[2]);
             batch_.triangle(idx[0], idx[2], idx[3]);
         }
@@ -237,6 +346,10 @@ void Painter::flushTriangles() {
     }
     for (const DepthKey& k : order_) {
         const Tri& t = tris_[k.index];
+        if (field_) {
+            fieldTriangle(t.a, t.b, t.c, t.color);
+            continue;
+        }
         batch_.setTexture(nullptr, t.color.a < 255);
         const int a = batch_.vertex(t.a.x, t.a.y, t.color);
         const int b = batch_.vertex(t.b.x, t.b.y, t.color);
@@ -254,12 +367,20 @@ void Painter::billboard(const glm::vec3& world, float worldSize, const Color& co
     const glm::vec2 s(camera.project(world));
     const float half = worldSize * camera.pixelsPerUnit() * 0.5f;
     const glm::vec2 tl = toOutput(s + glm::vec2(-half, half)), br = toOutput(s + glm::vec2(half, -half));
+    if (field_) {
+        // As the batch's quad: (tl, tr, br) and (tl, br, bl).
+        const SDL_Color c = toSdlColor(color);
+        fieldTriangle(tl, {br.x, tl.y}, br, c);
+        fieldTriangle(tl, br, {tl.x, br.y}, c);
+        return;
+    }
     batch_.setTexture(nullptr, color.a < 1);
     batch_.quad(tl.x, tl.y, br.x, br.y, toSdlColor(color));
 }
 
 void Painter::image(const ImageDraw& im) {
     if (im.rect.width <= 0 || im.rect.height <= 0 || im.color.a <= 0) return;
+    endField();  // over the field
     const SDL_Color c = toSdlColor(im.color);
     const Rotator turn(im.turn);
     batch_.setTexture(im.texture, c.a < 255 || (im.texture && !im.opaqueTexture));
@@ -294,6 +415,13 @@ void Painter::image(const ImageDraw& im) {
             const RadialOrigin origin = static_cast<RadialOrigin>(std::clamp(im.fillOrigin, 0, 3));
             const FillOutline outline = radialFill(im.fillAmount, origin, im.clockwise);
             if (outline.count < 3) return;
+            if (!im.texture && c.a < 255) {
+                glm::vec2 points[maxFillPoints];
+                for (std::size_t k = 0; k < outline.count; ++k)
+                    points[k] = toOutput(turn({im.rect.x + outline.points[k].x * im.rect.width,
+                                               im.rect.y + outline.points[k].y * im.rect.height}));
+                if (fanThroughPicture(points, outline.count, c)) break;
+            }
             int idx[maxFillPoints];
             for (std::size_t k = 0; k < outline.count; ++k)
                 idx[k] = vertexAt(outline.points[k].x, outline.points[k].y);
@@ -305,6 +433,7 @@ void Painter::image(const ImageDraw& im) {
 
 void Painter::text(const TextDraw& t) {
     if (t.text.empty() || t.color.a <= 0 || !fonts_.loaded()) return;
+    endField();  // over the field
     const int language = t.language >= 0 ? t.language : FontSet::guessLanguage(t.text, cjkLanguage_);
     const int face = fonts_.faceFor(t.text, language);
     const float scale = viewport_.scale;

@@ -13,9 +13,11 @@
 #include <SDL.h>
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "engine/backends/sdl/fill_picture.h"
 #include "engine/backends/sdl/fill_shape.h"
 #include "engine/backends/sdl/font_set.h"
 #include "engine/backends/sdl/geometry_batch.h"
@@ -125,6 +127,25 @@ class Painter {
     /// is then wasted). A shaking picture shows past its edges.
     bool groundCovers(const CameraProjection& camera, float tileSize = 2.0f) const;
 
+    /// The own fill, for the software renderer: the field (ground, meshes, particles) is filled by
+    /// our span fill (span_fill.h) into one picture that is then copied onto the screen, and a
+    /// translucent radial fill without a texture is filled into a picture of its own and blended
+    /// on (SDL makes a temporary surface for every translucent triangle it fills itself).
+    void setOwnFill(bool on);
+    bool ownFill() const { return fieldPicture_ != nullptr; }
+    /// From here to endField the ground, meshes and particles are filled into the field's picture,
+    /// when the own fill is on and nothing has been drawn since the screen was cleared: the picture
+    /// starts as that clear colour. A text or image drawn meanwhile ends it first, so it lies over
+    /// the field. Returns whether the field's picture is in use.
+    bool beginField();
+    void endField();
+    /// Something was drawn past the painter (a copy of a picture): the screen is no longer plain.
+    void drewPastThePainter() { plainKnown_ = false; }
+    /// The own fill's pictures are gone with the renderer's textures; they are made again.
+    void forgetPictures();
+    /// Triangles the own fill filled since begin (the benchmark reads it).
+    std::size_t ownFillTriangles() const { return ownFillTriangles_; }
+
     /// Meshes between beginDepthGroup and endDepthGroup are sorted together, triangle by triangle;
     /// a mesh drawn outside a group is sorted on its own. Text and particles drawn inside a group go
     /// over the triangles gathered before them.
@@ -156,6 +177,16 @@ class Painter {
         return viewport_.screenToOutput(screen.x + shake_.x, screen.y + shake_.y);
     }
     void flushTriangles();
+    /// A triangle of the field's picture (output pixels).
+    void fieldTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, SDL_Color color);
+    /// A translucent untextured fan (output pixels, the first point its centre) through a picture;
+    /// false when it has to go to SDL after all.
+    bool fanThroughPicture(const glm::vec2* points, std::size_t count, SDL_Color color);
+    void markPlain(SDL_Color c) {
+        plain_ = c;
+        plainKnown_ = true;
+        plainSent_ = batch_.sent();
+    }
     bool groundArea(const CameraProjection& camera, glm::vec2& lo, glm::vec2& hi) const;
 
     struct Tri {
@@ -179,6 +210,15 @@ class Painter {
     std::vector<Tri> tris_;         // scratch: triangles waiting to be sorted back to front
     std::vector<DepthKey> order_;   // their depths, sorted
     std::vector<DepthKey> sorted_;  // scratch of the sort
+    std::unique_ptr<FillPicture> fieldPicture_, fanPicture_;  // the own fill's; null without it
+    const FillTarget* field_ = nullptr;                       // the field's picture while it is being filled
+    bool fieldBlank_ = false;  // it still holds the last frame: plain_ goes in first
+    // What the screen shows since it was last cleared, when nothing has been drawn on it since:
+    // plain_ everywhere, while plainKnown_ and the batch has sent nothing after plainSent_.
+    SDL_Color plain_{0, 0, 0, 255};
+    bool plainKnown_ = false;
+    std::size_t plainSent_ = 0;
+    std::size_t ownFillTriangles_ = 0;
 };
 
 }  // namespace engine::sdl

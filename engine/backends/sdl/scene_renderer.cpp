@@ -94,6 +94,9 @@ std::size_t SceneRenderer::coveringItem(const ScreenInfo& screen) {
 
 void SceneRenderer::drawWorld(const DrawList& list, bool withGround) {
     const CameraProjection camera = projectionOf(list);
+    // The ground, meshes and particles go into the own fill's picture where it is on; the labels
+    // over them end it.
+    painter_.beginField();
     if (withGround && ground_.enabled) painter_.ground(camera, ground_.a, ground_.b, ground_.tileSize);
     for (const DrawItem& item : list.items)
         if (item.kind != DrawKind::Label) drawItem(item, camera, 1.0f);
@@ -230,6 +233,7 @@ std::size_t SceneRenderer::drawStillLayers(const UiDrawList& list, std::size_t f
         layers_.endDrawing();
     }
     layers_.show(screen);
+    painter_.drewPastThePainter();
     return first + still;
 }
 

@@ -121,8 +121,11 @@ bool SdlBackend::open(const WindowRequest& request) {
     scene_ = std::make_unique<SceneRenderer>(*painter_, *sprites_);
     // A GPU blends the panels' large layers for next to nothing; the software renderer copies them
     // from a picture once they stand still.
-    scene_->layerCache().setEnabled((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-                                    (info.name && SDL_strcmp(info.name, "software") == 0));
+    const bool software =
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && SDL_strcmp(info.name, "software") == 0);
+    scene_->layerCache().setEnabled(software);
+    // Nor does it fill the field's many small triangles as cheaply as our own span fill does.
+    painter_->setOwnFill(software);
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
         if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
     updateMapping();
@@ -224,6 +227,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         case SDL_RENDER_DEVICE_RESET:
             // Every texture is gone: pictures and text are made again as they are next drawn.
             scene_->layerCache().forget();
+            painter_->forgetPictures();
             sprites_->clear();
             painter_->textCache().clear();
             break;

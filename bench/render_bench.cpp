@@ -187,9 +187,10 @@ struct Bench {
     }
 };
 
-void BM_RenderBattleFrame(benchmark::State& state) {
+void renderBattleFrames(benchmark::State& state, bool ownFill) {
     Bench b(state);
     if (!b.ok) return;
+    b.sdl->painter().setOwnFill(ownFill);
     for (int i = 0; i < 5; ++i) b.drawFrame();
     const std::size_t news = fenroot::bench::allocations();
     const std::size_t sdlAllocs = g_sdlAllocations.load();
@@ -202,7 +203,16 @@ void BM_RenderBattleFrame(benchmark::State& state) {
     state.counters["own_fill_triangles"] = static_cast<double>(b.sdl->painter().ownFillTriangles());
     if (const char* shot = std::getenv("FENROOT_BENCH_SHOT")) b.sdl->saveScreenshot(*b.eng, shot);
 }
+void BM_RenderBattleFrame(benchmark::State& state) {
+    renderBattleFrames(state, true);
+}
 BENCHMARK(BM_RenderBattleFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with SDL filling every triangle itself, as before the own fill.
+void BM_RenderBattleFrameBySdl(benchmark::State& state) {
+    renderBattleFrames(state, false);
+}
+BENCHMARK(BM_RenderBattleFrameBySdl)->Unit(benchmark::kMillisecond);
 
 void BM_BareSdlSingleCall(benchmark::State& state) {
     Bench b(state);

@@ -15,6 +15,12 @@ class PropertySheet;
 class Rigidbody;
 class Scene;
 
+/// A box in its object's own space: its centre and the full lengths of its edges.
+struct LocalBox {
+    glm::vec3 center{0};
+    glm::vec3 size{1};
+};
+
 /// A box in world space: its centre and three half-edge vectors (the object's rotation and scale
 /// applied; under a non-uniformly scaled, rotated parent the edges need not be perpendicular).
 struct WorldBox {
@@ -22,13 +28,25 @@ struct WorldBox {
     glm::vec3 halfAxes[3]{};
 };
 
+/// The local box placed by a world matrix.
+WorldBox worldBoxOf(const glm::mat4& world, const LocalBox& local);
+/// Where a world matrix puts a box's centre: the matrix times (centre, 1), in the order glm sums it
+/// ((x + y) + (z + w) along each row), so that it is the same to the bit. Inline: the trigger pass
+/// places every moving box with it each frame.
+inline glm::vec3 worldCenterOf(const glm::mat4& m, const glm::vec3& c) {
+    return (glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y) + (glm::vec3(m[2]) * c.z + glm::vec3(m[3]));
+}
+
 class Collider : public Component {
   public:
     ~Collider() override;
 
     bool isTrigger = false;
 
-    virtual WorldBox worldBox() const = 0;
+    /// The collider's volume in its object's space.
+    virtual LocalBox localBox() const = 0;
+    /// That volume in world space, where the object's world matrix puts it.
+    WorldBox worldBox() const;
     /// The rigid body on this object or its nearest ancestor with one; nullptr when none.
     Rigidbody* attachedRigidbody() const;
 
@@ -53,12 +71,27 @@ class BoxCollider : public Collider {
     glm::vec3 center{0};
     glm::vec3 size{1};
 
-    WorldBox worldBox() const override;
+    LocalBox localBox() const override { return {center, size}; }
     static void describe(PropertySheet<BoxCollider>& s);
 };
 
+/// What the exact overlap test needs of one box alone: its edges and face normals (the axes that
+/// may separate it from another box), their squared lengths and the box's own reach along each.
+/// None of it changes when the box only moves, so a box that keeps its turn and size keeps these.
+struct BoxAxes {
+    static constexpr int kCount = 6;
+    glm::vec3 axis[kCount];  // edge 0, the normal of the face across it, edge 1, ...
+    float lengthSq[kCount];
+    float reach[kCount];
+    float scale;  // the largest squared half-edge
+    float inner;  // the radius of a ball about the centre that lies within the box, or 0
+};
+BoxAxes boxAxesOf(const WorldBox& b);
+
 /// True when the two boxes overlap (touching counts). Separating-axis test; works for sheared and
-/// flat (zero-thickness) boxes too.
+/// flat (zero-thickness) boxes too. The answer does not depend on the order of the two.
 bool boxesOverlap(const WorldBox& a, const WorldBox& b);
+/// The same test with each box's axes worked out beforehand (boxAxesOf): the same answer.
+bool boxesOverlap(const WorldBox& a, const BoxAxes& axesA, const WorldBox& b, const BoxAxes& axesB);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
@@ -61,10 +63,59 @@ Rigidbody* Physics::bodyOf(Proxy& p) {
     return p.body;
 }
 
+namespace {
+// Bit for bit: a box worked out from the same bits is the same box (and -0 or a NaN compare as
+// what they are, not as floats).
+template <std::size_t Bytes>
+bool sameBits(const void* x, const void* y) {
+    static_assert(Bytes % sizeof(std::uint32_t) == 0);
+    std::uint32_t differ = 0;
+    for (std::size_t at = 0; at < Bytes; at += sizeof(std::uint32_t)) {
+        std::uint32_t a, b;
+        std::memcpy(&a, static_cast<const char*>(x) + at, sizeof a);
+        std::memcpy(&b, static_cast<const char*>(y) + at, sizeof b);
+        differ |= a ^ b;
+    }
+    return differ == 0;
+}
+}  // namespace
+
+void Physics::keep(std::size_t i, const Collider& c, const glm::mat4& m) {
+    Kept& k = kept_[i];
+    const LocalBox local = c.localBox();
+    k.box.center = worldCenterOf(m, local.center);
+    static_assert(sizeof(k.columns) == 3 * sizeof(m[0]) && sizeof(k.size) == sizeof(local.size));
+    if (k.known && sameBits<sizeof(k.columns)>(k.columns, &m[0]) &&
+        sameBits<sizeof(k.size)>(&k.size, &local.size))
+        return;  // moved, or not even that: the edges and all that follows from them stay
+    k.known = true;
+    std::memcpy(k.columns, &m[0], sizeof(k.columns));
+    k.size = local.size;
+    const WorldBox box = worldBoxOf(m, local);
+    std::copy(std::begin(box.halfAxes), std::end(box.halfAxes), k.box.halfAxes);
+    // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
+    k.reach = glm::vec3(0);
+    for (const glm::vec3& h : k.box.halfAxes)
+        k.reach += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
+    // A box whose edges all lie along the world axes is its own bound: no exact test needed.
+    k.aligned = true;
+    for (const glm::vec3& h : k.box.halfAxes)
+        k.aligned = k.aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
+    k.axesKnown = false;
+}
+
+const BoxAxes& Physics::axesOf(const Proxy& p) {
+    Kept& k = kept_[p.kept];
+    if (!k.axesKnown) {
+        axes_[p.kept] = boxAxesOf(k.box);
+        k.axesKnown = true;
+    }
+    return axes_[p.kept];
+}
+
 void Physics::step(Scene& scene) {
     bounds_.clear();
     proxies_.clear();
-    boxes_.clear();
     triggers_.clear();
     contacts_.clear();
     exactTests_ = 0;
@@ -72,6 +123,8 @@ void Physics::step(Scene& scene) {
     // With nothing queued for destruction no object can be on its way out: skip the ancestor walks.
     const bool anyDestroyPending = scene.destroyQueued();
     const std::span<Collider* const> colliders = scene.live().colliders.items();
+    kept_.resize(colliders.size());
+    axes_.resize(colliders.size());
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         // The colliders and their objects lie all over the heap: ask for them a few turns ahead.
         if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8]);
@@ -83,12 +136,11 @@ void Physics::step(Scene& scene) {
         Collider* c = colliders[i];
         const SceneObject& o = c->object();
         if (anyDestroyPending && beingDestroyed(o)) continue;
-        const WorldBox b = c->worldBox();
-        // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
-        glm::vec3 ext(0);
-        for (const glm::vec3& h : b.halfAxes)
-            ext += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
-        if (!std::isfinite(ext.x + ext.y + ext.z + b.center.x + b.center.y + b.center.z)) {
+        keep(i, *c, o.worldMatrix());
+        const Kept& k = kept_[i];
+        const glm::vec3& at = k.box.center;
+        const glm::vec3& ext = k.reach;
+        if (!std::isfinite(ext.x + ext.y + ext.z + at.x + at.y + at.z)) {
             // Positions are refused when they are not finite, so only a scale beyond float range
             // gets here: the box cannot touch anything, and that is said once.
             static bool warned = false;
@@ -97,15 +149,11 @@ void Physics::step(Scene& scene) {
             warned = true;
             continue;
         }
-        // A box whose edges all lie along the world axes is its own bound: no exact test needed.
-        bool aligned = true;
-        for (const glm::vec3& h : b.halfAxes)
-            aligned = aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
         if (c->isTrigger) triggers_.push_back(static_cast<std::uint32_t>(proxies_.size()));
-        bounds_.push_back(Bound{b.center.x - ext.x, b.center.x + ext.x, b.center.y - ext.y,
-                                b.center.y + ext.y, b.center.z - ext.z, b.center.z + ext.z});
-        proxies_.push_back(Proxy{c, &o, nullptr, c->isTrigger, false, aligned});
-        boxes_.push_back(b);
+        bounds_.push_back(
+            Bound{at.x - ext.x, at.x + ext.x, at.y - ext.y, at.y + ext.y, at.z - ext.z, at.z + ext.z});
+        proxies_.push_back(
+            Proxy{c, &o, nullptr, static_cast<std::uint32_t>(i), c->isTrigger, false, k.aligned});
     }
 
     if (triggers_.size() <= kFewTriggers)
@@ -207,7 +255,7 @@ void Physics::consider(std::uint32_t i, std::uint32_t j) {
     if ((!bp && !bq) || bp == bq) return;
     if (!(p.aligned && q.aligned)) {
         ++exactTests_;
-        if (!boxesOverlap(boxes_[i], boxes_[j])) return;
+        if (!boxesOverlap(kept_[p.kept].box, axesOf(p), kept_[q.kept].box, axesOf(q))) return;
     }
     const Collider* ca = p.collider;
     const Collider* cb = q.collider;

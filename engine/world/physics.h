@@ -9,16 +9,21 @@
 // the other collider; while it lasts nothing more is sent; once the boxes part, or either collider
 // stops being live (even if it is live again by the next pass), a later touch is a new contact.
 //
-// Algorithm: every live collider's world box gets an axis-aligned bound. Only pairs with a trigger
-// can make a contact, so when the triggers are few (the player and a few props among a crowd of
-// solid monsters) each trigger's bound is tested against every other bound directly: no listing, no
-// sorting. Otherwise the bounds are listed in horizontal strips a few boxes tall and each strip is
-// sorted by low x and swept (sweep and prune), so only bounds that overlap on x within a strip are
-// compared on y and z. Either way only bounds that overlap get the exact box test, and the cost grows
-// about linearly with the number of colliders on a flat field. This frame's contacts, sorted by
-// collider id, are merged with last frame's to find the new ones. Contacts are kept as collider ids
-// (slot and generation), so a collider destroyed in between simply drops out and a reused slot is
-// never mistaken for it.
+// Algorithm: every live collider's world box gets an axis-aligned bound. The pass keeps, beside the
+// list of live colliders, what it worked out for each last time: the box, its bound's reach and the
+// inputs they came from (the collider's local box, the first three columns of its object's world
+// matrix). Where those are the same bits as last time only the centre is placed again (a move), and
+// the edges, the bound's reach and the exact test's axes are reused; anything else is worked out
+// afresh, so what the pass uses is always what the colliders and their objects say now. Only pairs with a
+// trigger can make a contact, so when the triggers are few (the player and a few props among a crowd of solid
+// monsters) each trigger's bound is tested against every other bound directly: no listing, no sorting.
+// Otherwise the bounds are listed in horizontal strips a few boxes tall and each strip is sorted by low x and
+// swept (sweep and prune), so only bounds that overlap on x within a strip are compared on y and z. Either
+// way only bounds that overlap get the exact box test, and the cost grows about linearly with the number of
+// colliders on a flat field. The exact test's per-box part (the axes) is kept too while the box keeps its
+// turn and size. This frame's contacts, sorted by collider id, are merged with last frame's to find the new
+// ones. Contacts are kept as collider ids (slot and generation), so a collider destroyed in between simply
+// drops out and a reused slot is never mistaken for it.
 //
 // Notifications run after the detection is complete: a handler may move, deactivate or destroy
 // anything. A contact whose collider stopped being live during an earlier handler of the same frame
@@ -57,14 +62,27 @@ class Physics {
     struct Bound {
         float minX, maxX, minY, maxY, minZ, maxZ;
     };
+    // What the pass worked out for one place of the live list last time, and from what. The edges
+    // and all that follows from them depend on nothing else, so whichever collider was there last
+    // time, the same inputs give the same box.
+    struct Kept {
+        glm::vec4 columns[3];  // the world matrix's rotation and scale part, and the collider's
+        glm::vec3 size;        // local size, that the box's edges were built from
+        WorldBox box;
+        glm::vec3 reach;         // half the bound's extent along each world axis
+        bool known = false;      // worked out at least once
+        bool aligned = false;    // edges along the world axes: the bound is the box
+        bool axesKnown = false;  // axes_ at this place holds the box's exact-test axes
+    };
     // What the pair tests need beyond the bound; kept apart so the bound loops stay compact.
     struct Proxy {
         Collider* collider;
         const SceneObject* object;
-        Rigidbody* body;  // valid once bodyKnown
+        Rigidbody* body;     // valid once bodyKnown
+        std::uint32_t kept;  // its place in kept_
         bool trigger;
         bool bodyKnown;
-        bool aligned;  // edges along the world axes: the bound is the box
+        bool aligned;
     };
     struct Entry {
         std::uint64_t key;    // strip, then low x, as one sortable number
@@ -77,6 +95,9 @@ class Physics {
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
+    /// Brings kept_[i] up to date with collider c under world matrix m.
+    void keep(std::size_t i, const Collider& c, const glm::mat4& m);
+    const BoxAxes& axesOf(const Proxy& p);
     Rigidbody* bodyOf(Proxy& p);
     /// The rules and the exact test for a pair whose bounds overlap; records the contact.
     void consider(std::uint32_t i, std::uint32_t j);
@@ -84,9 +105,10 @@ class Physics {
     void sweepStrips();
     void deliver(Collider& to, Collider& other);
 
-    std::vector<Bound> bounds_;
-    std::vector<Proxy> proxies_;  // parallel to bounds_ and boxes_
-    std::vector<WorldBox> boxes_;
+    std::vector<Kept> kept_;      // parallel to the scene's live colliders
+    std::vector<BoxAxes> axes_;   // parallel to kept_, filled in when a box first needs the exact test
+    std::vector<Bound> bounds_;   // this step's, one for each collider taking part
+    std::vector<Proxy> proxies_;  // parallel to bounds_
     std::vector<std::uint32_t> triggers_;  // proxies that are triggers, in proxy order
     std::vector<Entry> entries_;
     std::vector<Contact> contacts_;  // scratch: this step's, sorted

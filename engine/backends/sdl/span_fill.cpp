@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::sdl {
 
@@ -28,7 +31,7 @@ bool topOrLeft(Half a, Half b, bool clockwise) {
 
 // floor(v / d) for d > 0, and what is left: the double's quotient is right or one off, and is mended.
 void divide(std::int64_t v, std::int64_t d, std::int64_t& quotient, std::int64_t& rest) {
-    quotient = static_cast<std::int64_t>(std::floor(static_cast<double>(v) / static_cast<double>(d)));
+    quotient = static_cast<std::int64_t>(static_cast<double>(v) / static_cast<double>(d));
     rest = v - quotient * d;
     while (rest < 0) {
         --quotient;
@@ -44,20 +47,31 @@ void divide(std::int64_t v, std::int64_t d, std::int64_t& quotient, std::int64_t
 // v grows by the same amount every row.
 struct Limit {
     std::int64_t at = 0, rest = 0, divisor = 1, stepAt = 0, stepRest = 0;
-    void start(std::int64_t v, std::int64_t d, std::int64_t perRow) {
+    void start(std::int64_t v, std::int64_t d, std::int64_t perRow, bool oneRow) {
         divisor = d;
         divide(v, d, at, rest);
-        divide(perRow, d, stepAt, stepRest);
+        if (!oneRow) divide(perRow, d, stepAt, stepRest);
     }
     void next() {
-        at += stepAt;
+        // Without a branch: which way it goes changes from row to row. A missing limit (divisor
+        // 1, no steps) stays where it is.
         rest += stepRest;
-        if (rest >= divisor) {
-            rest -= divisor;
-            ++at;
-        }
+        const std::int64_t carry = rest >= divisor ? 1 : 0;
+        at += stepAt + carry;
+        rest -= carry * divisor;
     }
 };
+
+// n pixels of one value, four at a time where the machine has it (spans of the ground are long).
+void fillSpan(std::uint32_t* p, std::ptrdiff_t n, std::uint32_t value) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+        for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+    }
+#endif
+    for (; n > 0; --n) *p++ = value;
+}
 
 std::uint32_t blendOver(std::uint32_t below, const PixelLayout& l, const int (&colour)[3], int alpha) {
     // SDL's blend of a translucent triangle: each channel s * a / 256 + d * (255 - a) / 256, each
@@ -126,10 +140,15 @@ void fillTriangle(const FillTarget& t, SDL_FPoint a, SDL_FPoint b, SDL_FPoint c,
 
     // Each edge keeps the pixels x of row y with  stepX * x + atRow(y) >= 0  (its top-left share
     // included): a lower limit on x where stepX > 0, an upper one where it is < 0, and on a flat
-    // edge a condition on the row alone.
-    Limit lower[3], upper[3];
-    std::int64_t flat[3], flatStep[3];
-    int lowers = 0, uppers = 0, flats = 0;
+    // edge a limit on the rows. A triangle has at most two of each kind; a missing one limits
+    // nothing.
+    constexpr std::int64_t kNone = std::int64_t{1} << 60;
+    Limit lower[2], upper[2];
+    lower[0].at = lower[1].at = -kNone;
+    upper[0].at = upper[1].at = kNone;
+    int lowers = 0, uppers = 0;
+    std::int64_t firstRow = top, endRow = bottom;
+    const bool oneRow = bottom - top == 1;
     const int ends[3][2] = {{1, 2}, {2, 0}, {0, 1}};
     for (const auto& e : ends) {
         const Half p = v[e[0]], q = v[e[1]];
@@ -137,44 +156,49 @@ void fillTriangle(const FillTarget& t, SDL_FPoint a, SDL_FPoint b, SDL_FPoint c,
         const std::int64_t stepX = -2 * sign * (q.y - p.y);
         const std::int64_t stepY = 2 * sign * (q.x - p.x);
         const std::int64_t atRow = sign * cross(p, q, 1, 2 * top + 1) + bias;
+        std::int64_t at = 0, rest = 0;
         if (stepX > 0) {
             // x >= ceil(-atRow / stepX)
-            lower[lowers++].start(-atRow + stepX - 1, stepX, -stepY);
+            lower[lowers++].start(-atRow + stepX - 1, stepX, -stepY, oneRow);
         } else if (stepX < 0) {
             // x <= floor(atRow / -stepX)
-            upper[uppers++].start(atRow, -stepX, stepY);
+            upper[uppers++].start(atRow, -stepX, stepY, oneRow);
+        } else if (stepY > 0) {
+            // rows from top + ceil(-atRow / stepY)
+            divide(-atRow + stepY - 1, stepY, at, rest);
+            firstRow = std::max(firstRow, top + at);
         } else {
-            flat[flats] = atRow;
-            flatStep[flats++] = stepY;
+            // rows to top + floor(atRow / -stepY)
+            divide(atRow, -stepY, at, rest);
+            endRow = std::min(endRow, top + at + 1);
         }
+    }
+    for (std::int64_t y = top; y < firstRow && y < endRow; ++y) {
+        lower[0].next();
+        lower[1].next();
+        upper[0].next();
+        upper[1].next();
     }
 
     const std::uint32_t packed = t.layout.pack(color);
     const bool blend = mode == FillMode::Blend && color.a < 255;
     const int alpha = color.a;
     const int colour[3] = {(color.r * alpha) >> 8, (color.g * alpha) >> 8, (color.b * alpha) >> 8};
-    for (std::int64_t y = top; y < bottom; ++y) {
-        std::int64_t from = first, to = last;
-        bool inside = true;
-        for (int i = 0; i < lowers; ++i) {
-            from = std::max(from, lower[i].at);
-            lower[i].next();
-        }
-        for (int i = 0; i < uppers; ++i) {
-            to = std::min(to, upper[i].at);
-            upper[i].next();
-        }
-        for (int i = 0; i < flats; ++i) {
-            inside = inside && flat[i] >= 0;
-            flat[i] += flatStep[i];
-        }
-        if (!inside || from > to) continue;
-        std::uint32_t* row = t.pixels + (y - t.originY) * t.pitch + (from - t.originX);
+    std::uint32_t* row = t.pixels + (firstRow - t.originY) * t.pitch;
+    for (std::int64_t y = firstRow; y < endRow; ++y, row += t.pitch) {
+        const std::int64_t from = std::max({first, lower[0].at, lower[1].at});
+        const std::int64_t to = std::min({last, upper[0].at, upper[1].at});
+        lower[0].next();
+        lower[1].next();
+        upper[0].next();
+        upper[1].next();
+        if (from > to) continue;
+        std::uint32_t* span = row + (from - t.originX);
         const std::ptrdiff_t n = to - from + 1;
         if (!blend) {
-            std::fill_n(row, n, packed);
+            fillSpan(span, n, packed);
         } else {
-            for (std::ptrdiff_t i = 0; i < n; ++i) row[i] = blendOver(row[i], t.layout, colour, alpha);
+            for (std::ptrdiff_t i = 0; i < n; ++i) span[i] = blendOver(span[i], t.layout, colour, alpha);
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -271,4 +273,169 @@ TEST_F(PhysicsTest, AColliderSwitchedOffByAHandlerHearsNoLaterContact) {
     EXPECT_EQ(check.calls - before, 1);
     EXPECT_EQ(enters(food), 1u);
     EXPECT_EQ(enters(player), 1u + static_cast<std::size_t>(check.calls));
+}
+
+namespace {
+/// Runs one change in its update, the way the game moves things during a frame before the pass.
+struct Change : engine::Component {
+    std::function<void()> next;
+    void update() override {
+        if (next) next();
+        next = nullptr;
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, BoxesFollowEveryChangeOfWhatPlacesThem) {
+    // A thin bar under a holder and a small probe beyond the bar's right half, at (1.2, 1.2). Each
+    // case changes one thing that places the bar so that it reaches the probe or not; the contacts
+    // must follow each change in the frame it is made, however little else changed. The turns give
+    // the bar the same bound either way, so only the exact test tells them apart.
+    struct Rig {
+        engine::SceneObject& holder;
+        engine::SceneObject& stand;  // another parent, where the bar reaches the probe
+        engine::SceneObject& bar;
+        engine::BoxCollider& box;
+    };
+    struct Case {
+        const char* what;
+        void (*place)(Rig& rig, bool reach);
+    } cases[] = {
+        {"moved by its parent",
+         [](Rig& r, bool reach) {
+             r.holder.setLocalPosition({0, reach ? 1.2f : 0, 0});
+         }},
+        {"turned by its parent",
+         [](Rig& r, bool reach) {
+             r.holder.setLocalEulerAngles({0, 0, reach ? 45.f : -45.f});
+         }},
+        {"turned itself",
+         [](Rig& r, bool reach) {
+             r.bar.setLocalEulerAngles({0, 0, reach ? 45.f : -45.f});
+         }},
+        {"stretched by its parent",
+         [](Rig& r, bool reach) {
+             r.holder.setLocalScale({1, reach ? 13.f : 1.f, 1});
+         }},
+        {"resized",
+         [](Rig& r, bool reach) {
+             r.box.size = {4, reach ? 2.6f : 0.2f, 0.2f};
+         }},
+        {"centre moved",
+         [](Rig& r, bool reach) {
+             r.box.center = {0, reach ? 1.2f : 0, 0};
+         }},
+        {"put under another parent",
+         [](Rig& r, bool reach) { r.bar.setParent(reach ? &r.stand : &r.holder, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& holder = scene().createObject("holder");
+        auto& stand = scene().createObject("stand");
+        stand.setLocalPosition({0, 1.2f, 0});
+        auto& bar = make("bar", {0, 0, 0}, {}, {4, 0.2f, 0.2f}, &holder);
+        Rig rig{holder, stand, bar, *bar.getComponent<engine::BoxCollider>()};
+        auto& probe = make("probe", {1.2f, 1.2f, 0}, {}, glm::vec3(0.2f));
+        auto& change = probe.addComponent<Change>();
+        auto step = [&](bool reach) {
+            change.next = [&rig, &c, reach] { c.place(rig, reach); };
+            frames(1);
+        };
+        step(false);
+        EXPECT_EQ(enters(probe), 0u);
+        step(true);
+        EXPECT_EQ(enters(probe), 1u);
+        frames(1);
+        step(false);
+        EXPECT_EQ(enters(probe), 1u);
+        step(true);
+        EXPECT_EQ(enters(probe), 2u);
+        EXPECT_EQ(enters(bar), 2u);
+        scene().destroy(holder);
+        scene().destroy(stand);
+        scene().destroy(probe);
+        frames(1);
+    }
+}
+
+namespace {
+/// Notes every contact as (the collider told, the other one), in the order they arrive.
+struct ContactLog : engine::Component {
+    std::vector<std::pair<engine::ObjectId, engine::ObjectId>>* log = nullptr;
+    void onTriggerEnter(engine::Collider& other) override {
+        log->emplace_back(object().getComponent<engine::BoxCollider>()->objectId(), other.objectId());
+    }
+};
+bool idBefore(engine::ObjectId x, engine::ObjectId y) {
+    return x.index != y.index ? x.index < y.index : x.generation < y.generation;
+}
+}  // namespace
+
+TEST_F(PhysicsTest, ContactsOfAFrameArriveInColliderOrderWhateverTheListOrder) {
+    // A crowd comes together in one frame after its colliders were switched off and on in a jumble
+    // (which reorders the pass's list of live colliders). Each contact goes to the collider with the
+    // lower id first, and the contacts go in order of their lower, then their higher collider id.
+    std::vector<std::pair<engine::ObjectId, engine::ObjectId>> log;
+    std::vector<engine::SceneObject*> crowd;
+    for (int i = 0; i < 12; ++i) {
+        auto& o = make("one", {10.0f * static_cast<float>(i), 50, 0}, {i % 3 != 1, i % 4 != 3});
+        o.addComponent<ContactLog>().log = &log;
+        crowd.push_back(&o);
+    }
+    frames(1);
+    for (int i : {0, 5, 2, 9, 7, 11, 4}) crowd[i]->getComponent<engine::BoxCollider>()->setEnabled(false);
+    for (int i : {9, 0, 11, 4, 2, 7, 5}) crowd[i]->getComponent<engine::BoxCollider>()->setEnabled(true);
+    for (int i = 0; i < 12; ++i)
+        crowd[i]->setLocalPosition({0.3f * static_cast<float>(i % 5), 0.25f * static_cast<float>(i % 3), 0});
+    frames(1);
+
+    std::vector<std::pair<engine::ObjectId, engine::ObjectId>> pairs;
+    for (auto* x : crowd)
+        for (auto* y : crowd) {
+            auto* a = x->getComponent<engine::BoxCollider>();
+            auto* b = y->getComponent<engine::BoxCollider>();
+            if (!idBefore(a->objectId(), b->objectId())) continue;
+            const bool rule =
+                (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
+            if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox()))
+                pairs.emplace_back(a->objectId(), b->objectId());
+        }
+    std::sort(pairs.begin(), pairs.end(), [](const auto& p, const auto& q) {
+        return p.first != q.first ? idBefore(p.first, q.first) : idBefore(p.second, q.second);
+    });
+    std::vector<std::pair<engine::ObjectId, engine::ObjectId>> expected;
+    for (const auto& [a, b] : pairs) {
+        expected.emplace_back(a, b);
+        expected.emplace_back(b, a);
+    }
+    ASSERT_GT(pairs.size(), 10u);
+    EXPECT_TRUE(log == expected);
+}
+
+TEST_F(PhysicsTest, TheColliderTakingARemovedOnesPlaceKeepsItsOwnBox) {
+    // The player removes a big box's collider when it touches it. The list of live colliders then
+    // moves its last collider, a small box, into the freed place: it must be tested as itself (at
+    // (1.9, 0) it does not reach the player; with the big box's edges it would).
+    struct Remover : engine::Component {
+        int removed = 0;
+        void onTriggerEnter(engine::Collider& other) override {
+            ++removed;
+            other.object().scene().destroy(other);
+        }
+    };
+    auto& player = make("player", {0, 0, 0});
+    auto& remover = player.addComponent<Remover>();
+    auto& big = make("big", {0, 0, 0}, {false, false}, glm::vec3(3));
+    auto& small = make("small", {1.9f, 0, 0}, {}, glm::vec3(0.2f));
+    frames(1);
+    EXPECT_EQ(remover.removed, 1);
+    EXPECT_EQ(big.getComponent<engine::BoxCollider>(), nullptr);
+    frames(3);
+    EXPECT_EQ(enters(small), 0u);
+    EXPECT_EQ(enters(player), 1u);
+    // It still touches what it really reaches.
+    small.setLocalPosition({0.6f, 0, 0});
+    frames(1);
+    EXPECT_EQ(enters(small), 1u);
+    EXPECT_EQ(enters(player), 2u);
 }

@@ -1,7 +1,13 @@
 #include "app/bot_steering.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include <glm/geometric.hpp>
 
@@ -39,10 +45,6 @@ float propMeals(PropType kind) {
     return 0;
 }
 
-glm::vec2 clampTo(glm::vec2 p, glm::vec2 lo, glm::vec2 hi) {
-    return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
-}
-
 /// The gap between two boxes whose half extents add up to `sum`.
 float gapBetween(glm::vec2 a, glm::vec2 b, glm::vec2 sum) {
     const float gx = std::abs(a.x - b.x) - sum.x;
@@ -50,33 +52,83 @@ float gapBetween(glm::vec2 a, glm::vec2 b, glm::vec2 sum) {
     return std::max(gx, gy);
 }
 
-/// How far apart two ranges are along one axis (0 where they overlap); a0..a1 and b0..b1 in either
-/// order.
-float separation(float a0, float a1, float b0, float b1) {
-    const float alo = std::min(a0, a1), ahi = std::max(a0, a1);
-    const float blo = std::min(b0, b1), bhi = std::max(b0, b1);
-    if (alo > bhi) return alo - bhi;
-    if (blo > ahi) return blo - ahi;
-    return 0.0f;
+// Four moves side by side. Each lane does what the plain float arithmetic does for one move, in
+// the same order, so a lane's numbers are the ones a move-by-move search would get.
+using Lanes = float __attribute__((vector_size(16)));
+using Mask = std::int32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes splat(float v) {
+    return Lanes{v, v, v, v};
+}
+[[gnu::always_inline]] inline Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void store(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline Lanes absOf(Lanes v) {
+    return std::bit_cast<Lanes>(std::bit_cast<Mask>(v) & 0x7fffffff);
+}
+// std::min and std::max, lane by lane: the same lane wins a tie or a NaN.
+[[gnu::always_inline]] inline Lanes minOf(Lanes a, Lanes b) {
+    return b < a ? b : a;
+}
+[[gnu::always_inline]] inline Lanes maxOf(Lanes a, Lanes b) {
+    return a < b ? b : a;
+}
+/// One bit per lane that is set.
+[[gnu::always_inline]] inline unsigned bitsOf(Mask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
+#else
+    unsigned bits = 0;
+    for (int i = 0; i < 4; ++i)
+        if (m[i]) bits |= 1u << i;
+    return bits;
+#endif
 }
 
-/// No gap between samples b..e of `path` and of a walk `at` can be smaller than this. Both move
-/// one way along each axis, so the boxes around the stretch's end points hold all of it.
-[[gnu::always_inline]] inline float leastGap(const glm::vec2* path, const glm::vec2* at, glm::vec2 sum, int b,
-                                             int e) {
-    return std::max(separation(path[b].x, path[e].x, at[b].x, at[e].x) - sum.x,
-                    separation(path[b].y, path[e].y, at[b].y, at[e].y) - sum.y);
+/// The gaps between four moves' boxes at (px, py) and a box at (ax, ay), their half extents adding
+/// up to (sx, sy).
+[[gnu::always_inline]] inline Lanes gapsAt(Lanes px, Lanes py, Lanes ax, Lanes ay, Lanes sx, Lanes sy) {
+    const Lanes gx = absOf(px - ax) - sx;
+    const Lanes gy = absOf(py - ay) - sy;
+    return maxOf(gx, gy);
 }
 
-/// The gaps of a block of samples, all at once (a loop the compiler can run four wide).
-template <int kCount>
-[[gnu::always_inline]] inline void blockGapsOf(const glm::vec2* path, const glm::vec2* at, glm::vec2 sum,
-                                               float* gaps) {
-    for (int i = 0; i < kCount; ++i) {
-        const float gx = std::abs(path[i].x - at[i].x) - sum.x;
-        const float gy = std::abs(path[i].y - at[i].y) - sum.y;
-        gaps[i] = std::max(gx, gy);
-    }
+/// How far apart each lane's range lo..hi is from the range blo..bhi along one axis (0 where they
+/// overlap).
+[[gnu::always_inline]] inline Lanes separation(Lanes lo, Lanes hi, Lanes blo, Lanes bhi) {
+    return maxOf(maxOf(lo - bhi, blo - hi), splat(0.0f));
+}
+
+/// Four samples of a walk, from x and y side by side to each number four times over (`to`) and
+/// to points (`points`).
+[[gnu::always_inline]] inline void spread(Lanes x, Lanes y, float (*to)[2][4], glm::vec2* points) {
+    store(to[0][0], __builtin_shufflevector(x, x, 0, 0, 0, 0));
+    store(to[0][1], __builtin_shufflevector(y, y, 0, 0, 0, 0));
+    store(to[1][0], __builtin_shufflevector(x, x, 1, 1, 1, 1));
+    store(to[1][1], __builtin_shufflevector(y, y, 1, 1, 1, 1));
+    store(to[2][0], __builtin_shufflevector(x, x, 2, 2, 2, 2));
+    store(to[2][1], __builtin_shufflevector(y, y, 2, 2, 2, 2));
+    store(to[3][0], __builtin_shufflevector(x, x, 3, 3, 3, 3));
+    store(to[3][1], __builtin_shufflevector(y, y, 3, 3, 3, 3));
+    for (int i = 0; i < 4; ++i) points[i] = {x[i], y[i]};
+}
+
+/// The box of four moves' paths over a stretch of samples: the smallest and largest x, and y.
+struct PathBox {
+    Lanes lo[2], hi[2];
+};
+
+/// No gap between a stretch of four moves' paths (inside `p`) and of a target's walk (inside `w`:
+/// lo.x, hi.x, lo.y, hi.y) can be smaller than this: both move one way along each axis, so the
+/// boxes around the stretch's end points hold all of it.
+[[gnu::always_inline]] inline Lanes leastGaps(const PathBox& p, const float (*w)[4], Lanes sx, Lanes sy) {
+    return maxOf(separation(p.lo[0], p.hi[0], load(w[0]), load(w[1])) - sx,
+                 separation(p.lo[1], p.hi[1], load(w[2]), load(w[3])) - sy);
 }
 
 }  // namespace
@@ -86,21 +138,27 @@ float BotSteering::gap(glm::vec2 a, glm::vec2 aHalf, glm::vec2 b, glm::vec2 bHal
 }
 
 BotSteering::BotSteering() {
+    static_assert(sizeof(Lanes) == kWide * sizeof(float));
     targets_.reserve(128);
-    samples_.reserve(128 * kSamples);
-}
-
-void BotSteering::prepare(const SteerView& view) {
+    walks_.resize(64);
+    for (int i = 0; i < kDirections; ++i) {
+        const float a = 6.28318530718f * static_cast<float>(i) / kDirections;
+        fan_[i] = glm::vec2(std::cos(a), std::sin(a));
+    }
     const float dt = kHorizon / kSamples;
     for (int k = 0; k < kSamples; ++k) {
         const float t = dt * static_cast<float>(k + 1);
+        times_[k] = t;
         foodShare_[k] = 1.5f - 0.5f * t / kHorizon;
         hitShare_[k] = 1.2f - 0.4f * t / kHorizon;
     }
+}
+
+void BotSteering::prepare(const SteerView& view) {
     const float meal = std::max(view.heroMeal, 1e-3f);
     const float margin = std::max(view.heroHalf.x, view.heroHalf.y) + 0.5f;
     targets_.clear();
-    samples_.clear();
+    walkCount_ = 0;
     auto add = [&](const SteerBody& b, bool food, float meals) {
         Target t;
         t.food = food;
@@ -118,9 +176,24 @@ void BotSteering::prepare(const SteerView& view) {
             t.missMeals = meals * kNearMissShare;
         }
         if (t.near) {
-            t.samples = samples_.size();
-            for (int k = 0; k < kSamples; ++k)
-                samples_.push_back(b.pos + b.vel * (dt * static_cast<float>(k + 1)));
+            t.walk = walkCount_++;
+            if (walks_.size() < walkCount_) walks_.resize(2 * walkCount_);
+            Walk& w = walks_[t.walk];
+            glm::vec2 at[kSamples];
+            for (int k = 0; k < kSamples; k += kWide) {
+                const Lanes times = load(times_ + k);
+                const Lanes x = splat(b.pos.x) + splat(b.vel.x) * times;
+                const Lanes y = splat(b.pos.y) + splat(b.vel.y) * times;
+                spread(x, y, &w.at[k], at + k);
+            }
+            for (int r = 0; r <= kBlocks; ++r) {
+                const glm::vec2 from = at[r < kBlocks ? r * kBlock : 0];
+                const glm::vec2 to = at[r < kBlocks ? r * kBlock + kBlock - 1 : kSamples - 1];
+                store(w.box[r][0], splat(std::min(from.x, to.x)));
+                store(w.box[r][1], splat(std::max(from.x, to.x)));
+                store(w.box[r][2], splat(std::min(from.y, to.y)));
+                store(w.box[r][3], splat(std::max(from.y, to.y)));
+            }
         }
         targets_.push_back(t);
     };
@@ -140,116 +213,171 @@ void BotSteering::prepare(const SteerView& view) {
     }
 }
 
-int BotSteering::firstBite(const glm::vec2* path, const Target& t) const {
-    const glm::vec2* at = samples_.data() + t.samples;
-    if (leastGap(path, at, t.sum, 0, kSamples - 1) >= 0) return kSamples;
-    for (int b = 0; b < kSamples; b += kBlock) {
-        const int e = b + kBlock - 1;
-        if (leastGap(path, at, t.sum, b, e) >= 0) continue;
-        float gaps[kBlock];
-        blockGapsOf<kBlock>(path + b, at + b, t.sum, gaps);
-        for (int i = 0; i < kBlock; ++i)
-            if (gaps[i] < 0) return b + i;
+void BotSteering::planPaths(const SteerView& view) {
+    moves_[0] = {0.0f, 0.0f};
+    for (int i = 0; i < kDirections; ++i) {
+        moves_[1 + i] = fan_[i] * (view.heroSpeed * 1.0f);
+        moves_[1 + kDirections + i] = fan_[i] * (view.heroSpeed * 0.5f);
     }
-    return kSamples;
-}
-
-int BotSteering::closestApproach(const glm::vec2* path, const Target& t, float& nearest) const {
-    const glm::vec2* at = samples_.data() + t.samples;
-    for (int b = 0; b < kSamples; b += kBlock) {
-        // A block that can neither touch nor come closer than the nearest gap so far changes
-        // nothing.
-        const int e = b + kBlock - 1;
-        const float least = leastGap(path, at, t.sum, b, e);
-        if (least >= kSafety && least >= nearest) continue;
-        float gaps[kBlock];
-        blockGapsOf<kBlock>(path + b, at + b, t.sum, gaps);
-        for (int i = 0; i < kBlock; ++i) {
-            nearest = std::min(nearest, gaps[i]);
-            if (gaps[i] < kSafety) return b + i;
+    for (int c = kMoves; c < kLanes; ++c) moves_[c] = {0.0f, 0.0f};
+    alignas(16) float vx[kLanes], vy[kLanes];
+    for (int c = 0; c < kLanes; ++c) {
+        vx[c] = moves_[c].x;
+        vy[c] = moves_[c].y;
+    }
+    const float dt = kHorizon / kSamples;
+    const Lanes hx = splat(view.heroPos.x), hy = splat(view.heroPos.y);
+    const Lanes loX = splat(view.fieldMin.x), loY = splat(view.fieldMin.y);
+    const Lanes hiX = splat(view.fieldMax.x), hiY = splat(view.fieldMax.y);
+    for (int k = 0; k < kSamples; ++k) {
+        const Lanes t = splat(dt * static_cast<float>(k + 1));
+        for (int c = 0; c < kLanes; c += kWide) {
+            // std::clamp: the larger of it and the low end, then the smaller of that and the high end.
+            const Lanes x = hx + load(vx + c) * t, y = hy + load(vy + c) * t;
+            store(&pathX_[k][c], minOf(maxOf(x, loX), hiX));
+            store(&pathY_[k][c], minOf(maxOf(y, loY), hiY));
         }
     }
-    return kSamples;
 }
 
-BotSteering::Outcome BotSteering::evaluate(const SteerView& view, glm::vec2 velocity) const {
-    const float dt = kHorizon / kSamples;
+void BotSteering::evaluate(const SteerView& view, int group) {
+    const int c0 = group * kWide;
+    const int moves = std::min(kWide, kMoves - c0);  // the rest of the last group only fills it up
     const float reach = std::max(view.heroSpeed * kHorizon, 0.5f);
     const float margin = std::max(view.heroHalf.x, view.heroHalf.y) + 0.5f;
+    Lanes px[kSamples], py[kSamples];
+    for (int k = 0; k < kSamples; ++k) {
+        px[k] = load(&pathX_[k][c0]);
+        py[k] = load(&pathY_[k][c0]);
+    }
+    const Lanes endX = px[kSamples - 1], endY = py[kSamples - 1];
+    PathBox boxes[kBlocks + 1];
+    for (int r = 0; r <= kBlocks; ++r) {
+        const int b = r < kBlocks ? r * kBlock : 0, e = r < kBlocks ? b + kBlock - 1 : kSamples - 1;
+        boxes[r] = {{minOf(px[b], px[e]), minOf(py[b], py[e])}, {maxOf(px[b], px[e]), maxOf(py[b], py[e])}};
+    }
+    const Mask all = {-1, -1, -1, -1};
 
-    glm::vec2 path[kSamples];
-    for (int k = 0; k < kSamples; ++k)
-        path[k] =
-            clampTo(view.heroPos + velocity * (dt * static_cast<float>(k + 1)), view.fieldMin, view.fieldMax);
-    const glm::vec2 end = path[kSamples - 1];
-
-    Outcome out;
+    Lanes score = splat(0.0f);
+    Lanes nearestDanger = splat(1e9f);
+    Mask hit = {0, 0, 0, 0};
     for (const Target& t : targets_) {
+        const Lanes sx = splat(t.sum.x), sy = splat(t.sum.y);
+        const Walk& w = walks_[t.walk];
+        auto least = [&](int r) { return leastGaps(boxes[r], w.box[r], sx, sy); };
+        auto gaps = [&](int k) { return gapsAt(px[k], py[k], load(w.at[k][0]), load(w.at[k][1]), sx, sy); };
         if (t.food) {
             // Something to eat: touching it within the look-ahead is worth its weight, sooner
             // more; out of reach it pulls by how close the movement brings it.
+            const Lanes g = gapsAt(endX, endY, splat(t.atHorizon.x), splat(t.atHorizon.y), sx, sy);
+            Lanes gain = splat(t.meals) / (splat(1.0f) + (g < 0.0f ? splat(0.0f) : g) / splat(reach));
             if (t.near) {
-                if (const int k = firstBite(path, t); k < kSamples) {
-                    out.score += t.meals * foodShare_[k];
-                    continue;
+                // The first sample where each path touches it, for the paths that can.
+                Mask open = ~(least(kBlocks) >= 0.0f);
+                for (int r = 0; r < kBlocks && bitsOf(open); ++r) {
+                    if (!bitsOf(open & ~(least(r) >= 0.0f))) continue;
+                    const int b = r * kBlock, e = b + kBlock - 1;
+                    Mask touched = {0, 0, 0, 0};
+                    for (int k = b; k <= e; ++k) touched |= gaps(k) < 0.0f;
+                    if (!bitsOf(open & touched)) continue;
+                    for (int k = b; k <= e; ++k) {
+                        const Mask bite = open & (gaps(k) < 0.0f);
+                        for (unsigned bits = bitsOf(bite); bits; bits &= bits - 1)
+                            gain[std::countr_zero(bits)] = t.meals * foodShare_[k];
+                        open &= ~bite;
+                    }
                 }
             }
-            const float g = std::max(gapBetween(end, t.atHorizon, t.sum), 0.0f);
-            out.score += t.meals / (1.0f + g / reach);
+            score += gain;
             continue;
         }
         // Something that hurts: touching it costs what it would take; passing close costs a share.
         // Beyond the look-ahead: standing in the lane of something that walks this way.
         const glm::vec2 q = t.atHorizon;
-        if (std::abs(end.y - q.y) - t.sum.y < kSafety) {
-            const float dx = end.x - q.x;
-            const float gx = std::abs(dx) - t.sum.x;
-            const float towards = dx > 0 ? t.vel.x : -t.vel.x;
-            if (gx > 0 && towards > 0.05f) out.score -= t.laneMeals * std::exp(-gx / towards / kLaneSeconds);
+        const Lanes dx = endX - splat(q.x);
+        const Lanes gx = absOf(dx) - sx;
+        const Lanes towards = dx > 0.0f ? splat(t.vel.x) : splat(-t.vel.x);
+        const Mask inLane = (absOf(endY - splat(q.y)) - sy < kSafety) & (gx > 0.0f) & (towards > 0.05f);
+        for (unsigned bits = bitsOf(inLane) & ((1u << moves) - 1); bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            score[i] -= t.laneMeals * std::exp(-gx[i] / towards[i] / kLaneSeconds);
         }
         if (!t.near) continue;  // cannot come near in the look-ahead
-        float nearest = 1e9f;
-        if (const int k = closestApproach(path, t, nearest); k < kSamples) {
-            out.score -= t.meals * hitShare_[k];
-            out.hit = true;
-        }
-        if (!(nearest < kSafety)) out.score -= t.missMeals * std::exp(-(nearest - kSafety) / margin);
-        out.nearestDanger = std::min(out.nearestDanger, nearest);
-    }
 
+        // The first sample where each path comes within kSafety, and the smallest gap up to it.
+        // Touches are rare: a block is run through plainly, and again sample by sample only when
+        // a path still open touches in it. A path that touched keeps its nearest in `settled`.
+        Lanes nearest = splat(1e9f), settled = nearest;
+        Mask touchedAt = {kSamples, kSamples, kSamples, kSamples};
+        Mask open = all;
+        for (int r = 0; r < kBlocks && bitsOf(open); ++r) {
+            // A block that can neither touch nor come closer than the nearest gap so far changes
+            // nothing.
+            const Lanes lo = least(r);
+            if (!bitsOf(open & ~((lo >= kSafety) & (lo >= nearest)))) continue;
+            const int b = r * kBlock, e = b + kBlock - 1;
+            const Lanes before = nearest;
+            Mask touched = {0, 0, 0, 0};
+            for (int k = b; k <= e; ++k) {
+                const Lanes g = gaps(k);
+                nearest = minOf(nearest, g);
+                touched |= g < kSafety;
+            }
+            if (!bitsOf(open & touched)) continue;
+            nearest = before;
+            for (int k = b; k <= e; ++k) {
+                const Lanes g = gaps(k);
+                nearest = (open & (g < nearest)) ? g : nearest;
+                const Mask touch = open & (g < kSafety);
+                touchedAt = touch ? Mask{k, k, k, k} : touchedAt;
+                settled = touch ? nearest : settled;
+                open &= ~touch;
+            }
+        }
+        nearest = open ? nearest : settled;
+        for (int i = 0; i < moves; ++i) {
+            if (const int k = touchedAt[i]; k < kSamples)
+                score[i] -= t.meals * hitShare_[k];
+            else if (!(nearest[i] < kSafety))
+                score[i] -= t.missMeals * std::exp(-(nearest[i] - kSafety) / margin);
+        }
+        hit |= ~open;
+        nearestDanger = minOf(nearestDanger, nearest);
+    }
+    store(score_ + c0, score);
+    store(nearestDanger_ + c0, nearestDanger);
+    std::memcpy(hit_ + c0, &hit, sizeof hit);
+}
+
+float BotSteering::withCourse(const SteerView& view, int move, float score) const {
+    const glm::vec2 velocity = moves_[move];
+    const glm::vec2 end{pathX_[kSamples - 1][move], pathY_[kSamples - 1][move]};
     const glm::vec2 centre = (view.fieldMin + view.fieldMax) * 0.5f;
     const glm::vec2 halfField = glm::max((view.fieldMax - view.fieldMin) * 0.5f, glm::vec2(1e-3f));
     const glm::vec2 off = (end - centre) / halfField;
-    out.score -= kCentrePull * glm::dot(off, off);
+    score -= kCentrePull * glm::dot(off, off);
     const float room = std::min(std::min(end.x - view.fieldMin.x, view.fieldMax.x - end.x),
                                 std::min(end.y - view.fieldMin.y, view.fieldMax.y - end.y));
     const float wanted = 3.0f * std::max(view.heroHalf.x, view.heroHalf.y);
-    if (room < wanted) out.score -= kEdgeMeals * (1.0f - room / wanted) * (1.0f - room / wanted);
+    if (room < wanted) score -= kEdgeMeals * (1.0f - room / wanted) * (1.0f - room / wanted);
     if (glm::dot(velocity, velocity) > 0 && glm::dot(last_, last_) > 0)
-        out.score += kSteadiness * glm::dot(glm::normalize(velocity), glm::normalize(last_));
-    return out;
+        score += kSteadiness * glm::dot(glm::normalize(velocity), glm::normalize(last_));
+    return score;
 }
 
 SteerChoice BotSteering::choose(const SteerView& view) {
     prepare(view);
+    planPaths(view);
+    for (int g = 0; g < kGroups; ++g) evaluate(view, g);
     SteerChoice best;
-    bool first = true;
     bool allHit = true;
-    auto consider = [&](glm::vec2 velocity) {
-        const Outcome o = evaluate(view, velocity);
-        allHit = allHit && o.hit;
-        if (first || o.score > best.score) {
-            best.velocity = velocity;
-            best.score = o.score;
-            best.nearestDanger = o.nearestDanger;
-            first = false;
-        }
-    };
-    consider({0.0f, 0.0f});
-    for (float share : {1.0f, 0.5f}) {
-        for (int i = 0; i < kDirections; ++i) {
-            const float a = 6.28318530718f * static_cast<float>(i) / kDirections;
-            consider(glm::vec2(std::cos(a), std::sin(a)) * (view.heroSpeed * share));
+    for (int c = 0; c < kMoves; ++c) {
+        const float score = withCourse(view, c, score_[c]);
+        allHit = allHit && hit_[c];
+        if (c == 0 || score > best.score) {
+            best.velocity = moves_[c];
+            best.score = score;
+            best.nearestDanger = nearestDanger_[c];
         }
     }
     best.cornered = allHit;

@@ -75,11 +75,14 @@ class BotSteering {
     static float gap(glm::vec2 a, glm::vec2 aHalf, glm::vec2 b, glm::vec2 bHalf);
 
   private:
-    struct Outcome {
-        float score = 0;
-        float nearestDanger = 1e9f;
-        bool hit = false;
-    };
+    /// Staying put, then the fan of directions at full and at half speed.
+    static constexpr int kMoves = 1 + 2 * kDirections;
+    /// Moves are worked out side by side, this many at once; the last group is filled up with
+    /// copies of staying put, which nobody reads.
+    static constexpr int kWide = 4;
+    static constexpr int kGroups = (kMoves + kWide - 1) / kWide;
+    static constexpr int kLanes = kGroups * kWide;
+
     /// What one monster or prop means to every movement tried this frame: worked out once in
     /// choose(), since none of it depends on the movement.
     struct Target {
@@ -92,28 +95,47 @@ class BotSteering {
         glm::vec2 sum{0.0f};                 // the hero's half extents plus its own
         glm::vec2 vel{0.0f};
         glm::vec2 atHorizon{0.0f};  // where it is at the end of the look-ahead
-        std::size_t samples = 0;    // first of its kSamples positions in samples_, when near
+        std::size_t walk = 0;       // its walk in walks_, when near
     };
     /// The samples of the look-ahead are tested in blocks of this many, each skipped when the box
     /// around its part of the path and of the target's walk shows it cannot touch or come nearer.
     static constexpr int kBlock = 8;
     static_assert(kSamples % kBlock == 0);
+    static constexpr int kBlocks = kSamples / kBlock;
+    /// Where a near target is at every sample, each number four times over so that a group of
+    /// moves reads it as it is.
+    struct Walk {
+        alignas(16) float at[kSamples][2][kWide];  // x, y
+        /// Per block, then for the whole look-ahead: the smallest and largest x, and y.
+        alignas(16) float box[kBlocks + 1][4][kWide];
+    };
 
     void prepare(const SteerView& view);
-    Outcome evaluate(const SteerView& view, glm::vec2 velocity) const;
-    /// The first sample where the path comes closer to the target than `below`; kSamples when none.
-    /// With kTrackNearest, `nearest` takes the smallest gap up to it.
-    /// The first sample where the path touches food; kSamples when none.
-    int firstBite(const glm::vec2* path, const Target& t) const;
-    /// The first sample where the path comes within kSafety of a danger (kSamples when none);
-    /// `nearest` takes the smallest gap up to it.
-    int closestApproach(const glm::vec2* path, const Target& t, float& nearest) const;
+    /// Where each move takes the monster at every sample of the look-ahead.
+    void planPaths(const SteerView& view);
+    /// Scores the moves of one group against every target: the score, the nearest gap to anything
+    /// that hurts and whether something hurts touches it, one lane per move.
+    void evaluate(const SteerView& view, int group);
+    /// A move's score from the targets, with what its course itself is worth added: room to turn,
+    /// the field's edge, and a steady finger.
+    float withCourse(const SteerView& view, int move, float score) const;
 
     glm::vec2 last_{0.0f};
+    glm::vec2 fan_[kDirections];  // the directions tried, as unit vectors
+    glm::vec2 moves_[kLanes];
     std::vector<Target> targets_;
-    std::vector<glm::vec2> samples_;
-    float foodShare_[kSamples] = {};  // of a meal, for touching it at each sample
-    float hitShare_[kSamples] = {};   // of a danger's cost, for touching it at each sample
+    std::vector<Walk> walks_;  // grows to the most near targets seen, and stays
+    std::size_t walkCount_ = 0;
+    alignas(16) float times_[kSamples] = {};  // seconds from now to each sample
+    float foodShare_[kSamples] = {};          // of a meal, for touching it at each sample
+    float hitShare_[kSamples] = {};           // of a danger's cost, for touching it at each sample
+    // Per sample of the look-ahead, the positions of every move side by side.
+    alignas(16) float pathX_[kSamples][kLanes] = {};
+    alignas(16) float pathY_[kSamples][kLanes] = {};
+    // Per move, what evaluate() found.
+    alignas(16) float score_[kLanes] = {};
+    alignas(16) float nearestDanger_[kLanes] = {};
+    alignas(16) std::int32_t hit_[kLanes] = {};
 };
 
 }  // namespace fenroot::app

@@ -82,8 +82,12 @@ void SceneObject::setActive(bool active) {
 
 std::size_t SceneObject::siblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return i;
+    if (list.empty()) return 0;
+    const std::size_t seen = std::min(siblingSeen_, list.size() - 1);
+    for (std::size_t i = seen + 1; i-- > 0;)
+        if (list[i].get() == this) return siblingSeen_ = i;
+    for (std::size_t i = seen + 1; i < list.size(); ++i)
+        if (list[i].get() == this) return siblingSeen_ = i;
     return 0;
 }
 
@@ -94,6 +98,7 @@ void SceneObject::setSiblingIndex(std::size_t index) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    siblingSeen_ = index;
 }
 
 std::unique_ptr<SceneObject> SceneObject::detach() {
@@ -116,6 +121,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     auto self = detach();
     parent_ = parent;
     auto& list = parent ? parent->children_ : scene_->roots_;
+    siblingSeen_ = list.size();
     list.push_back(std::move(self));
     if (keepWorld) {
         const glm::mat4 local = parent ? glm::inverse(parent->worldMatrix()) * world : world;

@@ -77,7 +77,14 @@ void SceneObject::refreshActive(bool parentActive) {
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    // What changed under an inactive object was not laid out: it is, once the object shows again.
+    if (active) markLayoutChanged();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::markLayoutChanged() {
+    layoutChanged_ = true;
+    for (SceneObject* p = parent_; p && !p->layoutBelow_; p = p->parent_) p->layoutBelow_ = true;
 }
 
 std::size_t SceneObject::siblingIndex() const {
@@ -136,6 +143,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         localScale_ = s;
     }
     linearChanged_ = true;  // another parent, or none: what world_ was built on is gone
+    markLayoutChanged();
     refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
 
@@ -180,21 +188,22 @@ void SceneObject::setLocalPosition(const glm::vec3& p) {
         refusedPosition(name(), p);
         return;
     }
-    // A position that was not finite left columns that are not either (see worldMatrix).
-    if (!finite(localPosition_)) linearChanged_ = true;
     localPosition_ = p;
     positionChanged_ = true;
+    noteLayoutChange();
 }
 void SceneObject::setLocalEulerAngles(const glm::vec3& d) {
     if (d == localEuler_) return;
     localEuler_ = d;
     rotationDirty_ = true;
     linearChanged_ = true;
+    noteLayoutChange();
 }
 void SceneObject::setLocalScale(const glm::vec3& s) {
     if (s == localScale_) return;
     localScale_ = s;
     linearChanged_ = true;
+    noteLayoutChange();
 }
 
 glm::mat4 SceneObject::localMatrix() const {
@@ -218,6 +227,18 @@ glm::mat4 SceneObject::localMatrix() const {
     return m;
 }
 
+namespace {
+// A position that is not finite (left by keeping the world placement under a parent that cannot be
+// undone) takes the whole product, out of the way of the moves.
+[[gnu::cold, gnu::noinline]] glm::mat4 productWithLocal(const glm::mat4& up, const SceneObject& o) {
+    return up * o.localMatrix();
+}
+}  // namespace
+
+// A matrix built from a position that is not finite has columns that are not finite either: the
+// object keeps linearChanged_ until its position is finite again, and its columns are built again
+// then.
+//
 // The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
 // or the parent's matrix is not the one it was built on. Under a parent, the product is formed
 // straight from the local values, column by column: the same sums as parent * localMatrix(). When
@@ -230,11 +251,12 @@ const glm::mat4& SceneObject::worldMatrix() const {
         if (linearChanged_ || !finite(p)) {
             world_ = localMatrix();
             ++linearVersion_;
+            linearChanged_ = !finite(p);
         } else {
             world_[3] = glm::vec4(p, 1.0f);
         }
         ++worldVersion_;
-        linearChanged_ = positionChanged_ = false;
+        positionChanged_ = false;
         return world_;
     }
     const glm::mat4& up = parent_->worldMatrix();
@@ -250,15 +272,17 @@ const glm::mat4& SceneObject::worldMatrix() const {
                 world_[i] = up[0] * c.x + up[1] * c.y + up[2] * c.z;
             }
             ++linearVersion_;
+            linearChanged_ = false;
         }
         world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
     } else {
-        world_ = up * localMatrix();
+        world_ = productWithLocal(up, *this);
         ++linearVersion_;
+        linearChanged_ = true;
     }
     parentVersionSeen_ = parent_->worldVersion_;
     parentLinearSeen_ = parent_->linearVersion_;
-    linearChanged_ = positionChanged_ = false;
+    positionChanged_ = false;
     ++worldVersion_;
     return world_;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <glm/gtc/epsilon.hpp>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -574,4 +576,39 @@ TEST_F(SceneTest, WorldMatricesReadDuringThePassFollowMovesMadeEarlierInIt) {
         EXPECT_EQ(readings[i].world, builtAtOnce(scene(), readings[i].chain)) << "reading " << i;
     for (std::size_t f = 0; f < 6; ++f)  // a read after the moves sees this frame's, not the last one's
         EXPECT_NE(readings[4 * f].world, readings[4 * f + 1].world) << "frame " << f;
+}
+
+// Keeping the world placement under a parent far out on the other side leaves a position beyond any
+// float: the object's matrix is not finite then, not even its turn and scale. Moved back to a
+// finite position, under that parent or as a root, it and what hangs under it hold the matrices of a
+// chain built at once again.
+TEST_F(SceneTest, AnObjectPushedBeyondFiniteNumbersRecoversWhenMovedBack) {
+    auto& far = scene().createObject("far");
+    far.setLocalPosition({3e38f, 0, 0});
+    auto& o = scene().createObject("o");
+    o.setLocalPosition({-3e38f, 1, 0});
+    auto& part = scene().createObject("part", &o);
+    part.setLocalPosition({0, 1, 2});
+    (void)part.worldMatrix();
+    o.setParent(&far, true);
+    ASSERT_FALSE(std::isfinite(o.localPosition().x)) << "the premise: beyond any float";
+    for (bool asRoot : {false, true}) {
+        SCOPED_TRACE(asRoot ? "as a root" : "under the far parent");
+        if (asRoot) {
+            o.setLocalPosition({-std::numeric_limits<float>::infinity(), 1, 0});  // refused: stays finite
+            o.setParent(&far, true);
+            ASSERT_FALSE(std::isfinite(o.localPosition().x));
+            o.setParent(nullptr, false);  // the local values stay
+        }
+        (void)part.worldMatrix();  // read while not finite, twice
+        (void)o.worldMatrix();
+        EXPECT_FALSE(std::isfinite(o.worldMatrix()[0][0])) << "the turn is lost too while it is out there";
+        o.setLocalPosition({0.5f, 1, 0});
+        EXPECT_EQ(o.worldMatrix(), builtAtOnce(scene(), chainOf(o)));
+        EXPECT_EQ(part.worldMatrix(), builtAtOnce(scene(), chainOf(part)));
+        if (!asRoot) {
+            o.setParent(nullptr, false);
+            o.setLocalPosition({-3e38f, 1, 0});
+        }
+    }
 }

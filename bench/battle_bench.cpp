@@ -67,7 +67,8 @@ double peakMegabytes() {
 struct FrameTally {
     std::size_t frames = 0, allocations = 0, quiet = 0;
 
-    void run(engine::Engine& eng) {
+    // Kept out of line so that a profiler can count the measured frames alone.
+    [[gnu::noinline]] void run(engine::Engine& eng) {
         const std::size_t before = fenroot::bench::allocations();
         eng.frame();
         const std::size_t used = fenroot::bench::allocations() - before;
@@ -117,6 +118,7 @@ void BM_BattleBigWave(benchmark::State& state) {
     g.parkHero();
     g.eng->runSeconds(40);
     FrameTally tally;
+    std::size_t crowd = 0;  // monsters on the field, summed over the measured frames
     for (auto _ : state) {
         state.PauseTiming();
         // Arm the next tick as a big wave and run up to it.
@@ -125,9 +127,14 @@ void BM_BattleBigWave(benchmark::State& state) {
         state.ResumeTiming();
         while (g.battle().isInBigWave) {
             tally.run(*g.eng);
+            crowd += g.battle().monsterList.size();
         }
     }
     tally.report(state);
+    state.counters["monsters"] =
+        tally.frames ? static_cast<double>(crowd) / static_cast<double>(tally.frames) : 0;
+    state.counters["frames/wave"] =
+        static_cast<double>(tally.frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BattleBigWave)->Unit(benchmark::kMillisecond);
 

@@ -16,7 +16,9 @@ namespace engine {
 template <class T>
 class IdPool {
   public:
-    IdPool() { slots_.resize(1); }
+    // Nothing is allocated until the first acquire, so a pool can be set up before any code runs
+    // (the object table is: no Ref read has to ask whether it exists yet).
+    constexpr IdPool() = default;
 
     /// A slot holding `value`, the most recently recycled one if any. Returns its index; its
     /// generation is generation(index).
@@ -26,6 +28,7 @@ class IdPool {
             index = free_.back();
             free_.pop_back();
         } else {
+            if (slots_.empty()) slots_.emplace_back();  // slot 0, never handed out
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.push_back({});
             // Every slot may be freed at once (a scene torn down, a wave recycled): the free list
@@ -66,7 +69,7 @@ class IdPool {
     /// The value of slot `index`, live or not (for walks by index).
     T& at(std::uint32_t index) { return slots_[index].value; }
     const T& at(std::uint32_t index) const { return slots_[index].value; }
-    /// Slots made so far, slot 0 included: valid indices are 1 .. size() - 1.
+    /// Slots made so far, slot 0 included once any was: valid indices are 1 .. size() - 1.
     std::uint32_t size() const { return static_cast<std::uint32_t>(slots_.size()); }
     std::size_t liveCount() const { return live_; }
     void reserve(std::size_t n) {

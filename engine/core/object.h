@@ -25,12 +25,9 @@ struct ObjectId {
 
 class ObjectTable {
   public:
-    // Always inline: every Ref read goes through here, and left to itself the compiler kept it out
-    // of line (for the first call's set-up).
-    [[gnu::always_inline]] static ObjectTable& instance() {
-        static ObjectTable table;
-        return table;
-    }
+    // The table is set up before any code runs (it allocates nothing until the first object), so a
+    // Ref read is a plain look-up: no check whether the table exists yet, no call.
+    [[gnu::always_inline]] inline static ObjectTable& instance();
     ObjectId acquire(Object* object) {
         const std::uint32_t index = slots_.acquire(object);
         return {index, slots_.generation(index)};
@@ -38,16 +35,31 @@ class ObjectTable {
     void release(ObjectId id) {
         if (slots_.find(id.index, id.generation)) slots_.release(id.index);
     }
-    Object* lookup(ObjectId id) const {
+    [[gnu::always_inline]] Object* lookup(ObjectId id) const {
         Object* const* object = slots_.find(id.index, id.generation);
         return object ? *object : nullptr;
     }
     std::size_t liveCount() const { return slots_.liveCount(); }
 
   private:
-    ObjectTable() = default;
+    friend union ObjectTableStorage;
+    constexpr ObjectTable() = default;
     IdPool<Object*> slots_;
 };
+
+// Where the table lives: constant-initialised, so it is there before any other static, and never
+// torn down, so an object that outlives every other static (a singleton freed at exit) still gives
+// its slot back to a live table.
+union ObjectTableStorage {
+    ObjectTable table;
+    constexpr ObjectTableStorage() : table() {}
+    ~ObjectTableStorage() {}
+};
+inline constinit ObjectTableStorage objectTableStorage;
+
+inline ObjectTable& ObjectTable::instance() {
+    return objectTableStorage.table;
+}
 
 /// Base of everything a Ref can point at. Not copyable: identity is the slot. Objects are made and
 /// freed all the time (monsters, effects, panels), so their memory comes from the block pool.
@@ -74,7 +86,7 @@ class Ref {
     template <class U>
     requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(other.id()) {}
 
-    T* get() const { return static_cast<T*>(ObjectTable::instance().lookup(id_)); }
+    [[gnu::always_inline]] T* get() const { return static_cast<T*>(ObjectTable::instance().lookup(id_)); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

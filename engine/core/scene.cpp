@@ -15,9 +15,11 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *obj;
     if (parent) {
         ref.parent_ = parent;
+        ref.siblingSeen_ = parent->children_.size();
         parent->children_.push_back(std::move(obj));
         ref.activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
+        ref.siblingSeen_ = roots_.size();
         roots_.push_back(std::move(obj));
     }
     return ref;

@@ -82,8 +82,12 @@ void SceneObject::setActive(bool active) {
 
 std::size_t SceneObject::siblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return i;
+    if (list.empty()) return 0;
+    const std::size_t seen = std::min(siblingSeen_, list.size() - 1);
+    for (std::size_t i = seen + 1; i-- > 0;)
+        if (list[i].get() == this) return siblingSeen_ = i;
+    for (std::size_t i = seen + 1; i < list.size(); ++i)
+        if (list[i].get() == this) return siblingSeen_ = i;
     return 0;
 }
 
@@ -94,6 +98,7 @@ void SceneObject::setSiblingIndex(std::size_t index) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    siblingSeen_ = index;
 }
 
 std::unique_ptr<SceneObject> SceneObject::detach() {
@@ -116,6 +121,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     auto self = detach();
     parent_ = parent;
     auto& list = parent ? parent->children_ : scene_->roots_;
+    siblingSeen_ = list.size();
     list.push_back(std::move(self));
     if (keepWorld) {
         const glm::mat4 local = parent ? glm::inverse(parent->worldMatrix()) * world : world;
@@ -174,8 +180,6 @@ void SceneObject::setLocalPosition(const glm::vec3& p) {
         refusedPosition(name(), p);
         return;
     }
-    // A position that was not finite left columns that are not either (see worldMatrix).
-    if (!finite(localPosition_)) linearChanged_ = true;
     localPosition_ = p;
     positionChanged_ = true;
 }
@@ -212,6 +216,18 @@ glm::mat4 SceneObject::localMatrix() const {
     return m;
 }
 
+namespace {
+// A position that is not finite (left by keeping the world placement under a parent that cannot be
+// undone) takes the whole product, out of the way of the moves.
+[[gnu::cold, gnu::noinline]] glm::mat4 productWithLocal(const glm::mat4& up, const SceneObject& o) {
+    return up * o.localMatrix();
+}
+}  // namespace
+
+// A matrix built from a position that is not finite has columns that are not finite either: the
+// object keeps linearChanged_ until its position is finite again, and its columns are built again
+// then.
+//
 // The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
 // or the parent's matrix is not the one it was built on. Under a parent, the product is formed
 // straight from the local values, column by column: the same sums as parent * localMatrix(). When
@@ -224,11 +240,12 @@ const glm::mat4& SceneObject::worldMatrix() const {
         if (linearChanged_ || !finite(p)) {
             world_ = localMatrix();
             ++linearVersion_;
+            linearChanged_ = !finite(p);
         } else {
             world_[3] = glm::vec4(p, 1.0f);
         }
         ++worldVersion_;
-        linearChanged_ = positionChanged_ = false;
+        positionChanged_ = false;
         return world_;
     }
     const glm::mat4& up = parent_->worldMatrix();
@@ -244,15 +261,17 @@ const glm::mat4& SceneObject::worldMatrix() const {
                 world_[i] = up[0] * c.x + up[1] * c.y + up[2] * c.z;
             }
             ++linearVersion_;
+            linearChanged_ = false;
         }
         world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
     } else {
-        world_ = up * localMatrix();
+        world_ = productWithLocal(up, *this);
         ++linearVersion_;
+        linearChanged_ = true;
     }
     parentVersionSeen_ = parent_->worldVersion_;
     parentLinearSeen_ = parent_->linearVersion_;
-    linearChanged_ = positionChanged_ = false;
+    positionChanged_ = false;
     ++worldVersion_;
     return world_;
 }

@@ -168,6 +168,10 @@ class SceneObject : public Object {
     mutable glm::mat3 rotation_{1.0f};  // eulerToMatrix(localEuler_) once rotationDirty_ is clear
 
     Scene* scene_;
+    // Where this object was last seen in its parent's list (or the roots). Siblings in front of it
+    // leave (a pool hands out its oldest first) far more often than new ones are put in front, so
+    // the search for its place starts there and goes backwards.
+    mutable std::size_t siblingSeen_ = 0;
     ChildList children_;
     std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>> components_;
     std::string name_;

@@ -95,10 +95,9 @@ engine::Routine GamePropManager::Move(engine::Ref<engine::SceneObject> target, g
                                       float speed) {
     engine::SceneObject* t = target.get();
     if (!t) co_return;
-    const unsigned serial = [t] {
-        const GameProp* spawned = t->getComponent<GameProp>();
-        return spawned ? spawned->spawnSerial : 0u;
-    }();
+    // The prop's marker, looked up once: it stays on the pooled model for good.
+    const engine::Ref<GameProp> marker(t->getComponent<GameProp>());
+    const unsigned serial = marker ? marker->spawnSerial : 0u;
     const glm::vec3 start = t->localPosition();
     const float dirX = endValue.x >= start.x ? 1.0f : -1.0f;
     const float baseY = start.y;
@@ -108,7 +107,8 @@ engine::Routine GamePropManager::Move(engine::Ref<engine::SceneObject> target, g
     for (;;) {
         t = target.get();
         if (!t || !t->activeInHierarchy()) co_return;
-        const GameProp* prop = t->getComponent<GameProp>();
+        const GameProp* prop = marker.get();
+        if (prop && prop->destroyed()) prop = nullptr;
         if ((prop ? prop->spawnSerial : 0) != serial) co_return;
         const glm::vec3 p = t->localPosition();
         if ((endValue.x - p.x) * dirX <= 0.1f) break;

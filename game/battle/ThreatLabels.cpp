@@ -6,7 +6,26 @@
 
 namespace {
 constexpr float kSize = 5.0f;  // the label template's own height
+
+// How a label looks for each threat, in the order of ThreatLabels::Threat. Made once, before play:
+// the labels are tinted every frame. Drawn over the others in priority order where they crowd: the
+// player, then the deadliest.
+struct Look {
+    engine::Color color;
+    bool bold;
+    float size;
+    int priority;
+};
+const Look kLooks[] = {
+    {engine::Color::white(), true, kSize * 1.3f, 3},               // Player
+    {*engine::Color::fromHex("#7CCBFF"), false, kSize, 0},         // Eatable: sky blue
+    {*engine::Color::fromHex("#FFE14D"), false, kSize, 1},         // Hurts: yellow
+    {*engine::Color::fromHex("#FF5A1F"), true, kSize * 1.15f, 2},  // Kills: vermilion
+};
+const Look& lookOf(ThreatLabels::Threat threat) {
+    return kLooks[static_cast<std::size_t>(threat)];
 }
+}  // namespace
 
 ThreatLabels::Threat ThreatLabels::threatOf(std::int32_t level, std::int32_t playerLevel) {
     const std::int64_t above = static_cast<std::int64_t>(level) - playerLevel;
@@ -15,21 +34,7 @@ ThreatLabels::Threat ThreatLabels::threatOf(std::int32_t level, std::int32_t pla
 }
 
 engine::Color ThreatLabels::colorOf(Threat threat) {
-    // Parsed once: the labels are tinted every frame.
-    static const engine::Color kSkyBlue = *engine::Color::fromHex("#7CCBFF");
-    static const engine::Color kYellow = *engine::Color::fromHex("#FFE14D");
-    static const engine::Color kVermilion = *engine::Color::fromHex("#FF5A1F");
-    switch (threat) {
-        case Threat::Player:
-            return engine::Color::white();
-        case Threat::Eatable:
-            return kSkyBlue;
-        case Threat::Hurts:
-            return kYellow;
-        case Threat::Kills:
-            return kVermilion;
-    }
-    return engine::Color::white();
+    return lookOf(threat).color;
 }
 
 void ThreatLabels::tintAll() {
@@ -41,16 +46,10 @@ void ThreatLabels::tintAll() {
         Monster* m = ref.get();
         engine::TextLabel3D* label = m ? m->LvTxt() : nullptr;
         if (!label) continue;
-        const Threat threat = m == hero ? Threat::Player : threatOf(m->level(), playerLevel);
-        label->color = colorOf(threat);
-        label->bold = threat == Threat::Player || threat == Threat::Kills;
-        label->size = threat == Threat::Player  ? kSize * 1.3f
-                      : threat == Threat::Kills ? kSize * 1.15f
-                                                : kSize;
-        // Drawn over the others in this order where they crowd: the player, then the deadliest.
-        label->priority = threat == Threat::Player  ? 3
-                          : threat == Threat::Kills ? 2
-                          : threat == Threat::Hurts ? 1
-                                                    : 0;
+        const Look& look = lookOf(m == hero ? Threat::Player : threatOf(m->level(), playerLevel));
+        label->color = look.color;
+        label->bold = look.bold;
+        label->size = look.size;
+        label->priority = look.priority;
     }
 }

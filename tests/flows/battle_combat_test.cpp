@@ -485,6 +485,16 @@ TEST(ThreatLabelsFlow, EnemyLabelsTellFoodFromHurtFromDeathAndFollowThePlayersLe
             EXPECT_EQ(label->color, ThreatLabels::colorOf(want))
                 << cases[i].level << (after ? " at 9" : " at 5");
             EXPECT_EQ(label->bold, want == T::Kills) << cases[i].level;
+            // Where labels crowd the deadlier goes over the other, and "kills" is larger as well.
+            for (std::size_t j = 0; j < enemies.size(); ++j) {
+                const T other = after ? cases[j].at9 : cases[j].at5;
+                const engine::TextLabel3D* b = enemies[j]->LvTxt();
+                if (want > other) {
+                    EXPECT_GT(label->priority, b->priority) << cases[i].level << " over " << cases[j].level;
+                }
+                EXPECT_EQ(label->size > b->size, want == T::Kills && other != T::Kills)
+                    << cases[i].level << " against " << cases[j].level;
+            }
         }
         const engine::TextLabel3D* own = hero->LvTxt();
         ASSERT_NE(own, nullptr);

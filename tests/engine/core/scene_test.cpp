@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <glm/gtc/epsilon.hpp>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +53,45 @@ struct TintedFirst : Tinted, engine::Component {};
 bool near(const glm::vec3& a, const glm::vec3& b) {
     return glm::all(glm::epsilonEqual(a, b, 1e-4f));
 }
+
+// The local values of an object and of every object above it, the root first.
+struct Locals {
+    glm::vec3 position, euler, scale;
+};
+std::vector<Locals> chainOf(const SceneObject& o) {
+    std::vector<Locals> chain;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        chain.insert(chain.begin(), {p->localPosition(), p->localEulerAngles(), p->localScale()});
+    return chain;
+}
+// The world matrix a chain built at once from those values gets (built, read, and thrown away).
+glm::mat4 builtAtOnce(engine::Scene& scene, const std::vector<Locals>& chain) {
+    SceneObject* top = nullptr;
+    SceneObject* parent = nullptr;
+    for (const Locals& l : chain) {
+        SceneObject& copy = scene.createObject("copy", parent);
+        copy.setLocalPosition(l.position);
+        copy.setLocalEulerAngles(l.euler);
+        copy.setLocalScale(l.scale);
+        if (!top) top = &copy;
+        parent = &copy;
+    }
+    const glm::mat4 world = parent->worldMatrix();
+    scene.destroy(*top);
+    return world;
+}
+
+// Small, fixed-seed draws for the step-by-step tests: the same steps on every run and library.
+struct Draws {
+    std::uint32_t state;
+    std::uint32_t next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    std::size_t below(std::size_t n) { return next() % n; }
+    float in(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() % 10000) / 10000.0f; }
+    glm::vec3 vec(float lo, float hi) { return {in(lo, hi), in(lo, hi), in(lo, hi)}; }
+};
 }  // namespace
 
 TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
@@ -259,6 +301,31 @@ TEST_F(SceneTest, SiblingIndexOrdersChildren) {
     EXPECT_EQ(x.siblingIndex(), 2u);
 }
 
+// A pool hands out its oldest object and takes objects back at the end, others are put in front or
+// destroyed: every child still knows its place among its siblings.
+TEST_F(SceneTest, SiblingIndicesHoldWhileAPoolTakesAndGivesBack) {
+    auto& pool = scene().createObject("pool");
+    auto& field = scene().createObject("field");
+    for (int i = 0; i < 30; ++i) scene().createObject("o" + std::to_string(i), &pool);
+    Draws draw{7};
+    for (int step = 0; step < 300; ++step) {
+        const std::size_t op = draw.below(10);
+        if (op < 4 && pool.childCount() > 0) {
+            pool.child(0).setParent(&field, false);  // the oldest goes out
+        } else if (op < 7 && field.childCount() > 0) {
+            field.child(draw.below(field.childCount())).setParent(&pool, true);  // one comes back
+        } else if (op < 9 && pool.childCount() > 1) {
+            pool.child(draw.below(pool.childCount())).setSiblingIndex(draw.below(pool.childCount()));
+        } else if (pool.childCount() > 0) {
+            scene().destroy(pool.child(draw.below(pool.childCount())));
+            frames(1);
+        }
+        for (SceneObject* list : {&pool, &field})
+            for (std::size_t i = 0; i < list->childCount(); ++i)
+                ASSERT_EQ(list->child(i).siblingIndex(), i) << "step " << step << ", " << list->name();
+    }
+}
+
 TEST_F(SceneTest, SwitchingOthersDuringThePassTakesEffectInTheSamePass) {
     // An earlier component's update turns one later component off and another on: the one turned
     // off gets no update, the one turned on starts and updates in this very pass.
@@ -419,4 +486,129 @@ TEST_F(SceneTest, ReparentedObjectsFollowTheirNewParentWhenRead) {
     c.setParent(&p1, true);
     EXPECT_TRUE(near(c.localPosition(), {-1, 0, 0}));
     EXPECT_TRUE(near(c.position(), {0, 0, 0}));
+}
+
+// Objects moved, turned, scaled, hung elsewhere and reordered at random, read in between or not,
+// hold the matrices a chain built at once from the same local values gets, to the bit: a bushy
+// forest, and a chain deeper than the matrices are brought up to date in one go.
+TEST_F(SceneTest, WorldMatricesOfAForestChangedAtRandomMatchChainsBuiltAtOnce) {
+    struct Shape {
+        const char* name;
+        int objects;
+        bool chain;  // each object under the one before it (else under any earlier one, or a root)
+    };
+    for (const Shape shape : {Shape{"forest", 24, false}, Shape{"deep chain", 40, true}}) {
+        SCOPED_TRACE(shape.name);
+        Draws draw{11};
+        std::vector<SceneObject*> objects;
+        for (int i = 0; i < shape.objects; ++i) {
+            SceneObject* parent = nullptr;
+            if (i > 0 && shape.chain) parent = objects.back();
+            if (i > 0 && !shape.chain && draw.below(5) != 0) parent = objects[draw.below(objects.size())];
+            objects.push_back(&scene().createObject("o" + std::to_string(i), parent));
+        }
+        auto compare = [&](SceneObject& o, int step) {
+            const glm::mat4 expected = builtAtOnce(scene(), chainOf(o));
+            ASSERT_EQ(o.worldMatrix(), expected) << "step " << step << ", " << o.name();
+        };
+        for (int step = 0; step < 600; ++step) {
+            SceneObject& o = *objects[draw.below(objects.size())];
+            const std::size_t op = draw.below(20);
+            if (op < 8)
+                o.setLocalPosition(draw.vec(-10, 10));
+            else if (op < 12)
+                o.setLocalEulerAngles(draw.vec(0, 360));
+            else if (op < 14)
+                o.setLocalScale(draw.vec(0.25f, 3));
+            else if (op < 16 && !shape.chain)
+                o.setParent(draw.below(4) == 0 ? nullptr : objects[draw.below(objects.size())], op == 14);
+            else if (op < 17)
+                o.setSiblingIndex(0);
+            if (draw.below(3) == 0) (void)objects[draw.below(objects.size())]->worldMatrix();
+            if (draw.below(4) == 0) compare(*objects[draw.below(objects.size())], step);
+            if (step % 100 == 99)
+                for (SceneObject* each : objects) compare(*each, step);
+        }
+    }
+}
+
+// Components that move objects during the update pass and others that read the matrices of parts
+// below them, before and after the move in the same pass and in the late pass: every read sees
+// where things are at that moment.
+TEST_F(SceneTest, WorldMatricesReadDuringThePassFollowMovesMadeEarlierInIt) {
+    struct Reading {
+        glm::mat4 world;
+        std::vector<Locals> chain;
+    };
+    struct Reader : engine::Component {
+        SceneObject* part = nullptr;
+        std::vector<Reading>* out = nullptr;
+        void read() { out->push_back({part->worldMatrix(), chainOf(*part)}); }
+        void update() override { read(); }
+        void lateUpdate() override { read(); }
+    };
+    struct Mover : engine::Component {
+        int frame = 0;
+        void update() override {
+            ++frame;
+            object().setLocalPosition({0.5f * frame, 1, -2.0f * frame});
+            if (frame % 2 == 0) object().setLocalEulerAngles({0, 30.0f * frame, 10});
+        }
+    };
+    auto& root = scene().createObject("root");
+    auto& monster = scene().createObject("monster", &root);
+    auto& model = scene().createObject("model", &monster);
+    auto& box = scene().createObject("box", &model);
+    model.setLocalEulerAngles({0, 135, 0});
+    model.setLocalScale(glm::vec3(0.75f));
+    box.setLocalPosition({0, 0.5f, 0});
+    std::vector<Reading> readings;
+    auto& before = scene().createObject("before").addComponent<Reader>();
+    monster.addComponent<Mover>();
+    root.addComponent<Mover>();
+    auto& after = scene().createObject("after").addComponent<Reader>();
+    before.part = after.part = &box;
+    before.out = after.out = &readings;
+    frames(6);
+    // Each frame: before the moves, after them, and both again in the late pass.
+    ASSERT_EQ(readings.size(), 6u * 4u);
+    for (std::size_t i = 0; i < readings.size(); ++i)
+        EXPECT_EQ(readings[i].world, builtAtOnce(scene(), readings[i].chain)) << "reading " << i;
+    for (std::size_t f = 0; f < 6; ++f)  // a read after the moves sees this frame's, not the last one's
+        EXPECT_NE(readings[4 * f].world, readings[4 * f + 1].world) << "frame " << f;
+}
+
+// Keeping the world placement under a parent far out on the other side leaves a position beyond any
+// float: the object's matrix is not finite then, not even its turn and scale. Moved back to a
+// finite position, under that parent or as a root, it and what hangs under it hold the matrices of a
+// chain built at once again.
+TEST_F(SceneTest, AnObjectPushedBeyondFiniteNumbersRecoversWhenMovedBack) {
+    auto& far = scene().createObject("far");
+    far.setLocalPosition({3e38f, 0, 0});
+    auto& o = scene().createObject("o");
+    o.setLocalPosition({-3e38f, 1, 0});
+    auto& part = scene().createObject("part", &o);
+    part.setLocalPosition({0, 1, 2});
+    (void)part.worldMatrix();
+    o.setParent(&far, true);
+    ASSERT_FALSE(std::isfinite(o.localPosition().x)) << "the premise: beyond any float";
+    for (bool asRoot : {false, true}) {
+        SCOPED_TRACE(asRoot ? "as a root" : "under the far parent");
+        if (asRoot) {
+            o.setLocalPosition({-std::numeric_limits<float>::infinity(), 1, 0});  // refused: stays finite
+            o.setParent(&far, true);
+            ASSERT_FALSE(std::isfinite(o.localPosition().x));
+            o.setParent(nullptr, false);  // the local values stay
+        }
+        (void)part.worldMatrix();  // read while not finite, twice
+        (void)o.worldMatrix();
+        EXPECT_FALSE(std::isfinite(o.worldMatrix()[0][0])) << "the turn is lost too while it is out there";
+        o.setLocalPosition({0.5f, 1, 0});
+        EXPECT_EQ(o.worldMatrix(), builtAtOnce(scene(), chainOf(o)));
+        EXPECT_EQ(part.worldMatrix(), builtAtOnce(scene(), chainOf(part)));
+        if (!asRoot) {
+            o.setParent(nullptr, false);
+            o.setLocalPosition({-3e38f, 1, 0});
+        }
+    }
 }

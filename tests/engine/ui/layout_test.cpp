@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/world/camera.h"
 #include "harness/engine_fixture.h"
+#include "layout_check.h"
 #include "ui_builder.h"
 
 using engine::RectTransform;
@@ -167,6 +173,216 @@ TEST_F(LayoutTest, CanvasSitsInItsCameraScaledToFillTheScreen) {
     camera.size = 12.8f;
     frames(1);
     EXPECT_NEAR(canvasObject.localScale().x, 0.016f, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A small canvas: a stretched panel with a card, a badge on the card's corner and a pin on the
+// badge's corner, a node without a rectangle (a point) carrying a tag, and a hidden drawer with an
+// item in it. Every node but the panel, the point and the drawer shows an image that takes touches.
+struct Tree {
+    SceneObject* canvas;
+    SceneObject* panel;
+    SceneObject* card;
+    SceneObject* badge;
+    SceneObject* pin;
+    SceneObject* point;
+    SceneObject* tag;
+    SceneObject* drawer;
+    SceneObject* item;
+
+    static RectTransform& rect(SceneObject* o) { return *o->getComponent<RectTransform>(); }
+
+    explicit Tree(engine::Scene& scene) {
+        using fenroot::test::makeBox;
+        using fenroot::test::makeNode;
+        canvas = &fenroot::test::makeCanvas(scene);
+        panel = &makeNode(scene, *canvas, "panel", {0, 0}, {1, 1}, {20, 40}, {-20, -40});
+        card = &makeBox(scene, *panel, "card", {0, 100}, {300, 200});
+        badge = &makeNode(scene, *card, "badge", {1, 1}, {1, 1}, {-30, -30}, {30, 30});
+        badge->addComponent<engine::Image>();
+        pin = &makeNode(scene, *badge, "pin", {1, 1}, {1, 1}, {-10, -10}, {10, 10});
+        pin->addComponent<engine::Image>();
+        point = &scene.createObject("point", panel);
+        point->setLocalPosition({-150, -300, 0});
+        tag = &makeBox(scene, *point, "tag", {0, 0}, {80, 40});
+        drawer = &makeNode(scene, *canvas, "drawer", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        item = &makeBox(scene, *drawer, "item", {100, -400}, {100, 100});
+        drawer->setActive(false);
+    }
+};
+
+// The drawing and a touch at the centre of what is drawn for `target`, then the drawing checked
+// against a layout from scratch.
+void expectDrawnAndHitAsLaidOutFromScratch(engine::Engine& eng, SceneObject& target,
+                                           const std::string& what) {
+    engine::UiDrawList list;
+    engine::buildUiDrawList(eng.scene(), list);
+    auto drawn = std::find_if(list.items.begin(), list.items.end(),
+                              [&](const engine::UiDrawItem& i) { return i.object == &target; });
+    ASSERT_NE(drawn, list.items.end()) << what;
+    const glm::vec2 centre{drawn->rect.x + drawn->rect.width * 0.5f,
+                           drawn->rect.y + drawn->rect.height * 0.5f};
+    EXPECT_EQ(eng.eventSystem().raycast(centre), &target) << what;
+    fenroot::test::expectDrawnAsLaidOutFromScratch(list, what);
+}
+
+glm::vec2 centreFromScratch(const SceneObject& o) {
+    float k = 1;
+    const engine::UiFrame f = engine::UiLayout::resolve(o, &k);
+    const ScreenRect r = engine::UiLayout::toScreen(f, k);
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+class LayoutFollowsChanges : public LayoutTest {
+  public:
+    using LayoutTest::backend;
+    using LayoutTest::scene;
+    using LayoutTest::setScreen;
+};
+
+// Each kind of change a layout reads, made after the canvas was laid out: the very next drawing and
+// touch see it (before any layout ran), and so do the frames after it.
+TEST_F(LayoutFollowsChanges, EveryKindOfChangeMovesWhatIsDrawnAndHitAtOnce) {
+    struct Case {
+        const char* name;
+        SceneObject* Tree::*target;  // the node that moves and is hit at its new place
+        std::function<void(Tree&, LayoutFollowsChanges&)> change;
+    };
+    const Case cases[] = {
+        {"offsets", &Tree::card,
+         [](Tree& t, LayoutFollowsChanges&) {
+             Tree::rect(t.card).setOffsets({-200, 0}, {0, 80});
+         }},
+        {"anchors of the parent", &Tree::badge,
+         [](Tree& t, LayoutFollowsChanges&) {
+             Tree::rect(t.panel).setAnchors({0, 0}, {0.5f, 1});
+         }},
+        {"pivot (the child of a scaled node turns about it)", &Tree::badge,
+         [](Tree& t, LayoutFollowsChanges&) {
+             t.card->setLocalScale({0.5f, 0.5f, 1});
+             Tree::rect(t.card).setPivot({0, 0});
+         }},
+        {"anchored position", &Tree::card,
+         [](Tree& t, LayoutFollowsChanges&) {
+             Tree::rect(t.card).setAnchoredPosition({90, -210});
+         }},
+        {"size", &Tree::badge,
+         [](Tree& t, LayoutFollowsChanges&) {
+             Tree::rect(t.card).setSizeDelta({500, 120});
+         }},
+        {"stretch", &Tree::card, [](Tree& t, LayoutFollowsChanges&) { Tree::rect(t.card).stretch(); }},
+        {"local position of the parent (an animation)", &Tree::badge,
+         [](Tree& t, LayoutFollowsChanges&) {
+             t.panel->setLocalPosition(t.panel->localPosition() + glm::vec3(35, -60, 0));
+         }},
+        {"scale of the parent", &Tree::badge,
+         [](Tree& t, LayoutFollowsChanges&) {
+             t.card->setLocalScale({1.5f, 0.5f, 1});
+         }},
+        {"turn of the parent", &Tree::badge,
+         [](Tree& t, LayoutFollowsChanges&) {
+             t.card->setLocalEulerAngles({0, 0, 30});
+         }},
+        {"local position of a point", &Tree::tag,
+         [](Tree& t, LayoutFollowsChanges&) {
+             t.point->setLocalPosition({120, 250, 0});
+         }},
+        {"re-parented", &Tree::badge,
+         [](Tree& t, LayoutFollowsChanges&) { t.badge->setParent(t.panel, false); }},
+        {"shown after a change while hidden", &Tree::item,
+         [](Tree& t, LayoutFollowsChanges&) {
+             Tree::rect(t.drawer).setOffsets({0, 300}, {0, 300});
+             t.drawer->setActive(true);
+         }},
+        {"a rectangle taken away (the badge becomes a point)", &Tree::pin,
+         [](Tree& t, LayoutFollowsChanges& test) { test.scene().destroy(Tree::rect(t.badge)); }},
+        {"screen size", &Tree::card, [](Tree&, LayoutFollowsChanges& test) { test.setScreen(1080, 2400); }},
+        {"safe area", &Tree::card,
+         [](Tree&, LayoutFollowsChanges& test) {
+             ScreenInfo s;
+             s.width = 720;
+             s.height = 1280;
+             s.safeArea = {0, 100, 720, 1180};
+             test.backend().setScreen(s);
+         }},
+        {"reference resolution", &Tree::card,
+         [](Tree& t, LayoutFollowsChanges&) {
+             t.canvas->getComponent<engine::Canvas>()->referenceResolution = {1080, 1440};
+         }},
+    };
+    for (const auto& c : cases) {
+        setScreen(720, 1280);
+        Tree tree(scene());
+        frames(2);
+        SceneObject* target = tree.*c.target;
+        const glm::vec2 before = centreFromScratch(*target);
+        c.change(tree, *this);
+        expectDrawnAndHitAsLaidOutFromScratch(eng(), *target, std::string(c.name) + ", before any layout");
+        EXPECT_GT(glm::length(centreFromScratch(*target) - before), 1.0f)
+            << c.name << ": the change moves nothing";
+        frames(1);
+        expectDrawnAndHitAsLaidOutFromScratch(eng(), *target, std::string(c.name) + ", a frame later");
+        scene().destroy(*tree.canvas);
+        frames(1);
+    }
+}
+
+// A canvas where nothing changed is not laid out again; a change lays out the node changed and what
+// hangs under it, nothing else, every frame it happens.
+TEST_F(LayoutFollowsChanges, OnlyWhatChangedIsLaidOutAgain) {
+    Tree tree(scene());
+    auto& canvas = *tree.canvas->getComponent<engine::Canvas>();
+    frames(1);
+    EXPECT_EQ(canvas.nodesLaidOut(), 6u) << "the first layout: every node shown";
+    frames(1);
+    EXPECT_EQ(canvas.nodesLaidOut(), 0u) << "a steady canvas";
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::size_t laidOut;
+    };
+    const Step steps[] = {
+        {"the card moves (card, badge, pin)",
+         [&] { tree.card->setLocalPosition(tree.card->localPosition() + glm::vec3(5, 0, 0)); }, 3},
+        {"the same value written again",
+         [&] { Tree::rect(tree.card).setPivot(Tree::rect(tree.card).pivot()); }, 0},
+        {"the badge's pivot (badge, pin)",
+         [&] {
+             Tree::rect(tree.badge).setPivot({1, 1});
+         },
+         2},
+        {"the point turns (point, tag)",
+         [&] {
+             tree.point->setLocalEulerAngles({0, 0, 10});
+         },
+         2},
+        {"a change inside the hidden drawer",
+         [&] {
+             Tree::rect(tree.item).setSizeDelta({10, 10});
+         },
+         0},
+        {"the drawer shows (drawer, item)", [&] { tree.drawer->setActive(true); }, 2},
+        {"a new node under the pin",
+         [&] { scene().createObject("dot", tree.pin).addComponent<RectTransform>(); }, 1},
+        {"the dot taken off the pin", [&] { tree.pin->child(0).setParent(tree.card, false); }, 1},
+        {"the canvas itself moves",
+         [&] {
+             tree.canvas->setLocalPosition({0, 0, 50});
+         },
+         0},
+        {"the screen turns (all nine)", [&] { setScreen(1280, 720); }, 9},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        frames(1);
+        EXPECT_EQ(canvas.nodesLaidOut(), s.laidOut) << s.name;
+        frames(1);
+        EXPECT_EQ(canvas.nodesLaidOut(), 0u) << s.name << ": the frame after";
+    }
 }
 
 }  // namespace

@@ -13,20 +13,25 @@
 
 namespace fenroot::test {
 
+/// A drawn item's rectangle, turn and pivot (pixels) are the ones wanted.
+inline void expectPlaced(const engine::UiDrawItem& got, const engine::ScreenRect& rect, float rotation,
+                         glm::vec2 pivot, const std::string& where) {
+    EXPECT_FLOAT_EQ(got.rect.x, rect.x) << where;
+    EXPECT_FLOAT_EQ(got.rect.y, rect.y) << where;
+    EXPECT_FLOAT_EQ(got.rect.width, rect.width) << where;
+    EXPECT_FLOAT_EQ(got.rect.height, rect.height) << where;
+    EXPECT_FLOAT_EQ(got.rotation, rotation) << where;
+    EXPECT_FLOAT_EQ(got.pivot.x, pivot.x) << where;
+    EXPECT_FLOAT_EQ(got.pivot.y, pivot.y) << where;
+}
+
 inline void expectDrawnAsLaidOutFromScratch(const engine::UiDrawList& list, const std::string& what) {
     ASSERT_FALSE(list.items.empty()) << what;
     for (const auto& item : list.items) {
         float k = 1;
         const engine::UiFrame f = engine::UiLayout::resolve(*item.object, &k);
-        const engine::ScreenRect want = engine::UiLayout::toScreen(f, k);
-        const std::string where = what + ": " + item.object->name();
-        EXPECT_FLOAT_EQ(item.rect.x, want.x) << where;
-        EXPECT_FLOAT_EQ(item.rect.y, want.y) << where;
-        EXPECT_FLOAT_EQ(item.rect.width, want.width) << where;
-        EXPECT_FLOAT_EQ(item.rect.height, want.height) << where;
-        EXPECT_FLOAT_EQ(item.rotation, f.rotation) << where;
-        EXPECT_FLOAT_EQ(item.pivot.x, f.origin.x * k) << where;
-        EXPECT_FLOAT_EQ(item.pivot.y, f.origin.y * k) << where;
+        expectPlaced(item, engine::UiLayout::toScreen(f, k), f.rotation, f.origin * k,
+                     what + ": " + item.object->name());
     }
 }
 

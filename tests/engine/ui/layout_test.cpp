@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -180,8 +182,9 @@ TEST_F(LayoutTest, CanvasSitsInItsCameraScaledToFillTheScreen) {
 namespace {
 
 // A small canvas: a stretched panel with a card, a badge on the card's corner and a pin on the
-// badge's corner, a node without a rectangle (a point) carrying a tag, and a hidden drawer with an
-// item in it. Every node but the panel, the point and the drawer shows an image that takes touches.
+// badge's corner, a node without a rectangle (a point) carrying a tag, and a drawer with an item in
+// it, which the tests hide once it was laid out. Every node but the panel, the point and the drawer
+// shows an image that takes touches.
 struct Tree {
     SceneObject* canvas;
     SceneObject* panel;
@@ -210,24 +213,8 @@ struct Tree {
         tag = &makeBox(scene, *point, "tag", {0, 0}, {80, 40});
         drawer = &makeNode(scene, *canvas, "drawer", {0, 0}, {1, 1}, {0, 0}, {0, 0});
         item = &makeBox(scene, *drawer, "item", {100, -400}, {100, 100});
-        drawer->setActive(false);
     }
 };
-
-// The drawing and a touch at the centre of what is drawn for `target`, then the drawing checked
-// against a layout from scratch.
-void expectDrawnAndHitAsLaidOutFromScratch(engine::Engine& eng, SceneObject& target,
-                                           const std::string& what) {
-    engine::UiDrawList list;
-    engine::buildUiDrawList(eng.scene(), list);
-    auto drawn = std::find_if(list.items.begin(), list.items.end(),
-                              [&](const engine::UiDrawItem& i) { return i.object == &target; });
-    ASSERT_NE(drawn, list.items.end()) << what;
-    const glm::vec2 centre{drawn->rect.x + drawn->rect.width * 0.5f,
-                           drawn->rect.y + drawn->rect.height * 0.5f};
-    EXPECT_EQ(eng.eventSystem().raycast(centre), &target) << what;
-    fenroot::test::expectDrawnAsLaidOutFromScratch(list, what);
-}
 
 glm::vec2 centreFromScratch(const SceneObject& o) {
     float k = 1;
@@ -239,69 +226,100 @@ glm::vec2 centreFromScratch(const SceneObject& o) {
 class LayoutFollowsChanges : public LayoutTest {
   public:
     using LayoutTest::backend;
+    using LayoutTest::frames;
     using LayoutTest::scene;
     using LayoutTest::setScreen;
 };
 
-// Each kind of change a layout reads, made after the canvas was laid out: the very next drawing and
-// touch see it (before any layout ran), and so do the frames after it.
+// The tree under test and a twin that takes the same changes and is laid out from scratch before
+// it is compared (its canvas switched off and on forgets every frame it kept). The twin takes no
+// touches. A touch on the tree under test comes first, at the twin's place for the target: any
+// drawing or working out of a frame writes local positions, which would mark what it wrote.
+void expectLikeTheTwin(engine::Engine& eng, Tree& tree, Tree& twin, SceneObject* Tree::*target,
+                       const std::string& what) {
+    auto& fresh = *twin.canvas->getComponent<engine::Canvas>();
+    fresh.setEnabled(false);
+    fresh.setEnabled(true);
+    EXPECT_EQ(eng.eventSystem().raycast(centreFromScratch(*(twin.*target))), tree.*target) << what;
+
+    engine::UiDrawList list;
+    engine::buildUiDrawList(eng.scene(), list);
+    std::vector<const engine::UiDrawItem*> drawn, wanted;
+    for (const auto& item : list.items) (item.canvas == &fresh ? wanted : drawn).push_back(&item);
+    ASSERT_EQ(drawn.size(), wanted.size()) << what;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const engine::UiDrawItem& got = *drawn[i];
+        const engine::UiDrawItem& want = *wanted[i];
+        ASSERT_EQ(got.object->name(), want.object->name()) << what;
+        fenroot::test::expectPlaced(got, want.rect, want.rotation, want.pivot,
+                                    what + ": " + got.object->name());
+    }
+}
+
+// Each kind of change a layout reads, made after the canvas was laid out: the very next touch and
+// drawing see it (before any layout ran), and so do the frames after it.
 TEST_F(LayoutFollowsChanges, EveryKindOfChangeMovesWhatIsDrawnAndHitAtOnce) {
+    using Test = LayoutFollowsChanges;
     struct Case {
         const char* name;
-        SceneObject* Tree::*target;  // the node that moves and is hit at its new place
-        std::function<void(Tree&, LayoutFollowsChanges&)> change;
+        SceneObject* Tree::*target;  // a node that moves, touched at its new place
+        std::function<void(Tree&)> change;
+        std::function<void(Test&)> screen = [](Test&) {};  // what changes for both trees, first
     };
     const Case cases[] = {
         {"offsets", &Tree::card,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              Tree::rect(t.card).setOffsets({-200, 0}, {0, 80});
          }},
         {"anchors of the parent", &Tree::badge,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              Tree::rect(t.panel).setAnchors({0, 0}, {0.5f, 1});
          }},
         {"pivot (the child of a scaled node turns about it)", &Tree::badge,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              t.card->setLocalScale({0.5f, 0.5f, 1});
              Tree::rect(t.card).setPivot({0, 0});
          }},
         {"anchored position", &Tree::card,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              Tree::rect(t.card).setAnchoredPosition({90, -210});
          }},
         {"size", &Tree::badge,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              Tree::rect(t.card).setSizeDelta({500, 120});
          }},
-        {"stretch", &Tree::card, [](Tree& t, LayoutFollowsChanges&) { Tree::rect(t.card).stretch(); }},
+        {"stretch", &Tree::card, [](Tree& t) { Tree::rect(t.card).stretch(); }},
         {"local position of the parent (an animation)", &Tree::badge,
-         [](Tree& t, LayoutFollowsChanges&) {
-             t.panel->setLocalPosition(t.panel->localPosition() + glm::vec3(35, -60, 0));
-         }},
+         [](Tree& t) { t.panel->setLocalPosition(t.panel->localPosition() + glm::vec3(35, -60, 0)); }},
         {"scale of the parent", &Tree::badge,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              t.card->setLocalScale({1.5f, 0.5f, 1});
          }},
         {"turn of the parent", &Tree::badge,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              t.card->setLocalEulerAngles({0, 0, 30});
          }},
         {"local position of a point", &Tree::tag,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              t.point->setLocalPosition({120, 250, 0});
          }},
-        {"re-parented", &Tree::badge,
-         [](Tree& t, LayoutFollowsChanges&) { t.badge->setParent(t.panel, false); }},
-        {"shown after a change while hidden", &Tree::item,
-         [](Tree& t, LayoutFollowsChanges&) {
-             Tree::rect(t.drawer).setOffsets({0, 300}, {0, 300});
+        {"re-parented", &Tree::badge, [](Tree& t) { t.badge->setParent(t.panel, false); }},
+        {"shown after a change inside it while hidden", &Tree::item,
+         [](Tree& t) {
+             Tree::rect(t.item).setOffsets({0, 300}, {50, 350});
              t.drawer->setActive(true);
          }},
+        {"shown after the screen changed while hidden", &Tree::item,
+         [](Tree& t) { t.drawer->setActive(true); },
+         [](Test& test) {
+             test.setScreen(1080, 2400);
+             test.frames(1);
+         }},
         {"a rectangle taken away (the badge becomes a point)", &Tree::pin,
-         [](Tree& t, LayoutFollowsChanges& test) { test.scene().destroy(Tree::rect(t.badge)); }},
-        {"screen size", &Tree::card, [](Tree&, LayoutFollowsChanges& test) { test.setScreen(1080, 2400); }},
-        {"safe area", &Tree::card,
-         [](Tree&, LayoutFollowsChanges& test) {
+         [](Tree& t) { t.badge->scene().destroy(Tree::rect(t.badge)); }},
+        {"screen size", &Tree::card, [](Tree&) {}, [](Test& test) { test.setScreen(1080, 2400); }},
+        {"safe area", &Tree::card, [](Tree&) {},
+         [](Test& test) {
              ScreenInfo s;
              s.width = 720;
              s.height = 1280;
@@ -309,23 +327,29 @@ TEST_F(LayoutFollowsChanges, EveryKindOfChangeMovesWhatIsDrawnAndHitAtOnce) {
              test.backend().setScreen(s);
          }},
         {"reference resolution", &Tree::card,
-         [](Tree& t, LayoutFollowsChanges&) {
+         [](Tree& t) {
              t.canvas->getComponent<engine::Canvas>()->referenceResolution = {1080, 1440};
          }},
     };
     for (const auto& c : cases) {
         setScreen(720, 1280);
-        Tree tree(scene());
-        frames(2);
-        SceneObject* target = tree.*c.target;
-        const glm::vec2 before = centreFromScratch(*target);
-        c.change(tree, *this);
-        expectDrawnAndHitAsLaidOutFromScratch(eng(), *target, std::string(c.name) + ", before any layout");
-        EXPECT_GT(glm::length(centreFromScratch(*target) - before), 1.0f)
+        Tree tree(scene()), twin(scene());
+        twin.canvas->addComponent<engine::CanvasGroup>().blocksRaycasts = false;
+        frames(1);
+        tree.drawer->setActive(false);
+        twin.drawer->setActive(false);
+        frames(1);
+        const glm::vec2 before = centreFromScratch(*(twin.*c.target));
+        c.screen(*this);
+        c.change(tree);
+        c.change(twin);
+        expectLikeTheTwin(eng(), tree, twin, c.target, std::string(c.name) + ", before any layout");
+        EXPECT_GT(glm::length(centreFromScratch(*(twin.*c.target)) - before), 1.0f)
             << c.name << ": the change moves nothing";
         frames(1);
-        expectDrawnAndHitAsLaidOutFromScratch(eng(), *target, std::string(c.name) + ", a frame later");
+        expectLikeTheTwin(eng(), tree, twin, c.target, std::string(c.name) + ", a frame later");
         scene().destroy(*tree.canvas);
+        scene().destroy(*twin.canvas);
         frames(1);
     }
 }
@@ -336,7 +360,8 @@ TEST_F(LayoutFollowsChanges, OnlyWhatChangedIsLaidOutAgain) {
     Tree tree(scene());
     auto& canvas = *tree.canvas->getComponent<engine::Canvas>();
     frames(1);
-    EXPECT_EQ(canvas.nodesLaidOut(), 6u) << "the first layout: every node shown";
+    EXPECT_EQ(canvas.nodesLaidOut(), 8u) << "the first layout: every node";
+    tree.drawer->setActive(false);
     frames(1);
     EXPECT_EQ(canvas.nodesLaidOut(), 0u) << "a steady canvas";
 

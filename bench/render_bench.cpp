@@ -80,8 +80,7 @@ engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, g
     auto& o = scene.createObject("w", &parent);
     o.setLayer("UI");
     auto& rt = o.addComponent<engine::RectTransform>();
-    rt.offsetMin = centre - size * 0.5f;
-    rt.offsetMax = centre + size * 0.5f;
+    rt.setOffsets(centre - size * 0.5f, centre + size * 0.5f);
     return o;
 }
 

@@ -284,8 +284,7 @@ TEST_F(OwnFillPictures, TheRadialTimersLookAsSdlDrawsThem) {
         auto& rt = o.addComponent<engine::RectTransform>();
         const glm::vec2 centre{-230.0f + 230.0f * static_cast<float>(i % 3),
                                -300.0f + 260.0f * static_cast<float>(i / 3)};
-        rt.offsetMin = centre - glm::vec2(97.3f);
-        rt.offsetMax = centre + glm::vec2(97.3f);
+        rt.setOffsets(centre - glm::vec2(97.3f), centre + glm::vec2(97.3f));
         o.setLocalEulerAngles({0, 0, t.turn});
         auto& image = o.addComponent<engine::Image>();
         image.fillMethod = engine::FillMethod::Radial360;

@@ -34,8 +34,7 @@ void buildFallbackScene(engine::Engine& eng) {
     auto& line = scene.createObject("Message", &canvas);
     line.setLayer("UI");
     auto& rt = line.addComponent<engine::RectTransform>();
-    rt.offsetMin = {-320, -120};
-    rt.offsetMax = {320, 120};
+    rt.setOffsets({-320, -120}, {320, 120});
     auto& text = line.addComponent<engine::Text>();
     text.text = "Fenroot could not load its start scene.\nCheck the assets folder (--assets DIR).";
     text.fontSize = 30;

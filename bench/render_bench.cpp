@@ -80,8 +80,7 @@ engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, g
     auto& o = scene.createObject("w", &parent);
     o.setLayer("UI");
     auto& rt = o.addComponent<engine::RectTransform>();
-    rt.offsetMin = centre - size * 0.5f;
-    rt.offsetMax = centre + size * 0.5f;
+    rt.setOffsets(centre - size * 0.5f, centre + size * 0.5f);
     return o;
 }
 
@@ -160,7 +159,8 @@ struct Bench {
     std::unique_ptr<engine::Engine> eng;
     engine::sdl::SdlBackend* sdl = nullptr;
     bool ok = false;
-    explicit Bench(benchmark::State& state) {
+    /// ownFill false: SDL fills every triangle itself.
+    explicit Bench(benchmark::State& state, bool ownFill = true) {
         useOffscreenDrivers();
         engine::WindowRequest request;
         request.width = 720;
@@ -173,6 +173,7 @@ struct Bench {
             return;
         }
         sdl = backend.get();
+        sdl->painter().setOwnFill(ownFill);
         eng = std::make_unique<engine::Engine>(std::move(backend));
         state.counters["monsters"] = buildBattle(*eng);
         eng->runFrames(3);  // lay out, warm the caches
@@ -188,9 +189,8 @@ struct Bench {
 };
 
 void renderBattleFrames(benchmark::State& state, bool ownFill) {
-    Bench b(state);
+    Bench b(state, ownFill);
     if (!b.ok) return;
-    b.sdl->painter().setOwnFill(ownFill);
     for (int i = 0; i < 5; ++i) b.drawFrame();
     const std::size_t news = fenroot::bench::allocations();
     const std::size_t sdlAllocs = g_sdlAllocations.load();

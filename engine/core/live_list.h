@@ -40,6 +40,8 @@ class LiveList {
         item.liveSlot_ = kNotLive;
     }
     std::span<T* const> items() const { return items_; }
+    /// Room for `n` live items, so that joining allocates nothing until more are live at once.
+    void reserve(std::size_t n) { items_.reserve(n); }
     std::size_t size() const { return items_.size(); }
 
   private:

@@ -31,6 +31,13 @@ void Scene::destroy(SceneObject& object) {
     destroyQueue_.push_back(&object);
 }
 
+void Scene::reserveDestruction(std::size_t objects) {
+    destroyQueue_.reserve(objects);
+    flushingObjects_.reserve(objects);
+    destroyComponentQueue_.reserve(objects);
+    flushingComponents_.reserve(objects);
+}
+
 void Scene::destroy(Component& component) {
     if (component.destroyPending_) return;
     destroyComponentQueue_.push_back(&component);

@@ -66,6 +66,8 @@ class Scene {
 
     /// True while some object waits for the end-of-frame destruction (destroy() was called on it).
     bool destroyQueued() const { return !destroyQueue_.empty(); }
+    /// Room for `objects` destructions in one frame, so that queueing them allocates nothing.
+    void reserveDestruction(std::size_t objects);
 
     // ---- passes, called by Engine::frame
     void updatePass();  // first-live notifications, then updates

@@ -77,7 +77,14 @@ void SceneObject::refreshActive(bool parentActive) {
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    // What changed under an inactive object was not laid out: it is, once the object shows again.
+    if (active) markLayoutChanged();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::markLayoutChanged() {
+    layoutChanged_ = true;
+    for (SceneObject* p = parent_; p && !p->layoutBelow_; p = p->parent_) p->layoutBelow_ = true;
 }
 
 std::size_t SceneObject::siblingIndex() const {
@@ -136,6 +143,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         localScale_ = s;
     }
     linearChanged_ = true;  // another parent, or none: what world_ was built on is gone
+    markLayoutChanged();
     refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
 
@@ -182,17 +190,20 @@ void SceneObject::setLocalPosition(const glm::vec3& p) {
     }
     localPosition_ = p;
     positionChanged_ = true;
+    noteLayoutChange();
 }
 void SceneObject::setLocalEulerAngles(const glm::vec3& d) {
     if (d == localEuler_) return;
     localEuler_ = d;
     rotationDirty_ = true;
     linearChanged_ = true;
+    noteLayoutChange();
 }
 void SceneObject::setLocalScale(const glm::vec3& s) {
     if (s == localScale_) return;
     localScale_ = s;
     linearChanged_ = true;
+    noteLayoutChange();
 }
 
 glm::mat4 SceneObject::localMatrix() const {

@@ -129,6 +129,17 @@ class SceneObject : public Object {
 
     bool destroyPending() const { return destroyPending_; }
 
+    // ---- layout marks
+    // The UI layout lays out again only what changed since it last looked. A change to the local
+    // values, the parent or (on becoming active) the activation marks the object as changed, and
+    // every ancestor up to one already marked as having a change below it.
+    bool layoutChanged() const { return layoutChanged_; }
+    bool layoutChangedBelow() const { return layoutBelow_; }
+    /// Marks the object as changed and the way up to the first ancestor that knows already.
+    void markLayoutChanged();
+    /// The layout has seen this object and everything under it.
+    void clearLayoutMarks() { layoutChanged_ = layoutBelow_ = false; }
+
   private:
     friend class Scene;
     friend class Component;
@@ -136,6 +147,11 @@ class SceneObject : public Object {
 
     void refreshActive(bool parentActive);
     void notifyLive(Component& c);
+    // A change of local values: an object already marked (every object the layout never looks at)
+    // costs one test.
+    void noteLayoutChange() {
+        if (!layoutChanged_) markLayoutChanged();
+    }
     std::unique_ptr<SceneObject> detach();
 
     // Transform state first, together: the per-frame passes read little else of an object.
@@ -161,6 +177,8 @@ class SceneObject : public Object {
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool layoutChanged_ = true;  // see markLayoutChanged()
+    bool layoutBelow_ = false;
     glm::vec3 localPosition_{0.0f};
     glm::vec3 localEuler_{0.0f};
     glm::vec3 localScale_{1.0f};

@@ -10,17 +10,6 @@
 
 namespace engine {
 
-namespace {
-// Inactive subtrees wait: they are laid out again in the frame they show, before anything draws.
-void layoutChildren(const UiFrame& frame, SceneObject& node) {
-    for (std::size_t i = 0; i < node.childCount(); ++i) {
-        SceneObject& child = node.child(i);
-        if (!child.activeSelf()) continue;
-        layoutChildren(UiLayout::childFrame(frame, child), child);
-    }
-}
-}  // namespace
-
 float Canvas::scaleFactor() const {
     const ScreenRect safe = Engine::current().screen().safeArea;
     if (safe.width <= 0 || safe.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
@@ -42,7 +31,15 @@ UiFrame Canvas::rootFrame() const {
 }
 
 void Canvas::layout() {
-    layoutChildren(rootFrame(), object());
+    // The canvas's own placement in front of its camera moves no node within it; the screen's size
+    // and safe area and the reference resolution move them all.
+    const UiFrame root = rootFrame();
+    SceneObject& self = object();
+    const bool all = !laidOut_ || !(root == laidRoot_);
+    nodesLaidOut_ = all || self.layoutChangedBelow() ? UiLayout::update(root, self, all) : 0;
+    self.clearLayoutMarks();
+    laidRoot_ = root;
+    laidOut_ = true;
 }
 
 const std::vector<Canvas*>& Canvas::active(Scene& scene) {
@@ -55,6 +52,7 @@ const std::vector<Canvas*>& Canvas::active(Scene& scene) {
 }
 
 void Canvas::onEnable() {
+    laidOut_ = false;  // what changed under it while it was off is all laid out again
     auto& refs = object().scene().live().canvases;
     std::erase_if(refs, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
     // Sorted by sortingOrder; a new canvas goes after those of equal order.

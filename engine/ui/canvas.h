@@ -10,6 +10,7 @@
 // UI nodes cancel it to show at their own size).
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -45,8 +46,15 @@ class Canvas : public Component {
     /// The frame its children are laid out in: the safe area, pivot at its centre.
     UiFrame rootFrame() const;
 
-    /// Lays out every node under the canvas now (local positions follow their rectangles).
+    /// Brings the layout of the nodes under the canvas up to date now (local positions follow their
+    /// rectangles): what changed since the last time, or everything when the screen or the
+    /// reference resolution changed. Every late update; drawing and touches call it before they read.
     void layout();
+    /// How many nodes the last layout() laid out (none when nothing under the canvas changed).
+    std::size_t nodesLaidOut() const { return nodesLaidOut_; }
+    /// Whether the last layout was made in this root frame (drawing and touches may read the frames
+    /// it left where nothing changed since).
+    bool laidOutIn(const UiFrame& root) const { return laidOut_ && root == laidRoot_; }
     /// The camera it is placed in (worldCamera, or the one found for its layer); nullptr when none.
     Camera* camera() const;
     /// Puts the canvas in front of its camera now, scaled to fill the screen (also every late update).
@@ -59,6 +67,11 @@ class Canvas : public Component {
     void onEnable() override;
     void onDisable() override;
     void lateUpdate() override;
+
+  private:
+    UiFrame laidRoot_;  // the root frame the last layout used
+    bool laidOut_ = false;
+    std::size_t nodesLaidOut_ = 0;
 };
 
 }  // namespace engine

@@ -58,16 +58,21 @@ bool hitsGraphic(const SceneObject& node, const UiFrame& f, float k, glm::vec2 p
     return false;
 }
 
-void raycastTree(SceneObject& node, const UiFrame& f, float k, glm::vec2 p, SceneObject*& hit) {
+// `stale`: the node's frame was worked out again (UiLayout::currentFrame).
+void raycastTree(SceneObject& node, const UiFrame& f, bool stale, float k, glm::vec2 p, SceneObject*& hit) {
     if (!node.activeInHierarchy() || !blocks(node)) return;
     if (hitsGraphic(node, f, k, p)) hit = &node;
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         SceneObject& child = node.child(i);
-        if (child.activeSelf()) raycastTree(child, UiLayout::childFrame(f, child), k, p, hit);
+        if (!child.activeSelf()) continue;
+        bool childStale = stale;
+        const UiFrame cf = UiLayout::currentFrame(f, child, childStale);
+        raycastTree(child, cf, childStale, k, p, hit);
     }
 }
 
-void collectClickable(SceneObject& node, const UiFrame& f, float k, std::vector<ScreenRect>& out) {
+void collectClickable(SceneObject& node, const UiFrame& f, bool stale, float k,
+                      std::vector<ScreenRect>& out) {
     if (!node.activeInHierarchy() || !blocks(node)) return;
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
         Component& c = node.component(i);
@@ -80,7 +85,10 @@ void collectClickable(SceneObject& node, const UiFrame& f, float k, std::vector<
     }
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         SceneObject& child = node.child(i);
-        if (child.activeSelf()) collectClickable(child, UiLayout::childFrame(f, child), k, out);
+        if (!child.activeSelf()) continue;
+        bool childStale = stale;
+        const UiFrame cf = UiLayout::currentFrame(f, child, childStale);
+        collectClickable(child, cf, childStale, k, out);
     }
 }
 
@@ -91,7 +99,8 @@ void EventSystem::clickableRects(std::vector<ScreenRect>& out) const {
     for (Canvas* canvas : Canvas::active(engine_.scene())) {
         SceneObject& root = canvas->object();
         if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
-        collectClickable(root, canvas->rootFrame(), canvas->scaleFactor(), out);
+        const UiFrame frame = canvas->rootFrame();
+        collectClickable(root, frame, !canvas->laidOutIn(frame), canvas->scaleFactor(), out);
     }
 }
 
@@ -100,7 +109,8 @@ SceneObject* EventSystem::raycast(glm::vec2 p) const {
     for (Canvas* canvas : Canvas::active(engine_.scene())) {
         SceneObject& root = canvas->object();
         if (!CanvasGroup::stateOf(root).blocksRaycasts) continue;
-        raycastTree(root, canvas->rootFrame(), canvas->scaleFactor(), p, hit);
+        const UiFrame frame = canvas->rootFrame();
+        raycastTree(root, frame, !canvas->laidOutIn(frame), canvas->scaleFactor(), p, hit);
     }
     return hit;
 }

@@ -21,6 +21,7 @@
 #include "engine/core/backend.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 
@@ -29,32 +30,34 @@ class PropertySheet;
 
 class RectTransform : public Component {
   public:
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 offsetMin{-50.0f, -50.0f};
-    glm::vec2 offsetMax{50.0f, 50.0f};
-    glm::vec2 pivot{0.5f, 0.5f};
-
     static void describe(PropertySheet<RectTransform>& s);
 
-    glm::vec2 anchoredPosition() const { return offsetMin + (offsetMax - offsetMin) * pivot; }
+    // Every write goes through a setter, which marks the node for the next layout when the value
+    // changes (writing the value it has marks nothing).
+    glm::vec2 anchorMin() const { return anchorMin_; }
+    glm::vec2 anchorMax() const { return anchorMax_; }
+    glm::vec2 offsetMin() const { return offsetMin_; }
+    glm::vec2 offsetMax() const { return offsetMax_; }
+    glm::vec2 pivot() const { return pivot_; }
+    void setAnchors(glm::vec2 min, glm::vec2 max);
+    void setOffsets(glm::vec2 min, glm::vec2 max);
+    void setPivot(glm::vec2 pivot);
+
+    glm::vec2 anchoredPosition() const { return offsetMin_ + (offsetMax_ - offsetMin_) * pivot_; }
     void setAnchoredPosition(glm::vec2 p) {
         const glm::vec2 move = p - anchoredPosition();
-        offsetMin += move;
-        offsetMax += move;
+        setOffsets(offsetMin_ + move, offsetMax_ + move);
     }
-    glm::vec2 sizeDelta() const { return offsetMax - offsetMin; }
+    glm::vec2 sizeDelta() const { return offsetMax_ - offsetMin_; }
     /// Keeps the anchored position.
     void setSizeDelta(glm::vec2 s) {
         const glm::vec2 at = anchoredPosition();
-        offsetMin = at - s * pivot;
-        offsetMax = at + s * (glm::vec2(1.0f) - pivot);
+        setOffsets(at - s * pivot_, at + s * (glm::vec2(1.0f) - pivot_));
     }
     /// Stretches the node over its whole parent (anchors 0..1, no offsets).
     void stretch() {
-        anchorMin = {0, 0};
-        anchorMax = {1, 1};
-        offsetMin = offsetMax = {0, 0};
+        setAnchors({0, 0}, {1, 1});
+        setOffsets({0, 0}, {0, 0});
     }
 
     /// The node's rectangle on the current screen in pixels (bottom-left origin), scale included,
@@ -67,9 +70,22 @@ class RectTransform : public Component {
 
   protected:
     void onCreate() override;
+    // A node that loses its rectangle is laid out as a point from then on.
+    void onDisable() override;
 
   private:
     friend struct UiLayout;
+    void changed();
+    bool alive_ = false;  // on its object and created: writes mark the object
+
+    glm::vec2 anchorMin_{0.5f, 0.5f};
+    glm::vec2 anchorMax_{0.5f, 0.5f};
+    glm::vec2 offsetMin_{-50.0f, -50.0f};
+    glm::vec2 offsetMax_{50.0f, 50.0f};
+    glm::vec2 pivot_{0.5f, 0.5f};
+    // The frame the last layout gave the node (see UiLayout): what drawing and touches read while
+    // nothing it depends on changed.
+    UiFrame frame_;
     // Templates give the position and size as values the offsets are made from once every property
     // is set, so the order they are written in (pivot before or after size) does not matter.
     void templateAnchoredPosition(glm::vec2 p) { pendingPosition_ = p, hasPendingPosition_ = true; }

@@ -82,11 +82,12 @@ void Canvas::describe(PropertySheet<Canvas>& s) {
 }
 
 void RectTransform::describe(PropertySheet<RectTransform>& s) {
-    s.field(FENROOT_MEMBER(RectTransform, anchorMin))
-        .field(FENROOT_MEMBER(RectTransform, anchorMax))
-        .field(FENROOT_MEMBER(RectTransform, offsetMin))
-        .field(FENROOT_MEMBER(RectTransform, offsetMax))
-        .field(FENROOT_MEMBER(RectTransform, pivot))
+    // Written into a new instance before it comes alive, which marks it for the layout anyway.
+    s.field("anchorMin", &RectTransform::anchorMin_)
+        .field("anchorMax", &RectTransform::anchorMax_)
+        .field("offsetMin", &RectTransform::offsetMin_)
+        .field("offsetMax", &RectTransform::offsetMax_)
+        .field("pivot", &RectTransform::pivot_)
         .setter("anchoredPosition", &RectTransform::templateAnchoredPosition)
         .setter("sizeDelta", &RectTransform::templateSizeDelta);
 }

@@ -76,13 +76,14 @@ struct Builder {
             SceneObject& child = node.child(i);
             const UiFrame cf = UiLayout::childFrame(f, child);
             if (cf.hasRect)
-                walk(child, cf, alpha);
+                walk(child, cf, alpha, true);
             else
                 model(child, cf, alpha, group);
         }
     }
 
-    void walk(SceneObject& node, const UiFrame& f, float alpha) {
+    // `stale`: the node's frame was worked out again, so its children's are too.
+    void walk(SceneObject& node, const UiFrame& f, float alpha, bool stale) {
         if (!node.activeInHierarchy()) return;
         for (std::size_t i = 0; i < node.componentCount(); ++i)
             if (const Component& c = node.component(i);
@@ -92,9 +93,10 @@ struct Builder {
         for (std::size_t i = 0; i < node.childCount(); ++i) {
             SceneObject& child = node.child(i);
             if (!child.activeSelf()) continue;
-            const UiFrame cf = UiLayout::childFrame(f, child);
+            bool childStale = stale;
+            const UiFrame cf = UiLayout::currentFrame(f, child, childStale);
             if (cf.hasRect)
-                walk(child, cf, alpha);
+                walk(child, cf, alpha, childStale);
             else
                 model(child, cf, alpha, ++groups);
         }
@@ -110,7 +112,8 @@ void buildUiDrawList(Scene& scene, UiDrawList& out) {
         SceneObject& root = canvas->object();
         float alpha = 1.0f;
         if (root.parent()) alpha = CanvasGroup::stateOf(*root.parent()).alpha;
-        b.walk(root, canvas->rootFrame(), alpha);
+        const UiFrame frame = canvas->rootFrame();
+        b.walk(root, frame, alpha, !canvas->laidOutIn(frame));
     }
 }
 

@@ -41,36 +41,42 @@ UiFrame UiLayout::canvasFrame(glm::vec2 canvasSize) {
 }
 
 UiFrame UiLayout::childFrame(const UiFrame& parent, SceneObject& child) {
+    return frameOf(parent, child, rectOf(child));
+}
+
+UiFrame UiLayout::frameOf(const UiFrame& parent, SceneObject& child, RectTransform* rt) {
     UiFrame f;
     glm::vec2 local;
-    if (auto* rt = UiLayout::rectOf(child)) {
+    if (rt) {
         f.hasRect = true;
         const glm::vec2 parentMin = parent.rectMin;
-        const glm::vec2 anchorLo = parentMin + parent.rectSize * rt->anchorMin;
-        const glm::vec2 anchorHi = parentMin + parent.rectSize * rt->anchorMax;
+        const glm::vec2 anchorLo = parentMin + parent.rectSize * rt->anchorMin_;
+        const glm::vec2 anchorHi = parentMin + parent.rectSize * rt->anchorMax_;
         const glm::vec3& lp = child.localPosition();
         const glm::vec2 current{lp.x, lp.y};
         const ObjectId parentId = child.parent() ? child.parent()->objectId() : ObjectId{};
         if (!rt->laidOut_) {
             // Before the first layout the local position is an extra offset (a template's
             // "position", or code that placed the node right after creating it).
-            rt->offsetMin += current;
-            rt->offsetMax += current;
+            rt->offsetMin_ += current;
+            rt->offsetMax_ += current;
         } else if (!(parentId == rt->writtenParent_)) {
             // Re-parented: the local position says where the pivot sits from the new parent's pivot.
-            const glm::vec2 anchorRef = anchorLo + (anchorHi - anchorLo) * rt->pivot;
-            rt->setAnchoredPosition(current - anchorRef);
+            const glm::vec2 anchorRef = anchorLo + (anchorHi - anchorLo) * rt->pivot_;
+            const glm::vec2 move = current - anchorRef - rt->anchoredPosition();
+            rt->offsetMin_ += move;
+            rt->offsetMax_ += move;
         } else if (current != rt->writtenPosition_) {
             const glm::vec2 moved = current - rt->writtenPosition_;
-            rt->offsetMin += moved;
-            rt->offsetMax += moved;
+            rt->offsetMin_ += moved;
+            rt->offsetMax_ += moved;
         }
-        const glm::vec2 lo = anchorLo + rt->offsetMin;
-        const glm::vec2 hi = anchorHi + rt->offsetMax;
+        const glm::vec2 lo = anchorLo + rt->offsetMin_;
+        const glm::vec2 hi = anchorHi + rt->offsetMax_;
         const glm::vec2 size = hi - lo;
-        local = lo + size * rt->pivot;
+        local = lo + size * rt->pivot_;
         f.rectSize = size;
-        f.rectMin = -size * rt->pivot;
+        f.rectMin = -size * rt->pivot_;
         if (local != current) child.setLocalPosition({local.x, local.y, lp.z});
         rt->writtenPosition_ = local;
         rt->writtenParent_ = parentId;
@@ -84,6 +90,38 @@ UiFrame UiLayout::childFrame(const UiFrame& parent, SceneObject& child) {
     f.linear = parent.linear * rotationScale(turn, {s.x, s.y});
     f.rotation = parent.rotation + turn;
     return f;
+}
+
+UiFrame UiLayout::layOut(const UiFrame& parent, SceneObject& child) {
+    RectTransform* rt = rectOf(child);
+    const UiFrame f = frameOf(parent, child, rt);
+    if (rt) rt->frame_ = f;
+    return f;
+}
+
+std::size_t UiLayout::update(const UiFrame& frame, SceneObject& node, bool all) {
+    std::size_t laid = 0;
+    // By index, re-reading the count: nothing here adds children, but the list is not ours.
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        SceneObject& child = node.child(i);
+        if (!child.activeSelf()) continue;
+        if (all || child.layoutChanged()) {
+            laid += 1 + update(layOut(frame, child), child, true);
+        } else if (child.layoutChangedBelow()) {
+            bool stale = false;
+            laid += update(currentFrame(frame, child, stale), child, false);
+        }
+        // Writing the local position above marks the child again: the pass has seen it.
+        child.clearLayoutMarks();
+    }
+    return laid;
+}
+
+UiFrame UiLayout::currentFrame(const UiFrame& parent, SceneObject& child, bool& stale) {
+    stale = stale || child.layoutChanged();
+    if (!stale)
+        if (const RectTransform* rt = rectOf(child)) return rt->frame_;
+    return layOut(parent, child);
 }
 
 UiFrame UiLayout::resolve(const SceneObject& node, float* scaleFactor) {

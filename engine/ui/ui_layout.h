@@ -4,7 +4,15 @@
 // the linear part (scale and rotation), plus its own rectangle in local units. Frames are worked out
 // from the enclosing canvas down; nodes without a RectTransform are points (children anchor to an
 // empty rectangle at their origin). Pixels = canvas units × the canvas's scale factor.
+//
+// A layout pass lays out only what changed since the last one: a node whose local values,
+// rectangle, parent or activation changed is laid out again with everything under it, and the pass
+// goes down only the branches that lead to such a node (see SceneObject's layout marks). Each
+// RectTransform keeps the frame it was given; drawing and touches read those where nothing changed
+// since, so they see what a layout from scratch would give.
 #include <glm/glm.hpp>
+
+#include <cstddef>
 
 #include "engine/core/backend.h"
 
@@ -21,6 +29,8 @@ struct UiFrame {
     glm::vec2 rectSize{0.0f};
     float rotation = 0.0f;  // degrees, counter-clockwise, accumulated
     bool hasRect = false;   // the node has a RectTransform
+
+    bool operator==(const UiFrame&) const = default;
 };
 
 struct UiLayout {
@@ -31,13 +41,28 @@ struct UiLayout {
     /// A child's frame from its parent's, syncing the child's local position when it has a
     /// RectTransform (see rect_transform.h).
     static UiFrame childFrame(const UiFrame& parent, SceneObject& child);
-    /// The frame of any node, worked out from its enclosing canvas (or the screen at scale 1 when
+    /// Lays out again what changed under `node`, whose own frame is `frame`; with `all`, everything
+    /// under it (its frame changed). Clears the layout marks of what it visited, inactive subtrees
+    /// aside: they are laid out when they show. Gives the number of nodes it laid out.
+    static std::size_t update(const UiFrame& frame, SceneObject& node, bool all);
+    /// A child's frame for drawing and touches: the frame its RectTransform kept from the last
+    /// layout while nothing it depends on changed since, or worked out again (exactly as the next
+    /// layout will) when the child or something above it changed. `stale` says whether the
+    /// parent's frame was worked out again and becomes whether this one was.
+    static UiFrame currentFrame(const UiFrame& parent, SceneObject& child, bool& stale);
+    /// The frame of any node, worked out from its enclosing canvas afresh (or the screen at scale 1 when
     /// there is none). Also gives the scale factor in use.
     static UiFrame resolve(const SceneObject& node, float* scaleFactor = nullptr);
     /// Screen pixels of a frame's rectangle (axis-aligned before rotation).
     static ScreenRect toScreen(const UiFrame& f, float scaleFactor);
     /// Whether a screen point falls inside the frame's rectangle, rotation included.
     static bool contains(const UiFrame& f, float scaleFactor, glm::vec2 screenPoint);
+
+  private:
+    /// childFrame for a child whose RectTransform (or nullptr) is known.
+    static UiFrame frameOf(const UiFrame& parent, SceneObject& child, RectTransform* rt);
+    /// childFrame, kept in the child's RectTransform for the readers that come after.
+    static UiFrame layOut(const UiFrame& parent, SceneObject& child);
 };
 
 }  // namespace engine

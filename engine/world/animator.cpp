@@ -60,7 +60,9 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
     Layer& layer = layers_[static_cast<std::size_t>(layerIndex)];
     if (layer.state != state) layer.state.assign(state);
     layer.clip = found->second;
-    const double length = layer.clip->length;
+    layer.length = layer.clip->length;
+    layer.loop = layer.clip->loop;
+    const double length = layer.length;
     double t = std::isfinite(normalizedTime) ? normalizedTime * length : 0.0;
     if (layer.clip->loop && length > 0)
         t = std::fmod(std::max(t, 0.0), length);
@@ -151,7 +153,8 @@ void Animator::pose(Layer& layer) {
     // Nothing here can call out, so the bindings stay put and a node looked up once serves the
     // bindings after it that drive it too.
     SceneObject* node = nullptr;
-    for (std::size_t i = 0; i < layer.bindings.size(); ++i) {
+    const std::size_t count = layer.bindings.size();
+    for (std::size_t i = 0; i < count; ++i) {
         Binding& b = layer.bindings[i];
         if (!b.sameNode) node = b.node.get();
         if (!node) continue;
@@ -172,10 +175,10 @@ void Animator::pose(Layer& layer) {
 
 void Animator::step(Layer& layer, double dt) {
     // What advance() does for a layer with no events and a pose that calls nothing.
-    const double length = layer.clip->length;
+    const double length = layer.length;
     double to = layer.time + dt;
     layer.fromStart = false;
-    if (!layer.clip->loop || length <= 0) {
+    if (!layer.loop || length <= 0) {
         if (to >= length) {
             to = length;
             layer.finished = true;

@@ -103,6 +103,8 @@ class Animator : public Component {
     struct Layer {
         std::shared_ptr<const AnimationClip> clip;
         double time = 0;
+        double length = 0;  // the clip's, kept beside the time a frame moves
+        bool loop = false;
         unsigned long long startFrame = 0;
         unsigned run = 0;  // bumped by every play(), so an event that restarts the layer is noticed
         bool active = false;

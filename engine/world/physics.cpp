@@ -80,14 +80,7 @@ bool sameBits(const void* x, const void* y) {
 }
 }  // namespace
 
-void Physics::keep(std::size_t i, const Collider& c, const glm::mat4& m) {
-    Kept& k = kept_[i];
-    const LocalBox local = c.localBox();
-    k.box.center = worldCenterOf(m, local.center);
-    static_assert(sizeof(k.columns) == 3 * sizeof(m[0]) && sizeof(k.size) == sizeof(local.size));
-    if (k.known && sameBits<sizeof(k.columns)>(k.columns, &m[0]) &&
-        sameBits<sizeof(k.size)>(&k.size, &local.size))
-        return;  // moved, or not even that: the edges and all that follows from them stay
+void Physics::rebuild(Kept& k, const LocalBox& local, const glm::mat4& m) {
     k.known = true;
     std::memcpy(k.columns, &m[0], sizeof(k.columns));
     k.size = local.size;
@@ -97,6 +90,7 @@ void Physics::keep(std::size_t i, const Collider& c, const glm::mat4& m) {
     k.reach = glm::vec3(0);
     for (const glm::vec3& h : k.box.halfAxes)
         k.reach += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
+    k.reachSum = k.reach.x + k.reach.y + k.reach.z;
     // A box whose edges all lie along the world axes is its own bound: no exact test needed.
     k.aligned = true;
     for (const glm::vec3& h : k.box.halfAxes)
@@ -114,8 +108,6 @@ const BoxAxes& Physics::axesOf(const Proxy& p) {
 }
 
 void Physics::step(Scene& scene) {
-    bounds_.clear();
-    proxies_.clear();
     triggers_.clear();
     contacts_.clear();
     exactTests_ = 0;
@@ -125,22 +117,46 @@ void Physics::step(Scene& scene) {
     const std::span<Collider* const> colliders = scene.live().colliders.items();
     kept_.resize(colliders.size());
     axes_.resize(colliders.size());
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        // The colliders and their objects lie all over the heap: ask for them a few turns ahead.
-        if (i + 8 < colliders.size()) __builtin_prefetch(colliders[i + 8]);
-        if (i + 4 < colliders.size()) {
-            // An object's transform state lies at its start, over a few cache lines.
-            const char* o = reinterpret_cast<const char*>(&colliders[i + 4]->object());
+    const std::size_t n = colliders.size();
+    bounds_.resize(n);
+    proxies_.resize(n);
+    std::uint32_t taking = 0;  // colliders taking part so far
+    for (std::size_t i = 0; i < n; ++i) {
+        // The colliders, their objects and the objects' parents lie all over the heap: ask for each
+        // a few turns before it is needed, by which time what leads to it has arrived.
+        if (i + 12 < n) {
+            const char* c = reinterpret_cast<const char*>(colliders[i + 12]);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+        }
+        // An object's transform state lies at its start, over a few cache lines.
+        if (i + 8 < n) {
+            const char* o = reinterpret_cast<const char*>(&colliders[i + 8]->object());
             for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
+        }
+        if (i + 4 < n) {
+            if (const SceneObject* parent = colliders[i + 4]->object().parent()) {
+                const char* o = reinterpret_cast<const char*>(parent);
+                for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
+            }
         }
         Collider* c = colliders[i];
         const SceneObject& o = c->object();
         if (anyDestroyPending && beingDestroyed(o)) continue;
-        keep(i, *c, o.worldMatrix());
-        const Kept& k = kept_[i];
-        const glm::vec3& at = k.box.center;
-        const glm::vec3& ext = k.reach;
-        if (!std::isfinite(ext.x + ext.y + ext.z + at.x + at.y + at.z)) {
+
+        // The box: its centre placed anew, the rest kept while the edges are built from the same bits.
+        const glm::mat4& m = o.worldMatrix();
+        const LocalBox local = c->localBox();
+        Kept& k = kept_[i];
+        const glm::vec3 at = worldCenterOf(m, local.center);
+        k.box.center = at;
+        static_assert(sizeof(k.columns) == 3 * sizeof(m[0]) && sizeof(k.size) == sizeof(local.size));
+        if (!k.known || !sameBits<sizeof(k.columns)>(k.columns, &m[0]) ||
+            !sameBits<sizeof(k.size)>(&k.size, &local.size))
+            rebuild(k, local, m);
+
+        const glm::vec3 ext = k.reach;
+        if (!std::isfinite(k.reachSum + at.x + at.y + at.z)) {
             // Positions are refused when they are not finite, so only a scale beyond float range
             // gets here: the box cannot touch anything, and that is said once.
             static bool warned = false;
@@ -149,12 +165,15 @@ void Physics::step(Scene& scene) {
             warned = true;
             continue;
         }
-        if (c->isTrigger) triggers_.push_back(static_cast<std::uint32_t>(proxies_.size()));
-        bounds_.push_back(
-            Bound{at.x - ext.x, at.x + ext.x, at.y - ext.y, at.y + ext.y, at.z - ext.z, at.z + ext.z});
-        proxies_.push_back(
-            Proxy{c, &o, nullptr, static_cast<std::uint32_t>(i), c->isTrigger, false, k.aligned});
+        const bool trigger = c->isTrigger;
+        if (trigger) triggers_.push_back(taking);
+        bounds_[taking] =
+            Bound{at.x - ext.x, at.x + ext.x, at.y - ext.y, at.y + ext.y, at.z - ext.z, at.z + ext.z};
+        proxies_[taking] = Proxy{c, &o, nullptr, static_cast<std::uint32_t>(i), trigger, false, k.aligned};
+        ++taking;
     }
+    bounds_.resize(taking);
+    proxies_.resize(taking);
 
     if (triggers_.size() <= kFewTriggers)
         sweepFewTriggers();

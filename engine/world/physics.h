@@ -70,6 +70,7 @@ class Physics {
         glm::vec3 size;        // local size, that the box's edges were built from
         WorldBox box;
         glm::vec3 reach;         // half the bound's extent along each world axis
+        float reachSum;          // reach.x + reach.y + reach.z
         bool known = false;      // worked out at least once
         bool aligned = false;    // edges along the world axes: the bound is the box
         bool axesKnown = false;  // axes_ at this place holds the box's exact-test axes
@@ -95,8 +96,8 @@ class Physics {
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
-    /// Brings kept_[i] up to date with collider c under world matrix m.
-    void keep(std::size_t i, const Collider& c, const glm::mat4& m);
+    /// Works out what k keeps anew, for a box of these edges under a world matrix of these columns.
+    static void rebuild(Kept& k, const LocalBox& local, const glm::mat4& m);
     const BoxAxes& axesOf(const Proxy& p);
     Rigidbody* bodyOf(Proxy& p);
     /// The rules and the exact test for a pair whose bounds overlap; records the contact.

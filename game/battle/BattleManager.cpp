@@ -11,6 +11,8 @@
 #include "engine/platform/random.h"
 #include "engine/platform/time.h"
 #include "engine/world/collider.h"
+#include "engine/world/mesh_renderer.h"
+#include "engine/world/particles.h"
 #include "engine/world/rigidbody.h"
 #include "engine/world/text_label.h"
 #include "game/battle/BattleFeedback.h"
@@ -127,7 +129,35 @@ bool BattleManager::PrepareMatch() {
         budget -= std::min(built, budget);
         if (built == 0) break;  // a template load is this slice's work
     }
-    return prepared_ >= preparation_.size();
+    if (prepared_ < preparation_.size()) return false;
+    if (!roomMade_) MakeRoomForPreparedParts();
+    return true;
+}
+
+void BattleManager::MakeRoomForPreparedParts() {
+    roomMade_ = true;
+    // Every part the scene now holds (the pools' put-away instances among them) may be out at once:
+    // the scene's lists of live parts get room for all of them, so a crowded field does not grow
+    // them in the middle of play.
+    engine::Scene& scene = engine::scene();
+    std::vector<engine::Collider*> colliders;
+    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::TextLabel3D*> labels;
+    std::vector<engine::ParticleSystem*> particles;
+    for (std::size_t i = 0; i < scene.rootCount(); ++i) {
+        scene.root(i).getComponentsInChildren(colliders, true);
+        scene.root(i).getComponentsInChildren(renderers, true);
+        scene.root(i).getComponentsInChildren(labels, true);
+        scene.root(i).getComponentsInChildren(particles, true);
+    }
+    auto& live = scene.live();
+    live.colliders.reserve(colliders.size() + kRoomToSpare);
+    live.meshRenderers.reserve(renderers.size() + kRoomToSpare);
+    live.labels.reserve(labels.size() + kRoomToSpare);
+    live.particleSystems.reserve(particles.size() + kRoomToSpare);
+    // A black hole swallows the whole field in one frame; a field's monsters and their effects go.
+    scene.reserveDestruction(4 * kAttachmentsReady);
+    monsterList.reserve(kAttachmentsReady);
 }
 
 void BattleManager::FinishPreparation() {

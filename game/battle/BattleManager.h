@@ -122,6 +122,10 @@ class BattleManager : public ISingleton<BattleManager> {
     std::vector<Preparation> preparation_;
     std::size_t prepared_ = 0;  // jobs of preparation_ done
     std::size_t screensBuilt_ = 0;
+    bool roomMade_ = false;
+    /// The last slice: room in the scene's lists for every prepared part live at once.
+    void MakeRoomForPreparedParts();
+    static constexpr std::size_t kRoomToSpare = 64;
     bool planned_ = false;
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
     engine::SceneObject* Attach(const std::string& effectName, Monster& monster);

@@ -67,10 +67,7 @@ Panel* PanelManager::createPanel(PANEL_NAME name) {
     uiPanels[name] = obj;
     uiHierarchy[name] = p->hierarchy();
     // The panel fills the canvas whatever its asset's placement.
-    if (auto* rt = obj->getComponent<engine::RectTransform>()) {
-        rt->offsetMin = {0, 0};
-        rt->offsetMax = {0, 0};
-    }
+    if (auto* rt = obj->getComponent<engine::RectTransform>()) rt->setOffsets({0, 0}, {0, 0});
     obj->setLocalPosition({0, 0, 0});
     obj->setLocalScale({1, 1, 1});
     obj->setLocalEulerAngles({0, 0, 0});

@@ -54,8 +54,7 @@ class LayerCacheTest : public SdlFixture {
         auto& o = scene().createObject(name, &parent);
         o.setLayer("UI");
         auto& rt = o.addComponent<engine::RectTransform>();
-        rt.offsetMin = centre - size * 0.5f;
-        rt.offsetMax = centre + size * 0.5f;
+        rt.setOffsets(centre - size * 0.5f, centre + size * 0.5f);
         return o;
     }
 

@@ -209,25 +209,13 @@ class OwnFillPictures : public SdlFixture {
     /// A few monsters, one of them fading, and a label, under a camera `size` units high.
     void field(float size = 5) {
         fieldCamera(*Color::fromHex("#203040"), size);
-        auto prim = [&](engine::PrimitiveShape shape, glm::vec3 at, glm::vec3 turn, float scale,
-                        const char* hex) {
-            auto& o = scene().createObject("thing");
-            o.setLayer("Battle");
-            o.setLocalPosition(at);
-            o.setLocalEulerAngles(turn);
-            o.setLocalScale(glm::vec3(scale));
-            engine::Primitive p;
-            p.shape = shape;
-            p.color = *Color::fromHex(hex);
-            o.addComponent<engine::MeshRenderer>().setPrimitives({p});
-            return &o;
-        };
-        prim(engine::PrimitiveShape::Sphere, {-1.3f, 1.7f, 0}, {0, 0, 0}, 1.4f, "#E03030");
-        prim(engine::PrimitiveShape::Box, {1.4f, 2.1f, 0}, {30, 45, 10}, 1.3f, "#3060E0");
+        primitive("thing", engine::PrimitiveShape::Sphere, {-1.3f, 1.7f, 0}, {0, 0, 0}, 1.4f, "#E03030");
+        primitive("thing", engine::PrimitiveShape::Box, {1.4f, 2.1f, 0}, {30, 45, 10}, 1.3f, "#3060E0");
         // A monster fading out: its faces blend over what is behind them and over one another.
-        prim(engine::PrimitiveShape::Cone, {0.3f, 0.6f, 0}, {20, 0, 35}, 1.6f, "#E0C020B0");
-        auto* labelled = prim(engine::PrimitiveShape::Sphere, {-0.5f, -1.8f, 0}, {0, 0, 0}, 0.9f, "#30C060");
-        auto& label = labelled->addComponent<engine::TextLabel3D>();
+        primitive("thing", engine::PrimitiveShape::Cone, {0.3f, 0.6f, 0}, {20, 0, 35}, 1.6f, "#E0C020B0");
+        auto& labelled =
+            primitive("thing", engine::PrimitiveShape::Sphere, {-0.5f, -1.8f, 0}, {0, 0, 0}, 0.9f, "#30C060");
+        auto& label = labelled.addComponent<engine::TextLabel3D>();
         label.text = "Level 7";
         label.size = 0.6f;
     }
@@ -296,8 +284,7 @@ TEST_F(OwnFillPictures, TheRadialTimersLookAsSdlDrawsThem) {
         auto& rt = o.addComponent<engine::RectTransform>();
         const glm::vec2 centre{-230.0f + 230.0f * static_cast<float>(i % 3),
                                -300.0f + 260.0f * static_cast<float>(i / 3)};
-        rt.offsetMin = centre - glm::vec2(97.3f);
-        rt.offsetMax = centre + glm::vec2(97.3f);
+        rt.setOffsets(centre - glm::vec2(97.3f), centre + glm::vec2(97.3f));
         o.setLocalEulerAngles({0, 0, t.turn});
         auto& image = o.addComponent<engine::Image>();
         image.fillMethod = engine::FillMethod::Radial360;

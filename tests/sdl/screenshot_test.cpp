@@ -30,8 +30,7 @@ engine::SceneObject& uiNode(engine::Scene& scene, engine::SceneObject& parent, c
     auto& o = scene.createObject(name, &parent);
     o.setLayer("UI");
     auto& rt = o.addComponent<engine::RectTransform>();
-    rt.offsetMin = centre - size * 0.5f;
-    rt.offsetMax = centre + size * 0.5f;
+    rt.setOffsets(centre - size * 0.5f, centre + size * 0.5f);
     return o;
 }
 
@@ -40,22 +39,10 @@ class ScreenshotTest : public SdlFixture {
     void buildScene() {
         fieldCamera(*Color::fromHex("#202830"));
 
-        auto prim = [&](const char* name, engine::PrimitiveShape shape, glm::vec3 at, glm::vec3 rot,
-                        float scale, const char* hex) {
-            auto& o = scene().createObject(name);
-            o.setLayer("Battle");
-            o.setLocalPosition(at);
-            o.setLocalEulerAngles(rot);
-            o.setLocalScale(glm::vec3(scale));
-            engine::Primitive p;
-            p.shape = shape;
-            p.color = *Color::fromHex(hex);
-            o.addComponent<engine::MeshRenderer>().setPrimitives({p});
-        };
         // 128 screen pixels per world unit: the sphere's centre is at (168, 384) from the top-left.
-        prim("Sphere", engine::PrimitiveShape::Sphere, {-1.5f, 2, 0}, {0, 0, 0}, 1.5f, "#E03030");
-        prim("Box", engine::PrimitiveShape::Box, {1.5f, 2, 0}, {30, 45, 0}, 1.2f, "#3060E0");
-        prim("Cone", engine::PrimitiveShape::Cone, {0, 0.4f, 0}, {0, 0, 0}, 1.5f, "#E0C020");
+        primitive("Sphere", engine::PrimitiveShape::Sphere, {-1.5f, 2, 0}, {0, 0, 0}, 1.5f, "#E03030");
+        primitive("Box", engine::PrimitiveShape::Box, {1.5f, 2, 0}, {30, 45, 0}, 1.2f, "#3060E0");
+        primitive("Cone", engine::PrimitiveShape::Cone, {0, 0.4f, 0}, {0, 0, 0}, 1.5f, "#E0C020");
 
         auto& canvas = screenCanvas();
         // An image 60% full, starting at 12 o'clock and turning clockwise, centred at (360, 890) from the

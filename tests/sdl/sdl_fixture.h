@@ -18,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/world/camera.h"
+#include "engine/world/mesh_renderer.h"
 
 namespace fenroot::test {
 
@@ -60,6 +61,20 @@ class SdlFixture : public ::testing::Test {
         c.size = size;
         c.cullingLayer = "Battle";
         c.clearColor = clear;
+    }
+    /// A primitive on the field (the "Battle" layer): placed, turned, scaled, in one colour.
+    engine::SceneObject& primitive(const char* name, engine::PrimitiveShape shape, glm::vec3 at,
+                                   glm::vec3 turn, float scale, const char* hex) {
+        auto& o = scene().createObject(name);
+        o.setLayer("Battle");
+        o.setLocalPosition(at);
+        o.setLocalEulerAngles(turn);
+        o.setLocalScale(glm::vec3(scale));
+        engine::Primitive p;
+        p.shape = shape;
+        p.color = *engine::Color::fromHex(hex);
+        o.addComponent<engine::MeshRenderer>().setPrimitives({p});
+        return o;
     }
     /// The UI camera over it and a canvas stretched over the screen, as the game's start scene has
     /// them; returns the canvas to hang the test's UI under.

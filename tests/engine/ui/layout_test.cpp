@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/world/camera.h"
 #include "harness/engine_fixture.h"
+#include "layout_check.h"
 #include "ui_builder.h"
 
 using engine::RectTransform;
@@ -167,6 +175,239 @@ TEST_F(LayoutTest, CanvasSitsInItsCameraScaledToFillTheScreen) {
     camera.size = 12.8f;
     frames(1);
     EXPECT_NEAR(canvasObject.localScale().x, 0.016f, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A small canvas: a stretched panel with a card, a badge on the card's corner and a pin on the
+// badge's corner, a node without a rectangle (a point) carrying a tag, and a drawer with an item in
+// it, which the tests hide once it was laid out. Every node but the panel, the point and the drawer
+// shows an image that takes touches.
+struct Tree {
+    SceneObject* canvas;
+    SceneObject* panel;
+    SceneObject* card;
+    SceneObject* badge;
+    SceneObject* pin;
+    SceneObject* point;
+    SceneObject* tag;
+    SceneObject* drawer;
+    SceneObject* item;
+
+    static RectTransform& rect(SceneObject* o) { return *o->getComponent<RectTransform>(); }
+
+    explicit Tree(engine::Scene& scene) {
+        using fenroot::test::makeBox;
+        using fenroot::test::makeNode;
+        canvas = &fenroot::test::makeCanvas(scene);
+        panel = &makeNode(scene, *canvas, "panel", {0, 0}, {1, 1}, {20, 40}, {-20, -40});
+        card = &makeBox(scene, *panel, "card", {0, 100}, {300, 200});
+        badge = &makeNode(scene, *card, "badge", {1, 1}, {1, 1}, {-30, -30}, {30, 30});
+        badge->addComponent<engine::Image>();
+        pin = &makeNode(scene, *badge, "pin", {1, 1}, {1, 1}, {-10, -10}, {10, 10});
+        pin->addComponent<engine::Image>();
+        point = &scene.createObject("point", panel);
+        point->setLocalPosition({-150, -300, 0});
+        tag = &makeBox(scene, *point, "tag", {0, 0}, {80, 40});
+        drawer = &makeNode(scene, *canvas, "drawer", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        item = &makeBox(scene, *drawer, "item", {100, -400}, {100, 100});
+    }
+};
+
+glm::vec2 centreFromScratch(const SceneObject& o) {
+    float k = 1;
+    const engine::UiFrame f = engine::UiLayout::resolve(o, &k);
+    const ScreenRect r = engine::UiLayout::toScreen(f, k);
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+class LayoutFollowsChanges : public LayoutTest {
+  public:
+    using LayoutTest::backend;
+    using LayoutTest::frames;
+    using LayoutTest::scene;
+    using LayoutTest::setScreen;
+};
+
+// The tree under test and a twin that takes the same changes and is laid out from scratch before
+// it is compared (its canvas switched off and on forgets every frame it kept). The twin takes no
+// touches. A touch on the tree under test comes first, at the twin's place for the target: any
+// drawing or working out of a frame writes local positions, which would mark what it wrote.
+void expectLikeTheTwin(engine::Engine& eng, Tree& tree, Tree& twin, SceneObject* Tree::*target,
+                       const std::string& what) {
+    auto& fresh = *twin.canvas->getComponent<engine::Canvas>();
+    fresh.setEnabled(false);
+    fresh.setEnabled(true);
+    EXPECT_EQ(eng.eventSystem().raycast(centreFromScratch(*(twin.*target))), tree.*target) << what;
+
+    engine::UiDrawList list;
+    engine::buildUiDrawList(eng.scene(), list);
+    std::vector<const engine::UiDrawItem*> drawn, wanted;
+    for (const auto& item : list.items) (item.canvas == &fresh ? wanted : drawn).push_back(&item);
+    ASSERT_EQ(drawn.size(), wanted.size()) << what;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const engine::UiDrawItem& got = *drawn[i];
+        const engine::UiDrawItem& want = *wanted[i];
+        ASSERT_EQ(got.object->name(), want.object->name()) << what;
+        fenroot::test::expectPlaced(got, want.rect, want.rotation, want.pivot,
+                                    what + ": " + got.object->name());
+    }
+}
+
+// Each kind of change a layout reads, made after the canvas was laid out: the very next touch and
+// drawing see it (before any layout ran), and so do the frames after it.
+TEST_F(LayoutFollowsChanges, EveryKindOfChangeMovesWhatIsDrawnAndHitAtOnce) {
+    using Test = LayoutFollowsChanges;
+    struct Case {
+        const char* name;
+        SceneObject* Tree::*target;  // a node that moves, touched at its new place
+        std::function<void(Tree&)> change;
+        std::function<void(Test&)> screen = [](Test&) {};  // what changes for both trees, first
+    };
+    const Case cases[] = {
+        {"offsets", &Tree::card,
+         [](Tree& t) {
+             Tree::rect(t.card).setOffsets({-200, 0}, {0, 80});
+         }},
+        {"anchors of the parent", &Tree::badge,
+         [](Tree& t) {
+             Tree::rect(t.panel).setAnchors({0, 0}, {0.5f, 1});
+         }},
+        {"pivot (the child of a scaled node turns about it)", &Tree::badge,
+         [](Tree& t) {
+             t.card->setLocalScale({0.5f, 0.5f, 1});
+             Tree::rect(t.card).setPivot({0, 0});
+         }},
+        {"anchored position", &Tree::card,
+         [](Tree& t) {
+             Tree::rect(t.card).setAnchoredPosition({90, -210});
+         }},
+        {"size", &Tree::badge,
+         [](Tree& t) {
+             Tree::rect(t.card).setSizeDelta({500, 120});
+         }},
+        {"stretch", &Tree::card, [](Tree& t) { Tree::rect(t.card).stretch(); }},
+        {"local position of the parent (an animation)", &Tree::badge,
+         [](Tree& t) { t.panel->setLocalPosition(t.panel->localPosition() + glm::vec3(35, -60, 0)); }},
+        {"scale of the parent", &Tree::badge,
+         [](Tree& t) {
+             t.card->setLocalScale({1.5f, 0.5f, 1});
+         }},
+        {"turn of the parent", &Tree::badge,
+         [](Tree& t) {
+             t.card->setLocalEulerAngles({0, 0, 30});
+         }},
+        {"local position of a point", &Tree::tag,
+         [](Tree& t) {
+             t.point->setLocalPosition({120, 250, 0});
+         }},
+        {"re-parented", &Tree::badge, [](Tree& t) { t.badge->setParent(t.panel, false); }},
+        {"shown after a change inside it while hidden", &Tree::item,
+         [](Tree& t) {
+             Tree::rect(t.item).setOffsets({0, 300}, {50, 350});
+             t.drawer->setActive(true);
+         }},
+        {"shown after the screen changed while hidden", &Tree::item,
+         [](Tree& t) { t.drawer->setActive(true); },
+         [](Test& test) {
+             test.setScreen(1080, 2400);
+             test.frames(1);
+         }},
+        {"a rectangle taken away (the badge becomes a point)", &Tree::pin,
+         [](Tree& t) { t.badge->scene().destroy(Tree::rect(t.badge)); }},
+        {"screen size", &Tree::card, [](Tree&) {}, [](Test& test) { test.setScreen(1080, 2400); }},
+        {"safe area", &Tree::card, [](Tree&) {},
+         [](Test& test) {
+             ScreenInfo s;
+             s.width = 720;
+             s.height = 1280;
+             s.safeArea = {0, 100, 720, 1180};
+             test.backend().setScreen(s);
+         }},
+        {"reference resolution", &Tree::card,
+         [](Tree& t) {
+             t.canvas->getComponent<engine::Canvas>()->referenceResolution = {1080, 1440};
+         }},
+    };
+    for (const auto& c : cases) {
+        setScreen(720, 1280);
+        Tree tree(scene()), twin(scene());
+        twin.canvas->addComponent<engine::CanvasGroup>().blocksRaycasts = false;
+        frames(1);
+        tree.drawer->setActive(false);
+        twin.drawer->setActive(false);
+        frames(1);
+        const glm::vec2 before = centreFromScratch(*(twin.*c.target));
+        c.screen(*this);
+        c.change(tree);
+        c.change(twin);
+        expectLikeTheTwin(eng(), tree, twin, c.target, std::string(c.name) + ", before any layout");
+        EXPECT_GT(glm::length(centreFromScratch(*(twin.*c.target)) - before), 1.0f)
+            << c.name << ": the change moves nothing";
+        frames(1);
+        expectLikeTheTwin(eng(), tree, twin, c.target, std::string(c.name) + ", a frame later");
+        scene().destroy(*tree.canvas);
+        scene().destroy(*twin.canvas);
+        frames(1);
+    }
+}
+
+// A canvas where nothing changed is not laid out again; a change lays out the node changed and what
+// hangs under it, nothing else, every frame it happens.
+TEST_F(LayoutFollowsChanges, OnlyWhatChangedIsLaidOutAgain) {
+    Tree tree(scene());
+    auto& canvas = *tree.canvas->getComponent<engine::Canvas>();
+    frames(1);
+    EXPECT_EQ(canvas.nodesLaidOut(), 8u) << "the first layout: every node";
+    tree.drawer->setActive(false);
+    frames(1);
+    EXPECT_EQ(canvas.nodesLaidOut(), 0u) << "a steady canvas";
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::size_t laidOut;
+    };
+    const Step steps[] = {
+        {"the card moves (card, badge, pin)",
+         [&] { tree.card->setLocalPosition(tree.card->localPosition() + glm::vec3(5, 0, 0)); }, 3},
+        {"the same value written again",
+         [&] { Tree::rect(tree.card).setPivot(Tree::rect(tree.card).pivot()); }, 0},
+        {"the badge's pivot (badge, pin)",
+         [&] {
+             Tree::rect(tree.badge).setPivot({1, 1});
+         },
+         2},
+        {"the point turns (point, tag)",
+         [&] {
+             tree.point->setLocalEulerAngles({0, 0, 10});
+         },
+         2},
+        {"a change inside the hidden drawer",
+         [&] {
+             Tree::rect(tree.item).setSizeDelta({10, 10});
+         },
+         0},
+        {"the drawer shows (drawer, item)", [&] { tree.drawer->setActive(true); }, 2},
+        {"a new node under the pin",
+         [&] { scene().createObject("dot", tree.pin).addComponent<RectTransform>(); }, 1},
+        {"the dot taken off the pin", [&] { tree.pin->child(0).setParent(tree.card, false); }, 1},
+        {"the canvas itself moves",
+         [&] {
+             tree.canvas->setLocalPosition({0, 0, 50});
+         },
+         0},
+        {"the screen turns (all nine)", [&] { setScreen(1280, 720); }, 9},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        frames(1);
+        EXPECT_EQ(canvas.nodesLaidOut(), s.laidOut) << s.name;
+        frames(1);
+        EXPECT_EQ(canvas.nodesLaidOut(), 0u) << s.name << ": the frame after";
+    }
 }
 
 }  // namespace

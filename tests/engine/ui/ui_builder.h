@@ -25,11 +25,9 @@ inline engine::SceneObject& makeNode(engine::Scene& scene, engine::SceneObject& 
                                      glm::vec2 pivot = {0.5f, 0.5f}) {
     auto& o = scene.createObject(name, &parent);
     auto& rt = o.addComponent<engine::RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.offsetMin = offsetMin;
-    rt.offsetMax = offsetMax;
-    rt.pivot = pivot;
+    rt.setAnchors(anchorMin, anchorMax);
+    rt.setOffsets(offsetMin, offsetMax);
+    rt.setPivot(pivot);
     return o;
 }
 

@@ -77,8 +77,8 @@ TEST_F(PanelManagerTest, CreatesOnceFillingTheCanvasAndReactivatesAfterwards) {
     engine::SceneObject* obj = pm->uiPanels.at(PANEL_NAME::MainUI).get();
     EXPECT_EQ(obj->parent(), &canvas());
     auto* rt = obj->getComponent<engine::RectTransform>();
-    EXPECT_EQ(rt->offsetMin, glm::vec2(0, 0));
-    EXPECT_EQ(rt->offsetMax, glm::vec2(0, 0));
+    EXPECT_EQ(rt->offsetMin(), glm::vec2(0, 0));
+    EXPECT_EQ(rt->offsetMax(), glm::vec2(0, 0));
     pm->hideUI(PANEL_NAME::MainUI);
     EXPECT_FALSE(obj->activeSelf());
     pm->showUI(PANEL_NAME::MainUI);

@@ -118,6 +118,20 @@ using Mask = std::int32_t __attribute__((vector_size(16)));
     for (int i = 0; i < 4; ++i) points[i] = {x[i], y[i]};
 }
 
+/// e to the powers `x` (each at most 0), from below: never more than std::exp gives, and within
+/// 2e-5 of it. 2^t as 2^n times a short series for 2^f, |f| <= 1/2, with room for the rounding of
+/// every step (the power of two's own rounding is the largest, 6e-6 at x = -80); 0 below -80.
+[[gnu::always_inline]] inline Lanes expsBelow(Lanes x) {
+    const Lanes t = minOf(maxOf(x, splat(-80.0f)), splat(0.0f)) * splat(1.44269504f);
+    const Mask n = __builtin_convertvector(t - splat(0.5f), Mask);  // towards zero: f in [-1/2, 1/2)
+    const Lanes u = (t - __builtin_convertvector(n, Lanes)) * splat(0.693147182f);
+    Lanes p = splat(1.0f / 720.0f);
+    for (const float c : {1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f, 1.0f}) p = p * u + splat(c);
+    const Lanes scale = std::bit_cast<Lanes>((n + 127) << 23);
+    const Lanes e = p * scale * splat(1.0f - 2e-5f);
+    return x < -80.0f ? splat(0.0f) : e;
+}
+
 /// The box of four moves' paths over a stretch of samples: the smallest and largest x, and y.
 struct PathBox {
     Lanes lo[2], hi[2];
@@ -135,6 +149,10 @@ struct PathBox {
 
 float BotSteering::gap(glm::vec2 a, glm::vec2 aHalf, glm::vec2 b, glm::vec2 bHalf) {
     return gapBetween(a, b, aHalf + bHalf);
+}
+
+float BotSteering::expBelow(float x) {
+    return expsBelow(splat(x))[0];
 }
 
 BotSteering::BotSteering() {
@@ -261,7 +279,17 @@ void BotSteering::evaluate(const SteerView& view, int group) {
     Lanes score = splat(0.0f);
     Lanes nearestDanger = splat(1e9f);
     Mask hit = {0, 0, 0, 0};
-    for (const Target& t : targets_) {
+    float* steps = steps_.data() + c0;
+    for (Target& t : targets_) {
+        // The two steps this target takes from the exact score; the bound takes the same ones,
+        // with a near miss's share from below.
+        auto take = [&](Lanes first, Lanes second, Lanes secondBound) {
+            store(steps, first);
+            store(steps + kLanes, second);
+            steps += 2 * kLanes;
+            score = score - first;
+            score = score - secondBound;
+        };
         const Lanes sx = splat(t.sum.x), sy = splat(t.sum.y);
         const Walk& w = walks_[t.walk];
         auto least = [&](int r) { return leastGaps(boxes[r], w.box[r], sx, sy); };
@@ -288,7 +316,7 @@ void BotSteering::evaluate(const SteerView& view, int group) {
                     }
                 }
             }
-            score += gain;
+            take(-gain, splat(0.0f), splat(0.0f));
             continue;
         }
         // Something that hurts: touching it costs what it would take; passing close costs a share.
@@ -298,11 +326,15 @@ void BotSteering::evaluate(const SteerView& view, int group) {
         const Lanes gx = absOf(dx) - sx;
         const Lanes towards = dx > 0.0f ? splat(t.vel.x) : splat(-t.vel.x);
         const Mask inLane = (absOf(endY - splat(q.y)) - sy < kSafety) & (gx > 0.0f) & (towards > 0.05f);
+        Lanes inLaneCost = splat(0.0f);
         for (unsigned bits = bitsOf(inLane) & ((1u << moves) - 1); bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
-            score[i] -= t.laneMeals * std::exp(-gx[i] / towards[i] / kLaneSeconds);
+            inLaneCost[i] = t.laneMeals * std::exp(-gx[i] / towards[i] / kLaneSeconds);
         }
-        if (!t.near) continue;  // cannot come near in the look-ahead
+        if (!t.near) {  // cannot come near in the look-ahead
+            take(inLaneCost, splat(0.0f), splat(0.0f));
+            continue;
+        }
 
         // The first sample where each path comes within kSafety, and the smallest gap up to it.
         // Touches are rare: a block is run through plainly, and again sample by sample only when
@@ -335,16 +367,21 @@ void BotSteering::evaluate(const SteerView& view, int group) {
             }
         }
         nearest = open ? nearest : settled;
-        for (int i = 0; i < moves; ++i) {
-            if (const int k = touchedAt[i]; k < kSamples)
-                score[i] -= t.meals * hitShare_[k];
-            else if (!(nearest[i] < kSafety))
-                score[i] -= t.missMeals * std::exp(-(nearest[i] - kSafety) / margin);
+        Lanes touchCost = splat(0.0f);
+        for (unsigned bits = bitsOf(~open) & ((1u << moves) - 1); bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            touchCost[i] = t.meals * hitShare_[touchedAt[i]];
         }
+        // The rest pass by: a share of the cost, less the further they keep.
+        const Mask missed = open & ~(nearest < kSafety);
+        const Lanes power = -(nearest - splat(kSafety)) / splat(margin);
+        t.missLanes |= static_cast<std::uint64_t>(bitsOf(missed) & ((1u << moves) - 1)) << c0;
+        take(inLaneCost, missed ? power : touchCost,
+             missed ? splat(t.missMeals) * expsBelow(power) : touchCost);
         hit |= ~open;
         nearestDanger = minOf(nearestDanger, nearest);
     }
-    store(score_ + c0, score);
+    store(bound_ + c0, score);
     store(nearestDanger_ + c0, nearestDanger);
     std::memcpy(hit_ + c0, &hit, sizeof hit);
 }
@@ -365,19 +402,57 @@ float BotSteering::withCourse(const SteerView& view, int move, float score) cons
     return score;
 }
 
+float BotSteering::exactScore(int move) const {
+    float score = 0;
+    const float* steps = steps_.data() + move;
+    for (const Target& t : targets_) {
+        score = score - steps[0];
+        const float second = steps[kLanes];
+        score = score - ((t.missLanes >> move & 1) ? t.missMeals * std::exp(second) : second);
+        steps += 2 * kLanes;
+    }
+    return score;
+}
+
 SteerChoice BotSteering::choose(const SteerView& view) {
     prepare(view);
     planPaths(view);
+    if (steps_.size() < targets_.size() * 2 * kLanes) steps_.resize(targets_.size() * 4 * kLanes);
     for (int g = 0; g < kGroups; ++g) evaluate(view, g);
-    SteerChoice best;
-    bool allHit = true;
+
+    // Every move's bound; the exact score only of the moves whose bound reaches the best exact
+    // score so far, the highest bound first. The best move is among them: its exact score is the
+    // best, and no bound is below its move's exact score.
+    bool exact[kMoves] = {};
+    bool anyNaN = false;
     for (int c = 0; c < kMoves; ++c) {
-        const float score = withCourse(view, c, score_[c]);
+        bound_[c] = withCourse(view, c, bound_[c]);
+        anyNaN = anyNaN || std::isnan(bound_[c]);
+    }
+    float bestExact = 0;
+    bool found = false;
+    for (;;) {
+        int next = -1;
+        for (int c = 0; c < kMoves; ++c)
+            if (!exact[c] && (anyNaN || next < 0 || bound_[c] > bound_[next])) next = c;
+        if (next < 0 || (found && !anyNaN && bound_[next] < bestExact)) break;
+        exact[next] = true;
+        score_[next] = withCourse(view, next, exactScore(next));
+        anyNaN = anyNaN || std::isnan(score_[next]);
+        if (!found || score_[next] > bestExact) bestExact = score_[next];
+        found = true;
+    }
+
+    SteerChoice best;
+    bool first = true, allHit = true;
+    for (int c = 0; c < kMoves; ++c) {
         allHit = allHit && hit_[c];
-        if (c == 0 || score > best.score) {
+        if (!exact[c]) continue;
+        if (first || score_[c] > best.score) {
             best.velocity = moves_[c];
-            best.score = score;
+            best.score = score_[c];
             best.nearestDanger = nearestDanger_[c];
+            first = false;
         }
     }
     best.cornered = allHit;

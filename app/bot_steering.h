@@ -73,6 +73,9 @@ class BotSteering {
 
     /// The gap between two boxes: negative while they overlap, else the larger of the x and y gaps.
     static float gap(glm::vec2 a, glm::vec2 aHalf, glm::vec2 b, glm::vec2 bHalf);
+    /// e to the power `x` (at most 0), from below: never more than std::exp(x), and within a few
+    /// parts in a hundred thousand of it. What the search bounds a near miss's cost with.
+    static float expBelow(float x);
 
   private:
     /// Staying put, then the fan of directions at full and at half speed.
@@ -96,6 +99,9 @@ class BotSteering {
         glm::vec2 vel{0.0f};
         glm::vec2 atHorizon{0.0f};  // where it is at the end of the look-ahead
         std::size_t walk = 0;       // its walk in walks_, when near
+        /// The moves (one bit each) whose near miss of it costs its exact share only when their
+        /// score is needed exactly; their step in steps_ holds the power of e it takes.
+        std::uint64_t missLanes = 0;
     };
     /// The samples of the look-ahead are tested in blocks of this many, each skipped when the box
     /// around its part of the path and of the target's walk shows it cannot touch or come nearer.
@@ -113,9 +119,14 @@ class BotSteering {
     void prepare(const SteerView& view);
     /// Where each move takes the monster at every sample of the look-ahead.
     void planPaths(const SteerView& view);
-    /// Scores the moves of one group against every target: the score, the nearest gap to anything
-    /// that hurts and whether something hurts touches it, one lane per move.
+    /// Scores the moves of one group against every target, one lane per move: a score never below
+    /// the exact one (a near miss costs a hair less than its share: working that share out exactly
+    /// is a power of e per move and danger, and few moves ever need it), the nearest gap to
+    /// anything that hurts and whether something that hurts touches it. Each target's steps of
+    /// the exact score go to steps_.
     void evaluate(const SteerView& view, int group);
+    /// A move's exact score from the targets, from the steps evaluate() kept.
+    float exactScore(int move) const;
     /// A move's score from the targets, with what its course itself is worth added: room to turn,
     /// the field's edge, and a steady finger.
     float withCourse(const SteerView& view, int move, float score) const;
@@ -132,7 +143,11 @@ class BotSteering {
     // Per sample of the look-ahead, the positions of every move side by side.
     alignas(16) float pathX_[kSamples][kLanes] = {};
     alignas(16) float pathY_[kSamples][kLanes] = {};
+    /// Per target, two steps per move that the exact score takes from it in turn (what is taken
+    /// away; a gain is taken away negated): steps_[(2 * target + step) * kLanes + move].
+    std::vector<float> steps_;
     // Per move, what evaluate() found.
+    alignas(16) float bound_[kLanes] = {};
     alignas(16) float score_[kLanes] = {};
     alignas(16) float nearestDanger_[kLanes] = {};
     alignas(16) std::int32_t hit_[kLanes] = {};

@@ -119,16 +119,12 @@ void Scheduler::resumeDue(double dt) {
         }
         auto& p = s.h.promise();
         if (p.waitFrame >= frame_) continue;  // began waiting this frame (or started during this pass)
-        bool due = false;
-        if (p.wait == Routine::Wait::Frame) {
-            due = true;
-        } else if (p.wait == Routine::Wait::Seconds) {
+        // A frame wait (or none) is due now; a seconds wait once its time has run down.
+        if (p.wait == Routine::Wait::Seconds) {
             p.remaining -= dt;
-            due = p.remaining <= 1e-9;
-        } else {
-            due = true;
+            if (!(p.remaining <= 1e-9)) continue;
         }
-        if (due) step(index);
+        step(index);
     }
     inPass_ = false;
     // Every slot that finished during the pass waits in pendingFree_; with none, order_ is as it was.

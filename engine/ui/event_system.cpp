@@ -52,7 +52,7 @@ bool blocks(const SceneObject& node) {
 
 bool hitsGraphic(const SceneObject& node, const UiFrame& f, float k, glm::vec2 p) {
     for (std::size_t i = 0; i < node.componentCount(); ++i)
-        if (auto* g = dynamic_cast<const Graphic*>(&node.component(i));
+        if (auto* g = componentCast<Graphic>(&node.component(i));
             g && g->raycastTarget && g->enabled() && !g->destroyed())
             return UiLayout::contains(f, k, p);
     return false;
@@ -77,7 +77,7 @@ void collectClickable(SceneObject& node, const UiFrame& f, bool stale, float k,
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
         Component& c = node.component(i);
         if (c.destroyed() || !c.enabled()) continue;
-        auto* h = dynamic_cast<PointerHandler*>(&c);
+        auto* h = componentCast<PointerHandler>(&c);
         if (h && (h->pointerEvents() & PointerClick) && h->acceptsPointer() && f.hasRect) {
             out.push_back(UiLayout::toScreen(f, k));
             break;

@@ -33,9 +33,8 @@ struct Builder {
         for (std::size_t i = 0; i < node.componentCount(); ++i) {
             const Component& c = node.component(i);
             if (c.destroyed() || !c.enabled()) continue;
-            const auto* graphic = dynamic_cast<const Graphic*>(&c);
-            if (!graphic) continue;
-            if (auto* image = dynamic_cast<const Image*>(graphic)) {
+            // componentCast: the answer per type is kept, where dynamic_cast compares type names.
+            if (auto* image = componentCast<Image>(&c)) {
                 const float a = image->color.a * alpha;
                 if (a <= 0.0f || image->fillAmount <= 0.0f) continue;
                 UiDrawItem item = base(node, f, alpha);
@@ -48,7 +47,7 @@ struct Builder {
                 item.fillClockwise = image->fillClockwise;
                 item.preserveAspect = image->preserveAspect;
                 out.items.push_back(item);
-            } else if (auto* text = dynamic_cast<const Text*>(graphic)) {
+            } else if (auto* text = componentCast<Text>(&c)) {
                 const float a = text->color.a * alpha;
                 if (a <= 0.0f || text->text.empty()) continue;
                 UiDrawItem item = base(node, f, alpha);

@@ -179,7 +179,8 @@ void Physics::step(Scene& scene) {
         sweepFewTriggers();
     else
         sweepStrips();
-    std::sort(contacts_.begin(), contacts_.end(), contactLess<Contact, Contact>);
+    std::sort(contacts_.begin(), contacts_.end(),
+              [](const Contact& x, const Contact& y) { return contactLess(x, y); });
 
     // Deliver the contacts that were not there last step. Handlers may change anything but these
     // arrays, so walk by index and look every collider up again.

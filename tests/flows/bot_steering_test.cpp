@@ -268,6 +268,26 @@ SteerView crowdedField(std::mt19937& rng, int level) {
     return v;
 }
 
+/// The same field with everything mirrored across the hero's row as well: mirrored moves then
+/// score all but the same, ties the search has to settle the way trying every move does.
+SteerView mirrored(SteerView v) {
+    v.heroPos.y = 0;
+    const std::size_t monsters = v.monsters.size(), props = v.props.size();
+    for (std::size_t i = 0; i < monsters; ++i) {
+        SteerMonster m = v.monsters[i];
+        m.pos.y = -m.pos.y;
+        m.vel.y = -m.vel.y;
+        v.monsters.push_back(m);
+    }
+    for (std::size_t i = 0; i < props; ++i) {
+        SteerProp p = v.props[i];
+        p.pos.y = -p.pos.y;
+        p.vel.y = -p.vel.y;
+        v.props.push_back(p);
+    }
+    return v;
+}
+
 std::uint32_t bitsOf(float f) {
     return std::bit_cast<std::uint32_t>(f);
 }
@@ -282,6 +302,7 @@ TEST(BotSteering, PicksExactlyWhatTryingEveryMoveAgainstEverySamplePicks) {
         const int level = 1 + static_cast<int>(rng() % 18);
         for (int frame = 0; frame < 3; ++frame) {
             SteerView v = crowdedField(rng, level);
+            if (round % 3 == 0) v = mirrored(v);
             const SteerChoice got = quick.choose(v), want = full.choose(v);
             ASSERT_EQ(bitsOf(got.velocity.x), bitsOf(want.velocity.x))
                 << "round " << round << " frame " << frame;
@@ -296,6 +317,22 @@ TEST(BotSteering, PicksExactlyWhatTryingEveryMoveAgainstEverySamplePicks) {
     // The table holds both kinds of field: chosen moves that touch something and ones that keep clear.
     EXPECT_GT(hits, 20);
     EXPECT_GT(misses, 20);
+}
+
+TEST(BotSteering, ItsPowerOfEFromBelowNeverPassesTheExactOne) {
+    // Every float from -100 to 0 a few thousand apart, and the ends; the search drops a move on the
+    // strength of this bound, so one value above std::exp could drop the best move.
+    float worst = 0;
+    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(-0.0f);
+         bits <= std::bit_cast<std::uint32_t>(-100.0f); bits += 4099) {
+        const float x = std::bit_cast<float>(bits), below = BotSteering::expBelow(x), exact = std::exp(x);
+        ASSERT_LE(below, exact) << "at " << x;
+        if (exact > 1e-30f) worst = std::max(worst, (exact - below) / exact);
+    }
+    for (float x : {0.0f, -0.0f, -1e-30f, -0.5f, -80.0f, -80.001f, -87.0f, -1e30f})
+        EXPECT_LE(BotSteering::expBelow(x), std::exp(x)) << "at " << x;
+    // And close enough that a bound seldom lets a move through that its exact score then loses.
+    EXPECT_LT(worst, 3e-5f);
 }
 
 }  // namespace

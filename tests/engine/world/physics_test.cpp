@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -196,6 +197,46 @@ TEST(BoxOverlap, FlatAndTouchingBoxes) {
     EXPECT_TRUE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 1}), box({2, 0, 0}, {1, 1, 1})));  // faces touch
     EXPECT_FALSE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 1}), box({2.01f, 0, 0}, {1, 1, 1})));
     EXPECT_FALSE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 0}), box({0, 0, 0.5f}, {1, 1, 0})));
+}
+
+TEST(BoxOverlap, TheQuickYesForDeepBoxesAgreesWithEveryAxis) {
+    // Pairs of turned, sheared, thin, flat, tiny and huge boxes, a third of them with one centre
+    // well inside the other box, the rest near or across each other's faces. The test with its quick
+    // yes must give the answer of the separating axes alone (no ball within: inner 0), every time.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
+    auto randomBox = [&](float size) {
+        engine::WorldBox b;
+        const glm::mat3 turn =
+            glm::mat3(engine::eulerToMatrix({360 * coin(rng), 360 * coin(rng), 360 * coin(rng)}));
+        for (int i = 0; i < 3; ++i) {
+            const float thin = coin(rng) < 0.2f ? std::pow(10.0f, -3 * coin(rng)) : 1.0f;
+            const float flat = coin(rng) < 0.05f ? 0.0f : 1.0f;
+            b.halfAxes[i] = turn[i] * (size * (0.2f + coin(rng)) * thin * flat);
+        }
+        if (coin(rng) < 0.3f)  // sheared, as under a parent scaled along another axis
+            b.halfAxes[2] += b.halfAxes[0] * unit(rng);
+        return b;
+    };
+    int overlapping = 0, apart = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const float size = std::pow(10.0f, 6 * unit(rng));
+        engine::WorldBox a = randomBox(size), b = randomBox(size * (0.3f + 2 * coin(rng)));
+        a.center = glm::vec3(unit(rng), unit(rng), unit(rng)) * size * 1e3f;
+        const glm::vec3 dir = glm::normalize(glm::vec3(unit(rng), unit(rng), unit(rng)) + 1e-3f);
+        const float reach = glm::length(a.halfAxes[0]) + glm::length(b.halfAxes[0]);
+        b.center = a.center +
+                   dir * (n % 3 == 0 ? 0.3f * coin(rng) * glm::length(a.halfAxes[1]) : reach * 2 * coin(rng));
+        engine::BoxAxes axesA = engine::boxAxesOf(a), axesB = engine::boxAxesOf(b);
+        const bool quick = engine::boxesOverlap(a, axesA, b, axesB);
+        axesA.inner = axesB.inner = 0;
+        const bool axes = engine::boxesOverlap(a, axesA, b, axesB);
+        ASSERT_EQ(quick, axes) << "pair " << n;
+        ASSERT_EQ(engine::boxesOverlap(b, a), axes) << "pair " << n << " the other way round";
+        (axes ? overlapping : apart)++;
+    }
+    EXPECT_GT(overlapping, 5000);
+    EXPECT_GT(apart, 2000);
 }
 
 TEST_F(PhysicsTest, BroadPhaseFindsExactlyThePairsABruteForceFinds) {

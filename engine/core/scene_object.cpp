@@ -237,7 +237,9 @@ namespace {
 
 // A matrix built from a position that is not finite has columns that are not finite either: the
 // object keeps linearChanged_ until its position is finite again, and its columns are built again
-// then.
+// then. So an object whose linearChanged_ is clear has a finite position (a move takes only finite
+// ones; keeping the world placement under another parent sets the mark), and a move alone needs no
+// check of it.
 //
 // The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
 // or the parent's matrix is not the one it was built on. Under a parent, the product is formed
@@ -248,7 +250,7 @@ const glm::mat4& SceneObject::worldMatrix() const {
     const glm::vec3& p = localPosition_;
     if (!parent_) {
         if (!linearChanged_ && !positionChanged_) return world_;
-        if (linearChanged_ || !finite(p)) {
+        if (linearChanged_) {
             world_ = localMatrix();
             ++linearVersion_;
             linearChanged_ = !finite(p);
@@ -261,7 +263,7 @@ const glm::mat4& SceneObject::worldMatrix() const {
     }
     const glm::mat4& up = parent_->worldMatrix();
     if (!linearChanged_ && !positionChanged_ && parentVersionSeen_ == parent_->worldVersion_) return world_;
-    if (finite(p)) {
+    if (!linearChanged_ || finite(p)) {
         if (linearChanged_ || parentLinearSeen_ != parent_->linearVersion_) {
             if (rotationDirty_) {
                 rotation_ = glm::mat3(eulerToMatrix(localEuler_));

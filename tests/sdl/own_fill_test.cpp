@@ -262,32 +262,41 @@ TEST_F(OwnFillPictures, TheGroundHasNoSeams) {
     }
 }
 
-TEST_F(OwnFillPictures, TheRadialTimersLookAsSdlDrawsThem) {
-    // The HUD's countdown rings without a picture of their own: translucent pie slices, many of them
-    // at once, at amounts, origins, turns and both ways round, over the field.
+TEST_F(OwnFillPictures, TheHudsTranslucentShapesLookAsSdlDrawsThem) {
+    // Translucent shapes without a picture of their own, many at once, over the field: the HUD's
+    // countdown rings (pie slices at amounts, origins, turns and both ways round) and its plain
+    // boxes and bars (whole, filled part of the way, turned).
     field();
     auto& canvas = screenCanvas();
     struct Timer {
+        engine::FillMethod method;
         float amount;
         int origin;
         bool clockwise;
         float turn;
         const char* hex;
     };
-    const Timer timers[] = {{0.1f, 2, true, 0, "#60E0FFC0"},  {0.37f, 0, true, 0, "#FFFFFF80"},
-                            {0.5f, 1, false, 0, "#FF404090"}, {0.62f, 3, true, 30, "#60E0FF40"},
-                            {0.9f, 2, false, 0, "#20203080"}, {0.999f, 2, true, -12, "#F0C02060"}};
+    using engine::FillMethod;
+    const Timer timers[] = {{FillMethod::Radial360, 0.1f, 2, true, 0, "#60E0FFC0"},
+                            {FillMethod::Radial360, 0.37f, 0, true, 0, "#FFFFFF80"},
+                            {FillMethod::Radial360, 0.5f, 1, false, 0, "#FF404090"},
+                            {FillMethod::Radial360, 0.62f, 3, true, 30, "#60E0FF40"},
+                            {FillMethod::Radial360, 0.9f, 2, false, 0, "#20203080"},
+                            {FillMethod::Radial360, 0.999f, 2, true, -12, "#F0C02060"},
+                            {FillMethod::Horizontal, 1, 0, true, 0, "#00000080"},
+                            {FillMethod::Horizontal, 0.43f, 1, true, 0, "#FFFFFF60"},
+                            {FillMethod::Vertical, 0.71f, 0, true, 17, "#3DDC9790"}};
     int i = 0;
     for (const Timer& t : timers) {
         auto& o = scene().createObject("timer", &canvas);
         o.setLayer("UI");
         auto& rt = o.addComponent<engine::RectTransform>();
         const glm::vec2 centre{-230.0f + 230.0f * static_cast<float>(i % 3),
-                               -300.0f + 260.0f * static_cast<float>(i / 3)};
+                               -400.0f + 260.0f * static_cast<float>(i / 3)};
         rt.setOffsets(centre - glm::vec2(97.3f), centre + glm::vec2(97.3f));
         o.setLocalEulerAngles({0, 0, t.turn});
         auto& image = o.addComponent<engine::Image>();
-        image.fillMethod = engine::FillMethod::Radial360;
+        image.fillMethod = t.method;
         image.fillAmount = t.amount;
         image.fillOrigin = t.origin;
         image.fillClockwise = t.clockwise;

@@ -384,13 +384,24 @@ void Painter::image(const ImageDraw& im) {
     const SDL_Color c = toSdlColor(im.color);
     const Rotator turn(im.turn);
     batch_.setTexture(im.texture, c.a < 255 || (im.texture && !im.opaqueTexture));
-    // A point of the image's unit square (s, t from the bottom-left) to a vertex.
+    // A point of the image's unit square (s, t from the bottom-left) in output pixels, and as a vertex.
+    auto screenAt = [&](float s, float t) {
+        return toOutput(turn({im.rect.x + s * im.rect.width, im.rect.y + t * im.rect.height}));
+    };
     auto vertexAt = [&](float s, float t) {
-        const glm::vec2 o = toOutput(turn({im.rect.x + s * im.rect.width, im.rect.y + t * im.rect.height}));
+        const glm::vec2 o = screenAt(s, t);
         return batch_.vertex(o.x, o.y, c, im.u0 + s * (im.u1 - im.u0), im.v1 + t * (im.v0 - im.v1));
     };
+    // A translucent plain colour goes through a picture of its own (SDL would make a surface for
+    // each of its triangles): the same triangles, fanned from the first point.
+    const bool throughPicture = !im.texture && c.a < 255;
     auto rectangle = [&](float s0, float t0, float s1, float t1) {
         if (s1 <= s0 || t1 <= t0) return;
+        if (throughPicture) {
+            const glm::vec2 corners[4] = {screenAt(s0, t0), screenAt(s1, t0), screenAt(s1, t1),
+                                          screenAt(s0, t1)};
+            if (fanThroughPicture(corners, 4, c)) return;
+        }
         const int a = vertexAt(s0, t0), b = vertexAt(s1, t0), d = vertexAt(s1, t1), e = vertexAt(s0, t1);
         batch_.triangle(a, b, d);
         batch_.triangle(a, d, e);
@@ -415,11 +426,10 @@ void Painter::image(const ImageDraw& im) {
             const RadialOrigin origin = static_cast<RadialOrigin>(std::clamp(im.fillOrigin, 0, 3));
             const FillOutline outline = radialFill(im.fillAmount, origin, im.clockwise);
             if (outline.count < 3) return;
-            if (!im.texture && c.a < 255) {
+            if (throughPicture) {
                 glm::vec2 points[maxFillPoints];
                 for (std::size_t k = 0; k < outline.count; ++k)
-                    points[k] = toOutput(turn({im.rect.x + outline.points[k].x * im.rect.width,
-                                               im.rect.y + outline.points[k].y * im.rect.height}));
+                    points[k] = screenAt(outline.points[k].x, outline.points[k].y);
                 if (fanThroughPicture(points, outline.count, c)) break;
             }
             int idx[maxFillPoints];

@@ -363,9 +363,9 @@ void Bot::see(const BattleField& field, Monster& hero, float dt) {
 void Bot::playBattle() {
     auto& battle = *BattleManager::Instance();
     Monster* hero = battle.heroEntity.get();
-    const auto field = BattleField::current();
-    if (battle.state != BattleState::START || !hero || !hero->object().activeInHierarchy() || !field ||
-        !field->camera) {
+    // The field is where the main camera looks; it is read only in the frames that plan.
+    const engine::Camera* camera = engine::Camera::main();
+    if (battle.state != BattleState::START || !hero || !hero->object().activeInHierarchy() || !camera) {
         releaseFinger();
         return;
     }
@@ -394,15 +394,15 @@ void Bot::playBattle() {
         if (tap(kBlackHoleBtn)) return;
     }
 
-    const engine::Camera& cam = *field->camera;
+    const engine::Camera& cam = *camera;
     const glm::vec3 heroAt = hero->object().position();
     const glm::vec2 heroScreen = cam.worldToScreen(heroAt);
-    const float pixelsPerUnit =
-        std::max(glm::length(cam.worldToScreen(heroAt + glm::vec3(1, 0, 0)) - heroScreen), 1e-3f);
     unseenTime_ += engine::time().deltaTime;
     const bool planning = framesToPlan_-- <= 0;
     if (planning) {
-        see(*field, *hero, unseenTime_);
+        see(*BattleField::current(), *hero, unseenTime_);
+        const float pixelsPerUnit =
+            std::max(glm::length(cam.worldToScreen(heroAt + glm::vec3(1, 0, 0)) - heroScreen), 1e-3f);
         unseenTime_ = 0;
         view_.heroSpeed = config_.fingerSpeed / pixelsPerUnit;
         plan_ = steering_.choose(view_);

@@ -33,7 +33,8 @@ bool contains(const ScreenRect& r, glm::vec2 p) {
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
-std::string utcNow() {
+// The time now, "2026-01-01T00:00:00.000Z", into `out`.
+void utcNow(char (&out)[48]) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     const auto ms =
@@ -42,9 +43,66 @@ std::string utcNow() {
     gmtime_r(&t, &tm);
     char buf[40];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    char out[48];
     std::snprintf(out, sizeof out, "%s.%03dZ", buf, static_cast<int>(ms));
-    return out;
+}
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool wellFormedUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        std::uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 0x2) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
+
+// `text` as a JSON string (quotes included), appended to `out`: the form the JSON writer gives
+// well-formed UTF-8 (characters kept, control characters escaped).
+void appendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            default:
+                if (c < 0x20) {
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\u%04x", c);
+                    out.append(esc);
+                } else {
+                    out.push_back(ch);
+                }
+        }
+    }
+    out.push_back('"');
 }
 
 template <class T>
@@ -226,34 +284,52 @@ void DesktopNative::openScreen(Screen screen) {
 }
 
 void DesktopNative::recordEvent(const std::string& text) {
-    const nlohmann::json line{{"time", utcNow()}, {"text", text}};
-    const std::string dumped = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::filesystem::path file;
-    if (!config_.dataDir.empty()) {
-        file = config_.dataDir / kAnalyticsFile;
-    } else if (std::this_thread::get_id() == mainThread_ && Engine::hasCurrent()) {
-        if (auto f = Engine::current().settings().dataFile(kAnalyticsFile)) file = *f;
-    }
     std::lock_guard lock(mutex_);
     pushBounded(events_, text);
-    if (file.empty()) {
-        if (!analyticsWarned_) log::info("analytics: no data folder; events are kept in memory only");
-        analyticsWarned_ = true;
-        return;
+    if (!analytics_) {
+        // The file is found once (the settings' data folder is read on the main thread) and kept
+        // open from then on.
+        std::filesystem::path file;
+        if (!config_.dataDir.empty()) {
+            file = config_.dataDir / kAnalyticsFile;
+        } else if (std::this_thread::get_id() == mainThread_ && Engine::hasCurrent()) {
+            if (auto f = Engine::current().settings().dataFile(kAnalyticsFile)) file = *f;
+        }
+        if (file.empty()) {
+            if (!analyticsWarned_) log::info("analytics: no data folder; events are kept in memory only");
+            analyticsWarned_ = true;
+            return;
+        }
+        analytics_ = std::make_unique<files::LineAppender>(std::move(file), *config_.fileOps);
     }
-    std::string error;
+    // One line {"text":…,"time":…}, written into storage kept from line to line. Text that is not
+    // well-formed UTF-8 goes through the JSON writer, which replaces what cannot be kept.
+    char time[48];
+    utcNow(time);
+    analyticsLine_.assign("{\"text\":");
+    if (wellFormedUtf8(text)) {
+        appendJsonString(analyticsLine_, text);
+    } else {
+        analyticsLine_.append(
+            nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+    analyticsLine_.append(",\"time\":");
+    appendJsonString(analyticsLine_, time);
+    analyticsLine_.push_back('}');
     std::size_t torn = 0;
-    const bool appended = files::appendLine(file, dumped, &error, &torn, *config_.fileOps);
+    const bool appended = analytics_->append(analyticsLine_, &analyticsError_, &torn);
     if (torn > 0)
         log::warn(
             "analytics: {} ended inside a line ({} bytes of an interrupted write); cut back to its last "
             "whole line",
-            file.string(), torn);
-    if (!appended && !analyticsWarned_) {
-        log::warn("analytics: cannot append to {} ({}); events are kept in memory only", file.string(),
-                  error);
-        analyticsWarned_ = true;
+            analytics_->file().string(), torn);
+    if (!appended && !analyticsFailing_) {
+        log::warn("analytics: cannot append to {} ({}); events are kept in memory until it can be written",
+                  analytics_->file().string(), analyticsError_);
+    } else if (appended && analyticsFailing_) {
+        log::info("analytics: {} is written again", analytics_->file().string());
     }
+    analyticsFailing_ = !appended;
 }
 
 std::vector<std::string> DesktopNative::readEventLog(const std::filesystem::path& file,

@@ -25,7 +25,8 @@
 //   JumpAppHandle.Jump(package) logged (there are no other apps to open here).
 //   TalkingHandle.OnEvent(text) appended as a JSON line {"time", "text"} to analytics.jsonl in the
 //                              data folder, whole or not at all (a full disk leaves no part line);
-//                              nothing is sent anywhere.
+//                              nothing is sent anywhere. The file stays open from the first event
+//                              on; a failed write is said once and the next event tries again.
 //
 // Time: the screens and toasts keep their own clock, moved by the frame's native phase
 // (NativeComponent::step): the unscaled engine time in a running frame, the frame's real time in a
@@ -133,8 +134,11 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     bool banner_ = false, mrec_ = false;
     int cardsShown_ = 0, cardsSkipped_ = 0;
     double lastCardAt_ = -1e9;
-    double clock_ = 0;  // seconds of the native phase; written on the main thread under mutex_
-    bool analyticsWarned_ = false;
+    double clock_ = 0;              // seconds of the native phase; written on the main thread under mutex_
+    bool analyticsWarned_ = false;  // "no data folder" said
+    std::unique_ptr<files::LineAppender> analytics_;  // the analytics file, open from its first event
+    bool analyticsFailing_ = false;  // the last append failed (said once until one succeeds again)
+    std::string analyticsLine_, analyticsError_;
 
     // Interactive screens: main thread only.
     Screen screen_ = Screen::None;

@@ -196,50 +196,70 @@ off_t endOfLastLine(int fd, off_t size) {
 }
 }  // namespace
 
-bool appendLine(const fs::path& file, std::string_view line, std::string* error, std::size_t* torn,
-                const FileOps& ops) {
-    if (torn) *torn = 0;
+LineAppender::LineAppender(fs::path file, const FileOps& ops) : file_(std::move(file)), ops_(&ops) {}
+
+LineAppender::~LineAppender() {
+    close();
+}
+
+void LineAppender::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool LineAppender::open(std::string* error, std::size_t* torn) {
     auto fail = [&](std::string why) {
+        close();
         if (error) *error = std::move(why);
         return false;
     };
-    const int fd =
-        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0) return fail(fmt::format("opening failed: {}", std::strerror(errno)));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd_ < 0) return fail(fmt::format("opening failed: {}", std::strerror(errno)));
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(fmt::format("reading its size failed: {}", std::strerror(errno)));
+    if (::fstat(fd_, &st) != 0) return fail(fmt::format("reading its size failed: {}", std::strerror(errno)));
     if (!S_ISREG(st.st_mode)) return fail("not a regular file");
-    off_t size = st.st_size;
-    if (size > 0) {
+    if (st.st_size > 0) {
         // Reading needs its own descriptor: this one only writes.
-        const int rd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        const int rd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (rd >= 0) {
-            const off_t whole = endOfLastLine(rd, size);
+            const off_t whole = endOfLastLine(rd, st.st_size);
             ::close(rd);
-            if (whole < size && ::ftruncate(fd, whole) == 0) {
-                if (torn) *torn = static_cast<std::size_t>(size - whole);
-                size = whole;
-            }
+            if (whole < st.st_size && ::ftruncate(fd_, whole) == 0 && torn)
+                *torn = static_cast<std::size_t>(st.st_size - whole);
         }
     }
-    std::string out;
-    out.reserve(line.size() + 1);
-    out.append(line).push_back('\n');
+    return true;
+}
+
+bool LineAppender::append(std::string_view line, std::string* error, std::size_t* torn) {
+    if (torn) *torn = 0;
+    if (fd_ < 0 && !open(error, torn)) return false;
+    auto fail = [&](std::string why) {
+        // The next line opens the file again: whatever went wrong is looked at afresh.
+        close();
+        if (error) *error = std::move(why);
+        return false;
+    };
+    out_.assign(line).push_back('\n');  // keeps its room: a line that fits allocates nothing
     ssize_t n;
     do {
-        n = ops.write(fd, out.data(), out.size());
+        n = ops_->write(fd_, out_.data(), out_.size());
     } while (n < 0 && errno == EINTR);
-    if (n == static_cast<ssize_t>(out.size())) return true;
+    if (n == static_cast<ssize_t>(out_.size())) return true;
     if (n < 0) return fail(fmt::format("writing failed: {}", std::strerror(errno)));
-    // A short write (a full disk takes what fits): the part line comes off again.
-    if (::ftruncate(fd, size) != 0)
+    // A short write (a full disk takes what fits): the part line, the file's last n bytes, comes off
+    // again.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || ::ftruncate(fd_, st.st_size - n) != 0)
         return fail(fmt::format("writing stopped after {} of {} bytes and cutting it back failed: {}", n,
-                                out.size(), std::strerror(errno)));
-    return fail(fmt::format("writing stopped after {} of {} bytes; cut back", n, out.size()));
+                                out_.size(), std::strerror(errno)));
+    return fail(fmt::format("writing stopped after {} of {} bytes; cut back", n, out_.size()));
+}
+
+bool appendLine(const fs::path& file, std::string_view line, std::string* error, std::size_t* torn,
+                const FileOps& ops) {
+    LineAppender appender(file, ops);
+    return appender.append(line, error, torn);
 }
 
 std::optional<fs::path> keepAside(const fs::path& file, std::string* error) {

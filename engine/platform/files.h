@@ -58,6 +58,33 @@ struct FileOps {
 bool appendLine(const std::filesystem::path& file, std::string_view line, std::string* error = nullptr,
                 std::size_t* torn = nullptr, const FileOps& ops = FileOps::system());
 
+/// A file that gains whole lines, kept open from one line to the next (a log written all through a
+/// run): each line is one write with appendLine's guarantees. The file is opened (created if
+/// missing, a torn last line cut back) at the first line, and again after a failure, so a disk that
+/// was full or a file that went away is tried afresh with the next line. A line no longer than
+/// the longest before it allocates nothing. One thread at a time.
+class LineAppender {
+  public:
+    explicit LineAppender(std::filesystem::path file, const FileOps& ops = FileOps::system());
+    ~LineAppender();
+    LineAppender(const LineAppender&) = delete;
+    LineAppender& operator=(const LineAppender&) = delete;
+
+    /// As appendLine; `torn` is set only by the line that opened the file.
+    bool append(std::string_view line, std::string* error = nullptr, std::size_t* torn = nullptr);
+    const std::filesystem::path& file() const { return file_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+  private:
+    bool open(std::string* error, std::size_t* torn);
+    void close();
+
+    std::filesystem::path file_;
+    const FileOps* ops_;
+    int fd_ = -1;
+    std::string out_;  // the line and its line end, written as one
+};
+
 /// Suffix of the temporary file writeAtomic writes beside its target ("settings.json.tmp").
 inline constexpr std::string_view tempSuffix = ".tmp";
 

@@ -84,18 +84,23 @@ Played play(bool buildAhead) {
         out.steps.push_back({std::move(name), std::move(panel), screenOf(h)});
     };
 
+    // Home → super-evolution → normal start → HUD.
+    auto startNormal = [&](const std::string& match) {
+        EXPECT_TRUE(h.press("Canvas/choosePanel/startBtn"));
+        h.advance(2.05);
+        EXPECT_TRUE(h.press("Canvas/superEvolutionPanel/normalStartBtn"));
+        h.frames(1);
+        note(match + "starting", "superEvolutionPanel");
+        h.advance(2.05);
+        note(match + "hud", "gameScenePanel");
+    };
+
     h.advance(4.0);  // the home screen's frames get the match ready
     out.hudBuiltAhead = pm->builtAhead(PANEL_NAME::gameScenePanel);
     out.reviveBuiltAhead = pm->builtAhead(PANEL_NAME::resurgencePanel);
     out.settlementBuiltAhead = pm->builtAhead(PANEL_NAME::gameOverPanel);
     note("home", "choosePanel");
-    EXPECT_TRUE(h.press("Canvas/choosePanel/startBtn"));
-    h.advance(2.05);
-    EXPECT_TRUE(h.press("Canvas/superEvolutionPanel/normalStartBtn"));
-    h.frames(1);
-    note("starting", "superEvolutionPanel");
-    h.advance(2.05);
-    note("hud", "gameScenePanel");
+    startNormal("");
     // A quiet field: only what the test sends reaches the player.
     BattleManager::Instance()->waveDuration = 1e9f;
     for (auto& [kind, prop] : GamePropManager::Instance()->gamePropDict) prop.passTime = -1e9f;
@@ -129,11 +134,7 @@ Played play(bool buildAhead) {
     h.frames(2);
     note("home again", "choosePanel");
 
-    EXPECT_TRUE(h.press("Canvas/choosePanel/startBtn"));
-    h.advance(2.05);
-    EXPECT_TRUE(h.press("Canvas/superEvolutionPanel/normalStartBtn"));
-    h.advance(2.05);
-    note("second hud", "gameScenePanel");
+    startNormal("second ");
     h.advance(1.0);
     note("second hud playing", "gameScenePanel");
 

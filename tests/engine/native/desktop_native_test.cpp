@@ -384,6 +384,59 @@ TEST_F(DesktopNativeTest, AnalyticsAppendsWholeLinesOrNothingAndReadersSkipATorn
     std::filesystem::remove_all(dir);
 }
 
+// A disk that is full while `full` is set: nothing of a write goes in.
+struct DiskFullWhile : engine::files::FileOps {
+    bool full = false;
+    ssize_t write(int fd, const void* data, std::size_t size) const override {
+        if (!full) return FileOps::write(fd, data, size);
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+TEST_F(DesktopNativeTest, TheAnalyticsFileKeptOpenTakesEventsAgainAfterAFailedWrite) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fenroot_native_open_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / DesktopNative::kAnalyticsFile;
+    DiskFullWhile disk;
+    DesktopNativeConfig config;
+    config.dataDir = dir;
+    config.fileOps = &disk;
+    engine::LogCapture log;
+    auto native = install(config);
+    auto send = [](std::string text) {
+        engine::NativeBridge::callStatic("TalkingHandle", "OnEvent", {text});
+    };
+    const std::string odd = "Fenroot-\"引号\"\\\n\t\x01-终";
+    send(odd);
+    disk.full = true;
+    send("Fenroot-lost-1");
+    send("Fenroot-lost-2");
+    disk.full = false;
+    send("Fenroot-\xE5\xBC-after");  // not UTF-8: written with a replacement character
+    send("Fenroot-结算");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    // Each line is what the JSON writer makes of the event.
+    for (const std::string& line : lines) {
+        const auto json = nlohmann::json::parse(line);
+        EXPECT_EQ(line, json.dump()) << line;
+    }
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["text"], odd);
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["text"], "Fenroot-\xEF\xBF\xBD-after");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["text"], "Fenroot-结算");
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "analytics: cannot append to"), 1u);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning, "No space left on device"), 1u);
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "is written again"), 1u);
+    // Every event is kept for readers, the lost ones too.
+    EXPECT_EQ(native->analyticsEvents().size(), 5u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(DesktopNativeTest, AVideoEndsWhenItIsOverWhateverThePointerDoes) {
     DesktopNativeConfig config;
     config.videoSeconds = 0.05;

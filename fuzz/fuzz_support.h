@@ -49,6 +49,14 @@ inline const std::filesystem::path& freshFolder() {
                               : std::filesystem::temp_directory_path();
         return base / ("fenroot-fuzz-" + std::to_string(::getpid()));
     }();
+    // The folder goes when the run ends (libFuzzer leaves through exit()).
+    static const bool cleared = [] {
+        return std::atexit([] {
+                   std::error_code ignored;
+                   std::filesystem::remove_all(folder, ignored);
+               }) == 0;
+    }();
+    (void)cleared;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder, ec);

@@ -70,6 +70,16 @@ void useOffscreenDrivers() {
     (void)counting;
 }
 
+/// The window every drawing benchmark opens: the design size, a fixed step, no sound.
+engine::WindowRequest benchWindow() {
+    engine::WindowRequest request;
+    request.width = 720;
+    request.height = 1280;
+    request.fixedStep = 1.0 / 60.0;
+    request.audio = false;
+    return request;
+}
+
 constexpr std::array<const char*, 20> kModels = {
     "Bat",      "SpiderToxin", "Beholder",    "Dragon",   "TurtleShell",   "MonsterPlant", "VampireBat",
     "Skeleton", "Spider",      "Shade",       "Specter",  "EvilMage",      "RatAssassin",  "CrabMonster",
@@ -162,12 +172,7 @@ struct Bench {
     /// ownFill false: SDL fills every triangle itself.
     explicit Bench(benchmark::State& state, bool ownFill = true) {
         useOffscreenDrivers();
-        engine::WindowRequest request;
-        request.width = 720;
-        request.height = 1280;
-        request.fixedStep = 1.0 / 60.0;
-        request.audio = false;
-        auto backend = engine::sdl::SdlBackend::create(request);
+        auto backend = engine::sdl::SdlBackend::create(benchWindow());
         if (!backend) {
             state.SkipWithError("no SDL window");
             return;
@@ -246,12 +251,8 @@ BENCHMARK(BM_BareSdlSingleCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // (the model turns and the start button breathes, as on a player's screen).
 void BM_RenderHomeScreen(benchmark::State& state) {
     useOffscreenDrivers();
-    engine::WindowRequest request;
-    request.width = 720;
-    request.height = 1280;
-    request.fixedStep = 1.0 / 60.0;
+    engine::WindowRequest request = benchWindow();
     request.vsync = false;
-    request.audio = false;
     auto backend = engine::sdl::SdlBackend::create(request);
     if (!backend) {
         state.SkipWithError("no SDL window");

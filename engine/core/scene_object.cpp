@@ -142,7 +142,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         rotationDirty_ = true;
         localScale_ = s;
     }
-    linearChanged_ = true;  // another parent, or none: what world_ was built on is gone
+    stale_ |= kLinearStale;  // another parent, or none: what world_ was built on is gone
     markLayoutChanged();
     refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
@@ -168,42 +168,15 @@ namespace {
 bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+}  // namespace
 
 // Out of line and cold: the formatting it brings along stays out of the transform code around it.
-[[gnu::cold, gnu::noinline]] void refusedPosition(const std::string& name, const glm::vec3& p) {
+void SceneObject::refusePosition(const glm::vec3& p) const {
     static bool warned = false;
     if (!warned)
         log::warn("{}: refused a position that is not a finite number ({}, {}, {}); it stays where it was",
-                  name, p.x, p.y, p.z);
+                  name(), p.x, p.y, p.z);
     warned = true;
-}
-}  // namespace
-
-// Setting the value an object already has (an animation holding a pose) changes no matrix.
-void SceneObject::setLocalPosition(const glm::vec3& p) {
-    if (p == localPosition_) return;
-    // NaN or an infinity would make the object untouchable for good (no contact test can hold):
-    // such a move is refused and the object stays where it was.
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-        refusedPosition(name(), p);
-        return;
-    }
-    localPosition_ = p;
-    positionChanged_ = true;
-    noteLayoutChange();
-}
-void SceneObject::setLocalEulerAngles(const glm::vec3& d) {
-    if (d == localEuler_) return;
-    localEuler_ = d;
-    rotationDirty_ = true;
-    linearChanged_ = true;
-    noteLayoutChange();
-}
-void SceneObject::setLocalScale(const glm::vec3& s) {
-    if (s == localScale_) return;
-    localScale_ = s;
-    linearChanged_ = true;
-    noteLayoutChange();
 }
 
 glm::mat4 SceneObject::localMatrix() const {
@@ -236,57 +209,70 @@ namespace {
 }  // namespace
 
 // A matrix built from a position that is not finite has columns that are not finite either: the
-// object keeps linearChanged_ until its position is finite again, and its columns are built again
-// then. So an object whose linearChanged_ is clear has a finite position (a move takes only finite
-// ones; keeping the world placement under another parent sets the mark), and a move alone needs no
-// check of it.
+// object keeps kLinearStale until its position is finite again, and its columns are built again
+// then. So an object whose columns are not marked stale has a finite position (a move takes only
+// finite ones; keeping the world placement under another parent sets the mark), and a move alone
+// needs no check of it.
 //
 // The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
 // or the parent's matrix is not the one it was built on. Under a parent, the product is formed
 // straight from the local values, column by column: the same sums as parent * localMatrix(). When
 // only the position and the parent's translation changed, the first three columns are those sums
 // already, and only the last one is formed again (the same sums as a whole rebuild would give).
-const glm::mat4& SceneObject::worldMatrix() const {
+// That is the path of every walking monster and its parts, so it is kept apart from the rest
+// (rebuildColumns), which leaves it little to save and restore.
+const glm::mat4& SceneObject::refreshWorld() const {
     const glm::vec3& p = localPosition_;
     if (!parent_) {
-        if (!linearChanged_ && !positionChanged_) return world_;
-        if (linearChanged_) {
-            world_ = localMatrix();
-            ++linearVersion_;
-            linearChanged_ = !finite(p);
-        } else {
+        if (stale_ & kLinearStale) {
+            rebuildColumns(nullptr);
+        } else if (stale_) {
             world_[3] = glm::vec4(p, 1.0f);
+            stale_ = 0;
+        } else {
+            return world_;
         }
         ++worldVersion_;
-        positionChanged_ = false;
         return world_;
     }
-    const glm::mat4& up = parent_->worldMatrix();
-    if (!linearChanged_ && !positionChanged_ && parentVersionSeen_ == parent_->worldVersion_) return world_;
-    if (!linearChanged_ || finite(p)) {
-        if (linearChanged_ || parentLinearSeen_ != parent_->linearVersion_) {
-            if (rotationDirty_) {
-                rotation_ = glm::mat3(eulerToMatrix(localEuler_));
-                rotationDirty_ = false;
-            }
-            for (int i = 0; i < 3; ++i) {
-                const glm::vec3 c = rotation_[i] * localScale_[i];
-                world_[i] = up[0] * c.x + up[1] * c.y + up[2] * c.z;
-            }
-            ++linearVersion_;
-            linearChanged_ = false;
-        }
+    const SceneObject& above = *parent_;
+    const glm::mat4& up = above.worldMatrix();
+    if (!stale_ && parentVersionSeen_ == above.worldVersion_) return world_;
+    if ((stale_ & kLinearStale) || parentLinearSeen_ != above.linearVersion_)
+        rebuildColumns(&up);
+    else
         world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
-    } else {
-        world_ = productWithLocal(up, *this);
-        ++linearVersion_;
-        linearChanged_ = true;
-    }
-    parentVersionSeen_ = parent_->worldVersion_;
-    parentLinearSeen_ = parent_->linearVersion_;
-    positionChanged_ = false;
+    parentVersionSeen_ = above.worldVersion_;
+    parentLinearSeen_ = above.linearVersion_;
+    stale_ &= kLinearStale;  // the position is seen; a position that is not finite keeps the columns marked
     ++worldVersion_;
     return world_;
+}
+
+// The whole matrix, under the parent's matrix `up` (nullptr: a root).
+void SceneObject::rebuildColumns(const glm::mat4* up) const {
+    const glm::vec3& p = localPosition_;
+    ++linearVersion_;
+    if (!up) {
+        world_ = localMatrix();
+        stale_ = finite(p) ? 0 : kLinearStale;
+        return;
+    }
+    if ((stale_ & kLinearStale) && !finite(p)) {
+        world_ = productWithLocal(*up, *this);
+        return;  // still marked
+    }
+    if (rotationDirty_) {
+        rotation_ = glm::mat3(eulerToMatrix(localEuler_));
+        rotationDirty_ = false;
+    }
+    const glm::mat4& m = *up;
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 c = rotation_[i] * localScale_[i];
+        world_[i] = m[0] * c.x + m[1] * c.y + m[2] * c.z;
+    }
+    stale_ &= static_cast<std::uint8_t>(~kLinearStale);
+    world_[3] = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
 }
 
 void SceneObject::setPosition(const glm::vec3& world) {

@@ -7,6 +7,7 @@
 // Destruction is deferred: destroy() marks the object and the scene frees it at the end of the frame;
 // until then it stays in the tree (inactive lookups still see it), afterwards every Ref to it or its
 // components reads as empty.
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -62,16 +63,41 @@ class SceneObject : public Object {
     bool isDescendantOf(const SceneObject& other) const;
 
     // ---- transform (local)
+    // The setters are the per-frame path of every walk and animation: inline, and setting the value
+    // an object already has (an animation holding a pose) changes no matrix.
     const glm::vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const glm::vec3& p);
+    /// NaN or an infinity would make the object untouchable for good (no contact test can hold):
+    /// such a move is refused (logged once) and the object stays where it was.
+    void setLocalPosition(const glm::vec3& p) {
+        if (p == localPosition_) return;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return refusePosition(p);
+        localPosition_ = p;
+        stale_ |= kPositionStale;
+        noteLayoutChange();
+    }
     const glm::vec3& localEulerAngles() const { return localEuler_; }
-    void setLocalEulerAngles(const glm::vec3& degrees);
+    void setLocalEulerAngles(const glm::vec3& degrees) {
+        if (degrees == localEuler_) return;
+        localEuler_ = degrees;
+        rotationDirty_ = true;
+        stale_ |= kLinearStale;
+        noteLayoutChange();
+    }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalScale(const glm::vec3& s);
+    void setLocalScale(const glm::vec3& s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        stale_ |= kLinearStale;
+        noteLayoutChange();
+    }
     glm::mat4 localMatrix() const;
 
     // ---- transform (world)
-    const glm::mat4& worldMatrix() const;
+    /// A root that did not change since (the battle root, read under every monster) answers here.
+    const glm::mat4& worldMatrix() const {
+        if (!parent_ && !stale_) return world_;
+        return refreshWorld();
+    }
     glm::vec3 position() const { return glm::vec3(worldMatrix()[3]); }
     void setPosition(const glm::vec3& world);
     /// Scale of the world matrix's axes (lengths of its columns).
@@ -153,11 +179,14 @@ class SceneObject : public Object {
         if (!layoutChanged_) markLayoutChanged();
     }
     std::unique_ptr<SceneObject> detach();
+    [[gnu::cold, gnu::noinline]] void refusePosition(const glm::vec3& p) const;
+    const glm::mat4& refreshWorld() const;
+    [[gnu::noinline]] void rebuildColumns(const glm::mat4* up) const;
 
     // Transform state first, together: the per-frame passes read little else of an object.
     //
     // World matrices are worked out when asked for, not pushed down the tree when something
-    // moves: a change marks only the object changed (linearChanged_, positionChanged_), and every
+    // moves: a change marks only the object changed (stale_), and every
     // object remembers which computation of its parent's matrix its own was built on
     // (parentVersionSeen_ against the parent's worldVersion_). Moving a monster thus touches the
     // monster alone, however many parts hang under it, and a part nobody looks at this frame costs
@@ -166,14 +195,15 @@ class SceneObject : public Object {
     // Most changes are moves: the position alone, under a parent that only moved too. Then the
     // matrix's first three columns (rotation and scale) are the ones it has, and only its translation
     // is worked out again. linearVersion_ is bumped when those columns may have changed.
+    static constexpr std::uint8_t kLinearStale = 1;    // rotation, scale or the parent changed since
+    static constexpr std::uint8_t kPositionStale = 2;  // the local position changed since
     SceneObject* parent_ = nullptr;
     mutable std::uint32_t worldVersion_ = 0;       // bumped whenever world_ is recomputed
     mutable std::uint32_t linearVersion_ = 0;      // bumped when world_'s first three columns may change
     mutable std::uint32_t parentVersionSeen_ = 0;  // the parent's worldVersion_ world_ was built on
     mutable std::uint32_t parentLinearSeen_ = 0;   // the parent's linearVersion_ it was built on
-    mutable bool linearChanged_ = true;            // rotation, scale or the parent changed since
-    mutable bool positionChanged_ = true;          // the local position changed since
-    mutable bool rotationDirty_ = true;            // rotation_ no longer matches localEuler_
+    mutable std::uint8_t stale_ = kLinearStale | kPositionStale;  // what changed since world_ was built
+    mutable bool rotationDirty_ = true;                           // rotation_ no longer matches localEuler_
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;

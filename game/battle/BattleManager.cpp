@@ -357,13 +357,14 @@ engine::Routine BattleManager::Move(engine::Ref<engine::SceneObject> target, glm
                                     float speed) {
     engine::SceneObject* t = target.get();
     if (!t) co_return;
+    const engine::Time& clock = engine::time();  // the engine's, which outlives its routines
     float distance = glm::length(endValue - t->localPosition());
     const glm::vec3 dir = distance > 0 ? (endValue - t->localPosition()) / distance : glm::vec3(0.0f);
     for (;;) {
         t = target.get();
         if (!t || !t->activeInHierarchy()) co_return;
         if (distance <= 0.1f) break;
-        const glm::vec3 p = t->localPosition() + dir * (speed * engine::time().deltaTime * 0.7f);
+        const glm::vec3 p = t->localPosition() + dir * (speed * clock.deltaTime * 0.7f);
         t->setLocalPosition(p);
         distance = glm::length(endValue - p);
         // A long frame can step over the end point; walking on past it would never end.

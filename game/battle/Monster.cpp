@@ -139,6 +139,7 @@ void Monster::LvUp(const MonsterData& data) {
         model->setTag("Player");
     }
     m_data = data;
+    ++labelsChanged;
 
     if (auto* bar = m_blood.get()) {
         bar->object().setLocalPosition({0, data.heightRes, 0.5f});

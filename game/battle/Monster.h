@@ -39,13 +39,20 @@ class Monster : public Entity {
     void LvTxt(engine::TextLabel3D* label) {
         m_LvTxt = label;
         labelLook = kLabelNotTinted;
+        ++labelsChanged;
     }
     /// The look (a ThreatLabels::Threat) the level label was last given, so that a label is touched
     /// only when what it says changes.
     static constexpr std::int8_t kLabelNotTinted = -1;
     std::int8_t labelLook = kLabelNotTinted;
+    /// Counts the changes of any monster's level or label: while it stands still (and the player and
+    /// its level do), no label has anything new to say.
+    static inline std::uint32_t labelsChanged = 0;
     com::Quillmoor::data::MonsterData data() const { return m_data; }
-    void data(const com::Quillmoor::data::MonsterData& d) { m_data = d; }
+    void data(const com::Quillmoor::data::MonsterData& d) {
+        m_data = d;
+        ++labelsChanged;
+    }
     /// The level every comparison uses (that of the model shown).
     std::int32_t level() const { return m_data.level; }
 

@@ -60,3 +60,14 @@ void ThreatLabels::tintAll() {
         m->labelLook = shown;
     }
 }
+
+void ThreatLabels::lateUpdate() {
+    // A label's look depends on its monster's level, on the player's level and on which monster is
+    // the player; a monster new on the field comes with a level and a label of its own.
+    const Monster* hero = BattleManager::Instance()->heroEntity.get();
+    if (!hero) return;
+    const Seen now{Monster::labelsChanged, hero->level(), hero->objectId()};
+    if (seen_ == now) return;
+    seen_ = now;
+    tintAll();
+}

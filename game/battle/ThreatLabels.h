@@ -10,9 +10,11 @@
 // A component on the battle root, which the battle adds when a match starts; it runs after the
 // frame's updates and touches nothing but the labels.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 class Monster;
 
@@ -28,5 +30,15 @@ class ThreatLabels : public engine::Component {
     static void tintAll();
 
   protected:
-    void lateUpdate() override { tintAll(); }
+    /// Tints again only when a label may have something new to say.
+    void lateUpdate() override;
+
+  private:
+    struct Seen {
+        std::uint32_t labelsChanged = 0;
+        std::int32_t playerLevel = 0;
+        engine::ObjectId player;
+        friend bool operator==(const Seen&, const Seen&) = default;
+    };
+    std::optional<Seen> seen_;  // what the last tint was made for
 };

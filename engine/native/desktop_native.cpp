@@ -144,6 +144,7 @@ DesktopNative::DesktopNative(DesktopNativeConfig config)
       events_(kHistoryLimit, kHistoryLimit * kEventBytes) {
     for (Toast& t : toasts_) t.text.reserve(kToastRoom);
     videoCaption_.reserve(kToastRoom);
+    cardKind_.reserve(32);  // the longest card name, "ShowFullInterstitialAd"
 }
 
 DesktopNative::~DesktopNative() {
@@ -488,8 +489,9 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         const int left = static_cast<int>(std::ceil(std::max(0.0, total - t)));
         const ScreenRect pill{0.04f * w, closeRect(s).y, 0.42f * w, closeRect(s).height};
         out.rect(pill, hex(0x000000, 0.55f));
-        out.text(pill, left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned!", 30 * unit,
-                 white);
+        char countdown[32] = "Reward earned!";
+        if (left > 0) std::snprintf(countdown, sizeof countdown, "Reward in %d s", left);
+        out.text(pill, countdown, 30 * unit, white);
         const ScreenRect bar{0.08f * w, s.safeArea.y + 0.05f * h, 0.84f * w, 14 * unit};
         out.rect(bar, hex(0x33405E));
         out.rect({bar.x, bar.y, bar.width * progress, bar.height}, hex(0x5CCB5F));
@@ -513,8 +515,9 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.rect(close, hex(0x1E2A4A, 0.8f));
         out.text(close, "×", close.height * 0.7f, white);
         const int left = static_cast<int>(std::ceil(std::max(0.0, config_.cardSeconds - sinceShown())));
-        out.text({card.x, card.y - 0.06f * h, cw, 0.05f * h}, "Closes in " + std::to_string(left) + " s",
-                 26 * unit, hex(0xB8C4E0));
+        char countdown[32];
+        std::snprintf(countdown, sizeof countdown, "Closes in %d s", left);
+        out.text({card.x, card.y - 0.06f * h, cw, 0.05f * h}, countdown, 26 * unit, hex(0xB8C4E0));
     }
 
     drawToasts(s, out);

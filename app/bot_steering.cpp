@@ -158,6 +158,9 @@ float BotSteering::expBelow(float x) {
 BotSteering::BotSteering() {
     static_assert(sizeof(Lanes) == kWide * sizeof(float));
     targets_.reserve(128);
+    // Room for the steps of as many targets as targets_ holds without growing: a crowded field
+    // then costs no allocation in the middle of play.
+    steps_.resize(targets_.capacity() * 2 * kLanes);
     walks_.resize(64);
     for (int i = 0; i < kDirections; ++i) {
         const float a = 6.28318530718f * static_cast<float>(i) / kDirections;

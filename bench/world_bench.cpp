@@ -37,7 +37,7 @@ struct Field {
             auto& o = eng.scene().createObject("monster");
             o.setLocalEulerAngles({0, i % 2 ? 135.0f : -135.0f, 0});
             auto& box = o.addComponent<engine::BoxCollider>();
-            box.isTrigger = true;
+            box.setTrigger(true);
             o.addComponent<engine::Rigidbody>();
             o.addComponent<Listener>();
             const float u = std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);

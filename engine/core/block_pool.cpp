@@ -5,21 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/sanitizers.h"
+
 namespace engine::block_pool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooling = false;
-#else
-constexpr bool kPooling = true;
-#endif
-#else
-constexpr bool kPooling = true;
-#endif
+constexpr bool kPooling = !kAddressSanitizer;
 
 constexpr std::size_t kGranule = 16;  // every block is a multiple of this, so aligned like malloc
 constexpr std::size_t kLargest = 1024;

@@ -42,6 +42,8 @@ class LiveList {
     std::span<T* const> items() const { return items_; }
     /// Room for `n` live items, so that joining allocates nothing until more are live at once.
     void reserve(std::size_t n) { items_.reserve(n); }
+    /// How many may be live at once before joining allocates.
+    std::size_t capacity() const { return items_.capacity(); }
     std::size_t size() const { return items_.size(); }
 
   private:

@@ -20,10 +20,11 @@
 namespace engine {
 
 namespace {
-constexpr std::size_t kHistoryLimit = 4096;  // calls, toasts and events kept for readers
-constexpr std::size_t kVisibleToasts = 3;
-constexpr double kToastRise = 0.45;     // seconds a toast takes to rise into place
-constexpr double kCaptionWindow = 1.0;  // a toast this recent says what the video starting gives
+// Room kept for the histories' texts: a call, toast or event of typical length each.
+constexpr std::size_t kCallBytes = 96, kToastBytes = 64, kEventBytes = 64;
+constexpr std::size_t kToastRoom = 256;  // bytes each showing toast (and the video's caption) keeps
+constexpr double kToastRise = 0.45;      // seconds a toast takes to rise into place
+constexpr double kCaptionWindow = 1.0;   // a toast this recent says what the video starting gives
 
 bool overlaps(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -105,20 +106,8 @@ void appendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-template <class T>
-void pushBounded(std::vector<T>& v, T item) {
-    if (v.size() >= kHistoryLimit)
-        v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(kHistoryLimit / 4));
-    v.push_back(std::move(item));
-}
-
-const std::string& firstArg(const NativeCall& call) {
-    static const std::string empty;
-    return call.args.empty() ? empty : call.args.front();
-}
-
 // Roughly how wide a line of text is: CJK glyphs are square, Latin ones about half as wide.
-float textWidth(const std::string& text, float size) {
+float textWidth(std::string_view text, float size) {
     float w = 0;
     for (unsigned char c : text) {
         if (c < 0x80)
@@ -148,16 +137,21 @@ DesktopNativeConfig DesktopNativeConfig::forRun(bool windowed, std::string_view 
     return config;
 }
 
-DesktopNative::DesktopNative(DesktopNativeConfig config) : config_(std::move(config)) {}
+DesktopNative::DesktopNative(DesktopNativeConfig config)
+    : config_(std::move(config)),
+      calls_(kHistoryLimit, kHistoryLimit * kCallBytes),
+      toastHistory_(kHistoryLimit, kHistoryLimit * kToastBytes),
+      events_(kHistoryLimit, kHistoryLimit * kEventBytes) {
+    for (Toast& t : toasts_) t.text.reserve(kToastRoom);
+    videoCaption_.reserve(kToastRoom);
+    cardKind_.reserve(32);  // the longest card name, "ShowFullInterstitialAd"
+}
 
 DesktopNative::~DesktopNative() {
-    if (delivery_.joinable()) delivery_.join();
+    if (delivering_) answers_.wait(delivery_);
     // Going while a video shows: its caller still hears exactly one result (closed early), and the
     // engine it covered runs again.
-    if (videoListener_) {
-        auto listener = std::move(videoListener_);
-        std::thread([listener] { listener->FailCb(1); }).join();
-    }
+    if (videoListener_) answers_.answer(std::move(videoListener_), false, 1, 0);
     if (suspended_) suspended_->resume();
     if (bannerEngine_ && Engine::hasCurrent() && &Engine::current() == bannerEngine_)
         bannerEngine_->setBottomInset(0);
@@ -180,12 +174,30 @@ void DesktopNative::setBanner(bool shown) {
     bannerEngine_ = shown ? &engine : nullptr;
 }
 
+void DesktopNative::pushToast(std::string_view text) {
+    if (toastCount_ == kVisibleToasts) popOldestToast();
+    Toast& t = toasts_[toastCount_++];
+    t.text.assign(text);
+    t.shown = clock_;
+}
+
+void DesktopNative::popOldestToast() {
+    // Swapping moves the slots' texts without copying them: each keeps its room.
+    std::rotate(toasts_.begin(), toasts_.begin() + 1,
+                toasts_.begin() + static_cast<std::ptrdiff_t>(toastCount_));
+    --toastCount_;
+}
+
 bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) {
     {
+        std::array<std::string_view, TextHistory::kMostTexts> texts{call.className, call.method};
+        std::size_t n = 2;
+        for (const std::string_view a : call.args)
+            if (n < texts.size()) texts[n++] = a;
         std::lock_guard lock(mutex_);
-        pushBounded(calls_, call);
+        calls_.add(std::span<const std::string_view>(texts.data(), n));
     }
-    const std::string& m = call.method;
+    const std::string_view m = call.method;
     if (call.className == "AdHandle") {
         if (m == "ShowVideoAD") {
             showVideo(std::move(listener));
@@ -198,20 +210,19 @@ bool DesktopNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
             mrec_ = m == "ShowMrecAd";
         } else if (m == "ShowToast") {
             std::lock_guard lock(mutex_);
-            pushBounded(toastHistory_, firstArg(call));
-            toasts_.push_back({firstArg(call), clock_});
-            while (toasts_.size() > kVisibleToasts) toasts_.pop_front();
+            toastHistory_.add(call.arg(0));
+            pushToast(call.arg(0));
         } else {
             return false;
         }
         return true;
     }
     if (call.className == "JumpAppHandle" && m == "Jump") {
-        log::info("Jump: would open {} (the desktop has no other apps to open)", firstArg(call));
+        log::info("Jump: would open {} (the desktop has no other apps to open)", call.arg(0));
         return true;
     }
     if (call.className == "TalkingHandle" && m == "OnEvent") {
-        recordEvent(firstArg(call));
+        recordEvent(call.arg(0));
         return true;
     }
     return false;
@@ -224,20 +235,15 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
     }
     const bool interactive = config_.policy.kind == AdPolicy::Kind::Interactive;
     if (!interactive || screen_ != Screen::None || !Engine::hasCurrent()) {
-        // A scripted answer, or no room for a second video. Either way it comes from a thread of
-        // ours, and the caller (the frame loop) waits for it.
+        // A scripted answer, or no room for a second video. Either way it comes from the answer
+        // thread, and the caller (the frame loop) waits for it.
         const bool success = !interactive && config_.policy.kind == AdPolicy::Kind::Succeed;
         const int code = interactive ? 0 : config_.policy.code;
-        const double delay = config_.resultDelay;
-        std::thread([listener, success, code, delay] {
-            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-            if (success)
-                listener->SucceedCb();
-            else
-                listener->FailCb(code);
-        }).join();
-        log::info("rewarded video: {}",
-                  success ? "watched to the end" : "failed with code " + std::to_string(code));
+        answers_.answer(std::move(listener), success, code, config_.resultDelay);
+        if (success)
+            log::info("rewarded video: watched to the end");
+        else
+            log::info("rewarded video: failed with code {}", code);
         return;
     }
     videoListener_ = std::move(listener);
@@ -245,15 +251,15 @@ void DesktopNative::showVideo(std::shared_ptr<NativeListener> listener) {
         // A toast the game showed just now (a prop's offer) says what this video gives.
         std::lock_guard lock(mutex_);
         videoCaption_.clear();
-        if (!toasts_.empty() && clock_ - toasts_.back().shown <= kCaptionWindow) {
-            videoCaption_ = toasts_.back().text;
-            toasts_.pop_back();
+        if (toastCount_ > 0 && clock_ - toasts_[toastCount_ - 1].shown <= kCaptionWindow) {
+            videoCaption_.assign(toasts_[toastCount_ - 1].text);
+            --toastCount_;
         }
     }
     openScreen(Screen::Video);
 }
 
-void DesktopNative::showCard(const std::string& kind) {
+void DesktopNative::showCard(std::string_view kind) {
     const double now = Engine::hasCurrent() ? Engine::current().time().unscaledTime : 0.0;
     {
         std::lock_guard lock(mutex_);
@@ -283,9 +289,9 @@ void DesktopNative::openScreen(Screen screen) {
     suspended_->suspend();
 }
 
-void DesktopNative::recordEvent(const std::string& text) {
+void DesktopNative::recordEvent(std::string_view text) {
     std::lock_guard lock(mutex_);
-    pushBounded(events_, text);
+    events_.add(text);
     if (!analytics_) {
         // The file is found once (the settings' data folder is read on the main thread) and kept
         // open from then on.
@@ -311,7 +317,7 @@ void DesktopNative::recordEvent(const std::string& text) {
         appendJsonString(analyticsLine_, text);
     } else {
         analyticsLine_.append(
-            nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     analyticsLine_.append(",\"time\":");
     appendJsonString(analyticsLine_, time);
@@ -355,18 +361,8 @@ std::vector<std::string> DesktopNative::readEventLog(const std::filesystem::path
 }
 
 void DesktopNative::deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code) {
-    if (delivery_.joinable()) delivery_.join();
-    delivered_ = false;
+    delivery_ = answers_.post(std::move(listener), success, code, config_.resultDelay);
     delivering_ = true;
-    const double delay = config_.resultDelay;
-    delivery_ = std::thread([this, listener = std::move(listener), success, code, delay] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        if (success)
-            listener->SucceedCb();
-        else
-            listener->FailCb(code);
-        delivered_ = true;
-    });
 }
 
 double DesktopNative::sinceShown() const {
@@ -380,8 +376,7 @@ void DesktopNative::step(Engine& engine, double realSeconds) {
     }
     if (&engine != suspended_) return;  // a screen belongs to the engine it covers
     if (delivering_) {
-        if (delivered_.load()) {
-            delivery_.join();
+        if (answers_.delivered(delivery_)) {
             delivering_ = false;
             suspended_ = nullptr;
             engine.resume();
@@ -494,8 +489,9 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         const int left = static_cast<int>(std::ceil(std::max(0.0, total - t)));
         const ScreenRect pill{0.04f * w, closeRect(s).y, 0.42f * w, closeRect(s).height};
         out.rect(pill, hex(0x000000, 0.55f));
-        out.text(pill, left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned!", 30 * unit,
-                 white);
+        char countdown[32] = "Reward earned!";
+        if (left > 0) std::snprintf(countdown, sizeof countdown, "Reward in %d s", left);
+        out.text(pill, countdown, 30 * unit, white);
         const ScreenRect bar{0.08f * w, s.safeArea.y + 0.05f * h, 0.84f * w, 14 * unit};
         out.rect(bar, hex(0x33405E));
         out.rect({bar.x, bar.y, bar.width * progress, bar.height}, hex(0x5CCB5F));
@@ -519,8 +515,9 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.rect(close, hex(0x1E2A4A, 0.8f));
         out.text(close, "×", close.height * 0.7f, white);
         const int left = static_cast<int>(std::ceil(std::max(0.0, config_.cardSeconds - sinceShown())));
-        out.text({card.x, card.y - 0.06f * h, cw, 0.05f * h}, "Closes in " + std::to_string(left) + " s",
-                 26 * unit, hex(0xB8C4E0));
+        char countdown[32];
+        std::snprintf(countdown, sizeof countdown, "Closes in %d s", left);
+        out.text({card.x, card.y - 0.06f * h, cw, 0.05f * h}, countdown, 26 * unit, hex(0xB8C4E0));
     }
 
     drawToasts(s, out);
@@ -531,12 +528,12 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
 // screen, at the first height where it covers no control of the screen showing (the button just
 // pressed, say), else where it covers the fewest.
 void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
-    while (!toasts_.empty() && clock_ - toasts_.front().shown > config_.toastSeconds) toasts_.pop_front();
-    if (toasts_.empty()) return;
+    while (toastCount_ > 0 && clock_ - toasts_[0].shown > config_.toastSeconds) popOldestToast();
+    if (toastCount_ == 0) return;
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
     const float unit = w / designWidth;
     const float font = 30 * unit, boxH = font * 2.0f, gap = 12 * unit, rise = 60 * unit;
-    const float stackH = static_cast<float>(toasts_.size()) * (boxH + gap) + rise;
+    const float stackH = static_cast<float>(toastCount_) * (boxH + gap) + rise;
     const float maxW = 0.9f * w;
     if (std::this_thread::get_id() == mainThread_ && Engine::hasCurrent())
         Engine::current().eventSystem().clickableRects(controls_);
@@ -562,7 +559,8 @@ void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
     }
     const Color white = Color::white();
     float y = best;
-    for (auto it = toasts_.rbegin(); it != toasts_.rend(); ++it) {
+    for (std::size_t i = toastCount_; i-- > 0;) {
+        const Toast* it = &toasts_[i];
         const double age = clock_ - it->shown;
         const float settle = static_cast<float>(std::min(1.0, age / kToastRise));
         const float eased = 1.0f - (1.0f - settle) * (1.0f - settle);
@@ -576,19 +574,27 @@ void DesktopNative::drawToasts(const ScreenInfo& s, OverlayDrawList& out) {
     }
 }
 
-std::vector<NativeCall> DesktopNative::calls() const {
+std::vector<NativeCallRecord> DesktopNative::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    std::vector<NativeCallRecord> out(calls_.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        std::vector<std::string> texts = calls_.entry(i);
+        texts.resize(std::max<std::size_t>(texts.size(), 2));
+        out[i].className = std::move(texts[0]);
+        out[i].method = std::move(texts[1]);
+        out[i].args.assign(std::make_move_iterator(texts.begin() + 2), std::make_move_iterator(texts.end()));
+    }
+    return out;
 }
 
 std::vector<std::string> DesktopNative::toasts() const {
     std::lock_guard lock(mutex_);
-    return toastHistory_;
+    return toastHistory_.firstTexts();
 }
 
 std::vector<std::string> DesktopNative::analyticsEvents() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return events_.firstTexts();
 }
 
 int DesktopNative::interstitialsShown() const {

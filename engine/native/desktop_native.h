@@ -5,11 +5,11 @@
 //                              a progress bar and a close control; the engine is suspended while it
 //                              shows (no game time, sound held). Watched to the end: SucceedCb();
 //                              closed early: FailCb(1); a second request while one shows: FailCb(0).
-//                              Scripted (--ads succeed | fail:CODE): the answer comes from a thread
-//                              of the component after `resultDelay`, and the call returns only once it
-//                              has been delivered, so the frame loop is held from request to result.
-//                              Every result is delivered on a thread of the component, never the
-//                              caller's.
+//                              Scripted (--ads succeed | fail:CODE): the answer comes from the
+//                              component's answer thread after `resultDelay`, and the call returns
+//                              only once it has been delivered, so the frame loop is held from request
+//                              to result. Every result is delivered on that thread (started with the
+//                              component), never the caller's.
 //                              Interactive videos end by themselves when their countdown ends, and
 //                              one that starts right after a toast (a prop's offer: "Watch to get a
 //                              black hole") keeps that toast as its caption: it says what it gives.
@@ -36,17 +36,20 @@
 // engine's suspension belong to the main thread. Destroy the component (uninstall it) before the
 // engine it suspended (ScopedNativeComponent does this); going while a screen shows resumes the
 // engine, and a video's caller hears FailCb(1).
-#include <atomic>
-#include <deque>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "engine/native/ad_policy.h"
+#include "engine/native/answer_thread.h"
 #include "engine/native/overlay.h"
+#include "engine/native/text_history.h"
 #include "engine/platform/files.h"
 #include "engine/platform/native_bridge.h"
 
@@ -84,10 +87,12 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
 
     const DesktopNativeConfig& config() const { return config_; }
 
-    // What happened, for tests, the harness and the bot. Any thread.
-    std::vector<NativeCall> calls() const;
-    std::vector<std::string> toasts() const;           // every toast, oldest first
-    std::vector<std::string> analyticsEvents() const;  // every OnEvent text, oldest first
+    // What happened, for tests, the harness and the bot, oldest first: the last kHistoryLimit
+    // entries (fewer when their texts are long; see TextHistory). Any thread.
+    static constexpr std::size_t kHistoryLimit = 4096;
+    std::vector<NativeCallRecord> calls() const;
+    std::vector<std::string> toasts() const;           // every toast's text
+    std::vector<std::string> analyticsEvents() const;  // every OnEvent text
     int interstitialsShown() const;
     int interstitialsSkipped() const;
     bool bannerVisible() const;
@@ -107,18 +112,22 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
 
   private:
     enum class Screen { None, Video, Card };
+    static constexpr std::size_t kVisibleToasts = 3;
     struct Toast {
-        std::string text;
-        double shown;  // on clock_
+        std::string text;  // keeps its room from toast to toast
+        double shown = 0;  // on clock_
     };
+    // The toasts showing, oldest first (mutex_ held).
+    void pushToast(std::string_view text);
+    void popOldestToast();
     void drawToasts(const ScreenInfo& screen, OverlayDrawList& out);
     void setBanner(bool shown);
 
     void showVideo(std::shared_ptr<NativeListener> listener);
-    void showCard(const std::string& kind);
-    void recordEvent(const std::string& text);
-    /// Starts delivering a result on a thread of the component (Screen::Video); the main-thread
-    /// step resumes the engine once it is delivered.
+    void showCard(std::string_view kind);
+    void recordEvent(std::string_view text);
+    /// Starts delivering a result on the answer thread (Screen::Video); the main-thread step
+    /// resumes the engine once it is delivered.
     void deliverLater(std::shared_ptr<NativeListener> listener, bool success, int code);
     void openScreen(Screen screen);
     void finishScreen(bool success, int code);
@@ -127,10 +136,11 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
 
     DesktopNativeConfig config_;
     mutable std::mutex mutex_;
-    std::vector<NativeCall> calls_;
-    std::vector<std::string> toastHistory_;
-    std::deque<Toast> toasts_;
-    std::vector<std::string> events_;
+    TextHistory calls_;  // per call: its class, its method, then its arguments
+    TextHistory toastHistory_;
+    std::array<Toast, kVisibleToasts> toasts_;
+    std::size_t toastCount_ = 0;
+    TextHistory events_;
     bool banner_ = false, mrec_ = false;
     int cardsShown_ = 0, cardsSkipped_ = 0;
     double lastCardAt_ = -1e9;
@@ -149,11 +159,12 @@ class DesktopNative final : public NativeComponent, public OverlaySource {
     double shownAt_ = 0;                // on clock_
     std::shared_ptr<NativeListener> videoListener_;
     Engine* suspended_ = nullptr;
-    std::thread delivery_;
-    std::atomic<bool> delivered_{false};
+    std::uint64_t delivery_ = 0;  // the video's answer on the answer thread, while delivering_
     bool delivering_ = false;
     bool closePressed_ = false;  // the close control (a video) or the card is held; it acts on release
     std::thread::id mainThread_ = std::this_thread::get_id();  // made on the main thread
+    // Last, so that it goes first: an answer it still delivers may call back into the component.
+    AnswerThread answers_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // rectangles and centred text lines in screen pixels (bottom-left origin, y up), in drawing order,
 // so any backend can draw it after the frame. Backends call buildNativeOverlay once per drawn frame.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/backend.h"
@@ -20,14 +21,29 @@ struct OverlayItem {
     float fontSize = 0;  // pixels
 };
 
+/// Built afresh for every drawn frame. The texts' storage outlives the frame: a list cleared keeps
+/// its items' texts aside for the next frame's, so a frame like the last allocates nothing.
 struct OverlayDrawList {
     std::vector<OverlayItem> items;
 
-    void clear() { items.clear(); }
-    void rect(ScreenRect r, Color c) { items.push_back({OverlayItem::Kind::Rect, r, c, {}, 0}); }
-    void text(ScreenRect r, std::string t, float size, Color c) {
-        items.push_back({OverlayItem::Kind::Text, r, c, std::move(t), size});
+    void clear() {
+        for (OverlayItem& item : items)
+            if (item.kind == OverlayItem::Kind::Text) spare_.push_back(std::move(item.text));
+        items.clear();
     }
+    void rect(ScreenRect r, Color c) { items.push_back({OverlayItem::Kind::Rect, r, c, {}, 0}); }
+    void text(ScreenRect r, std::string_view t, float size, Color c) {
+        std::string kept;
+        if (!spare_.empty()) {
+            kept = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        kept.assign(t);
+        items.push_back({OverlayItem::Kind::Text, r, c, std::move(kept), size});
+    }
+
+  private:
+    std::vector<std::string> spare_;  // texts of an earlier frame, their room kept
 };
 
 /// Implemented by native components that draw (the desktop stand-in).

@@ -6,19 +6,19 @@ namespace engine {
 
 bool RecordingNative::handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) {
     std::lock_guard lock(mutex_);
-    calls_.push_back(call);
+    calls_.emplace_back(call);
     if (listener) pending_.push_back(std::move(listener));
     return true;
 }
 
-std::vector<NativeCall> RecordingNative::calls() const {
+std::vector<NativeCallRecord> RecordingNative::calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
 }
 
-std::vector<NativeCall> RecordingNative::calls(std::string_view method) const {
+std::vector<NativeCallRecord> RecordingNative::calls(std::string_view method) const {
     std::lock_guard lock(mutex_);
-    std::vector<NativeCall> out;
+    std::vector<NativeCallRecord> out;
     for (const auto& c : calls_)
         if (c.method == method) out.push_back(c);
     return out;

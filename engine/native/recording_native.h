@@ -15,9 +15,9 @@ class RecordingNative final : public NativeComponent {
   public:
     bool handle(const NativeCall& call, std::shared_ptr<NativeListener> listener) override;
 
-    std::vector<NativeCall> calls() const;
+    std::vector<NativeCallRecord> calls() const;
     /// Calls of one method ("ShowVideoAD"), in order.
-    std::vector<NativeCall> calls(std::string_view method) const;
+    std::vector<NativeCallRecord> calls(std::string_view method) const;
     std::size_t pendingResults() const;
 
     /// Delivers SucceedCb / FailCb(code) for the oldest pending call. False if none is pending.
@@ -27,7 +27,7 @@ class RecordingNative final : public NativeComponent {
   private:
     bool deliver(bool success, int code);
     mutable std::mutex mutex_;
-    std::vector<NativeCall> calls_;
+    std::vector<NativeCallRecord> calls_;
     std::deque<std::shared_ptr<NativeListener>> pending_;
 };
 

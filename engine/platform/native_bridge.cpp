@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/platform/call_blocks.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -11,10 +12,22 @@ std::mutex g_mutex;
 std::shared_ptr<NativeComponent> g_component;
 
 // Lets exactly one result through to the caller's listener, from whichever thread delivers it.
+// Made in the call blocks: the thread that answers is often the one that lets it go.
 class OnceListener final : public NativeListener {
   public:
-    OnceListener(std::shared_ptr<NativeListener> inner, std::string what)
-        : inner_(std::move(inner)), what_(std::move(what)) {}
+    OnceListener(std::shared_ptr<NativeListener> inner, std::string_view className, std::string_view method)
+        : inner_(std::move(inner)) {
+        // "Class.method", cut to the room kept: it only names the call in a warning.
+        std::size_t n = 0;
+        auto put = [&](std::string_view text) {
+            for (const char c : text)
+                if (n + 1 < sizeof what_) what_[n++] = c;
+        };
+        put(className);
+        put(".");
+        put(method);
+        what_[n] = '\0';
+    }
     void SucceedCb() override {
         if (first()) inner_->SucceedCb();
     }
@@ -29,17 +42,18 @@ class OnceListener final : public NativeListener {
         return false;
     }
     std::shared_ptr<NativeListener> inner_;
-    std::string what_;
+    char what_[64];
     std::atomic<bool> done_{false};
 };
 }  // namespace
 
-void NativeBridge::callStatic(const std::string& className, const std::string& method,
-                              std::vector<std::string> args, std::shared_ptr<NativeListener> listener) {
+void NativeBridge::callStatic(std::string_view className, std::string_view method,
+                              std::initializer_list<std::string_view> args,
+                              std::shared_ptr<NativeListener> listener) {
     std::shared_ptr<NativeComponent> target = component();
     std::shared_ptr<NativeListener> guarded;
-    if (listener) guarded = std::make_shared<OnceListener>(std::move(listener), className + "." + method);
-    NativeCall call{className, method, std::move(args)};
+    if (listener) guarded = call_blocks::makeShared<OnceListener>(std::move(listener), className, method);
+    const NativeCall call{className, method, std::span<const std::string_view>(args.begin(), args.size())};
     if (target && target->handle(call, guarded)) return;
     log::warn("native {}.{}: {}", className, method,
               target ? "no such native method" : "no native component");

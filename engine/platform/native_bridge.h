@@ -4,14 +4,20 @@
 // services are reached. On the desktop the component is our stand-in (engine/native); tests install
 // doubles (engine/native/recording_native.h).
 //
+// A call's texts are only read while it is handled: the caller's own strings are passed as views,
+// and a component keeps a copy of what it needs, so a call costs no allocation on the way.
+//
 // Threads: calls are made from the main thread (a failure toast may come from a callback thread).
 // A component may call the listener from any thread, later; the listener must hand anything that
 // touches game state to the main-thread queue. The bridge keeps the listener alive until it has had
 // its one result, and lets only the first result through: a second SucceedCb/FailCb for the same
 // call is dropped with a warning.
 #include <atomic>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -25,10 +31,26 @@ class NativeListener {
     virtual void FailCb(int code) = 0;
 };
 
+/// One call as the component sees it: views of the caller's texts, valid only during handle().
+/// A component that keeps a call copies what it needs (NativeCallRecord).
 struct NativeCall {
+    std::string_view className;
+    std::string_view method;
+    std::span<const std::string_view> args;
+
+    /// The argument at `i`, or an empty text when the call has fewer.
+    std::string_view arg(std::size_t i) const { return i < args.size() ? args[i] : std::string_view{}; }
+};
+
+/// A call kept after it was handled (a component's history, for tests and tools).
+struct NativeCallRecord {
     std::string className;
     std::string method;
     std::vector<std::string> args;
+
+    NativeCallRecord() = default;
+    explicit NativeCallRecord(const NativeCall& call)
+        : className(call.className), method(call.method), args(call.args.begin(), call.args.end()) {}
 };
 
 class Engine;
@@ -52,8 +74,8 @@ class NativeBridge {
     /// Calls `method` of native class `className`. With no component installed, or a call the
     /// component does not know, the call is logged as a warning and a listener hears FailCb(0)
     /// ("nothing could be loaded") at once.
-    static void callStatic(const std::string& className, const std::string& method,
-                           std::vector<std::string> args = {},
+    static void callStatic(std::string_view className, std::string_view method,
+                           std::initializer_list<std::string_view> args = {},
                            std::shared_ptr<NativeListener> listener = nullptr);
 
     /// Installs the component every later call goes to (null: none). Returns the previous one.
@@ -85,9 +107,9 @@ class NativeClass {
   public:
     explicit NativeClass(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
-    void callStatic(const std::string& method, std::vector<std::string> args = {},
+    void callStatic(std::string_view method, std::initializer_list<std::string_view> args = {},
                     std::shared_ptr<NativeListener> listener = nullptr) const {
-        NativeBridge::callStatic(name_, method, std::move(args), std::move(listener));
+        NativeBridge::callStatic(name_, method, args, std::move(listener));
     }
 
   private:

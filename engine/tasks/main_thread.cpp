@@ -6,7 +6,15 @@
 
 namespace engine {
 
-MainThreadQueue::MainThreadQueue() = default;
+namespace {
+constexpr std::size_t kRoom = 16;  // actions queued in one frame without growing either list
+}
+
+MainThreadQueue::MainThreadQueue() {
+    // Both lists keep their room: drain() swaps them, so each must have it from the start.
+    queued_.reserve(kRoom);
+    running_.reserve(kRoom);
+}
 
 MainThreadQueue::~MainThreadQueue() {
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -18,6 +19,32 @@ void Collider::onEnable() {
 }
 void Collider::onDisable() {
     object().scene().live().colliders.remove(*this);
+}
+
+namespace {
+// A change is a change of bits: the trigger pass compares what it built boxes from bit for bit, so
+// -0 for +0 is a change and the same NaN again is not.
+bool sameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+void Collider::setTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    markChanged();
+}
+
+void BoxCollider::setCenter(const glm::vec3& center) {
+    if (sameBits(center, center_)) return;
+    center_ = center;
+    markChanged();
+}
+
+void BoxCollider::setSize(const glm::vec3& size) {
+    if (sameBits(size, size_)) return;
+    size_ = size;
+    markChanged();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -41,7 +41,10 @@ class Collider : public Component {
   public:
     ~Collider() override;
 
-    bool isTrigger = false;
+    /// A trigger reports contacts with any collider that has a rigid body; two solid colliders
+    /// never touch.
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
 
     /// The collider's volume in its object's space.
     virtual LocalBox localBox() const = 0;
@@ -57,22 +60,36 @@ class Collider : public Component {
   protected:
     void onEnable() override;
     void onDisable() override;
+    /// Every write of what the collider's volume is made of goes through a setter, which calls this
+    /// when the value really changed (writing the value it has marks nothing).
+    void markChanged() { ++changes_; }
 
   private:
     template <class, bool>
     friend class LiveList;
+    friend class Physics;
     std::size_t liveSlot_ = kNotLive;
     std::uint32_t liveCount_ = 0;
+    // Counts the real changes of the volume and the trigger flag: the trigger pass keeps a box while
+    // the collider (by id, which no later collider takes) and this count are what it was built for.
+    std::uint32_t changes_ = 0;
+    bool isTrigger_ = false;
 };
 
 /// A box collider: `size` edges around `center`, in the object's local space.
 class BoxCollider : public Collider {
   public:
-    glm::vec3 center{0};
-    glm::vec3 size{1};
+    const glm::vec3& center() const { return center_; }
+    void setCenter(const glm::vec3& center);
+    const glm::vec3& size() const { return size_; }
+    void setSize(const glm::vec3& size);
 
-    LocalBox localBox() const override { return {center, size}; }
+    LocalBox localBox() const override { return {center_, size_}; }
     static void describe(PropertySheet<BoxCollider>& s);
+
+  private:
+    glm::vec3 center_{0};
+    glm::vec3 size_{1};
 };
 
 /// What the exact overlap test needs of one box alone: its edges and face normals (the axes that

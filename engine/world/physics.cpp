@@ -65,26 +65,16 @@ Rigidbody* Physics::bodyOf(Proxy& p) {
 
 namespace {
 // Bit for bit: a box worked out from the same bits is the same box (and -0 or a NaN compare as
-// what they are, not as floats).
+// what they are, not as floats). memcmp of a fixed size compiles to a few wide loads.
 template <std::size_t Bytes>
 bool sameBits(const void* x, const void* y) {
-    static_assert(Bytes % sizeof(std::uint32_t) == 0);
-    std::uint32_t differ = 0;
-    for (std::size_t at = 0; at < Bytes; at += sizeof(std::uint32_t)) {
-        std::uint32_t a, b;
-        std::memcpy(&a, static_cast<const char*>(x) + at, sizeof a);
-        std::memcpy(&b, static_cast<const char*>(y) + at, sizeof b);
-        differ |= a ^ b;
-    }
-    return differ == 0;
+    return std::memcmp(x, y, Bytes) == 0;
 }
 }  // namespace
 
-void Physics::rebuild(Kept& k, const LocalBox& local, const glm::mat4& m) {
-    k.known = true;
-    std::memcpy(k.columns, &m[0], sizeof(k.columns));
-    k.size = local.size;
-    const WorldBox box = worldBoxOf(m, local);
+void Physics::buildEdges(Kept& k, const glm::mat4& m) {
+    std::memcpy(&k.world, &m, sizeof(k.world));
+    const WorldBox box = worldBoxOf(m, k.local);
     std::copy(std::begin(box.halfAxes), std::end(box.halfAxes), k.box.halfAxes);
     // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
     k.reach = glm::vec3(0);
@@ -96,6 +86,15 @@ void Physics::rebuild(Kept& k, const LocalBox& local, const glm::mat4& m) {
     for (const glm::vec3& h : k.box.halfAxes)
         k.aligned = k.aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
     k.axesKnown = false;
+}
+
+void Physics::place(Kept& k, const glm::mat4& m) {
+    k.world[3] = m[3];
+    const glm::vec3 at = worldCenterOf(m, k.local.center);
+    k.box.center = at;
+    const glm::vec3 ext = k.reach;
+    k.finite = std::isfinite(k.reachSum + at.x + at.y + at.z);
+    k.bound = Bound{at.x - ext.x, at.x + ext.x, at.y - ext.y, at.y + ext.y, at.z - ext.z, at.z + ext.z};
 }
 
 const BoxAxes& Physics::axesOf(const Proxy& p) {
@@ -114,10 +113,21 @@ void Physics::step(Scene& scene) {
 
     // With nothing queued for destruction no object can be on its way out: skip the ancestor walks.
     const bool anyDestroyPending = scene.destroyQueued();
-    const std::span<Collider* const> colliders = scene.live().colliders.items();
-    kept_.resize(colliders.size());
-    axes_.resize(colliders.size());
+    const LiveList<Collider>& liveList = scene.live().colliders;
+    const std::span<Collider* const> colliders = liveList.items();
     const std::size_t n = colliders.size();
+    // The working arrays take the room the live list has, so that a field filling up to what the
+    // game made room for grows none of them mid-play.
+    if (kept_.capacity() < liveList.capacity()) {
+        const std::size_t room = liveList.capacity();
+        kept_.reserve(room);
+        axes_.reserve(room);
+        bounds_.reserve(room);
+        proxies_.reserve(room);
+        triggers_.reserve(room);
+    }
+    kept_.resize(n);
+    axes_.resize(n);
     bounds_.resize(n);
     proxies_.resize(n);
     std::uint32_t taking = 0;  // colliders taking part so far
@@ -144,19 +154,26 @@ void Physics::step(Scene& scene) {
         const SceneObject& o = c->object();
         if (anyDestroyPending && beingDestroyed(o)) continue;
 
-        // The box: its centre placed anew, the rest kept while the edges are built from the same bits.
+        // The box: kept while its collider and its object's world matrix are as they were; placed
+        // again when only the matrix's translation changed; built afresh otherwise.
         const glm::mat4& m = o.worldMatrix();
-        const LocalBox local = c->localBox();
         Kept& k = kept_[i];
-        const glm::vec3 at = worldCenterOf(m, local.center);
-        k.box.center = at;
-        static_assert(sizeof(k.columns) == 3 * sizeof(m[0]) && sizeof(k.size) == sizeof(local.size));
-        if (!k.known || !sameBits<sizeof(k.columns)>(k.columns, &m[0]) ||
-            !sameBits<sizeof(k.size)>(&k.size, &local.size))
-            rebuild(k, local, m);
+        static_assert(sizeof(k.world) == sizeof(m));
+        if (k.collider != c->objectId() || k.changes != c->changes_) {
+            k.collider = c->objectId();
+            k.changes = c->changes_;
+            k.local = c->localBox();
+            buildEdges(k, m);
+            place(k, m);
+        } else if (!sameBits<sizeof(m[3])>(&k.world[3], &m[3])) {
+            if (!sameBits<3 * sizeof(m[0])>(&k.world[0], &m[0])) buildEdges(k, m);
+            place(k, m);
+        } else if (!sameBits<3 * sizeof(m[0])>(&k.world[0], &m[0])) {
+            buildEdges(k, m);
+            place(k, m);
+        }
 
-        const glm::vec3 ext = k.reach;
-        if (!std::isfinite(k.reachSum + at.x + at.y + at.z)) {
+        if (!k.finite) {
             // Positions are refused when they are not finite, so only a scale beyond float range
             // gets here: the box cannot touch anything, and that is said once.
             static bool warned = false;
@@ -165,10 +182,9 @@ void Physics::step(Scene& scene) {
             warned = true;
             continue;
         }
-        const bool trigger = c->isTrigger;
+        const bool trigger = c->isTrigger();
         if (trigger) triggers_.push_back(taking);
-        bounds_[taking] =
-            Bound{at.x - ext.x, at.x + ext.x, at.y - ext.y, at.y + ext.y, at.z - ext.z, at.z + ext.z};
+        bounds_[taking] = k.bound;
         proxies_[taking] = Proxy{c, &o, nullptr, static_cast<std::uint32_t>(i), trigger, false, k.aligned};
         ++taking;
     }

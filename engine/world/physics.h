@@ -10,10 +10,11 @@
 // stops being live (even if it is live again by the next pass), a later touch is a new contact.
 //
 // Algorithm: every live collider's world box gets an axis-aligned bound. The pass keeps, beside the
-// list of live colliders, what it worked out for each last time: the box, its bound's reach and the
-// inputs they came from (the collider's local box, the first three columns of its object's world
-// matrix). Where those are the same bits as last time only the centre is placed again (a move), and
-// the edges, the bound's reach and the exact test's axes are reused; anything else is worked out
+// list of live colliders, what it worked out for each last time: the box, its bound and the inputs
+// they came from (which collider and its count of changes, which its setters bump on every real
+// change of its volume; its object's world matrix, bit for bit). A collider whose object did not
+// move keeps its box and bound as they are; one that only moved gets its centre and bound placed
+// again, reusing the edges, the bound's reach and the exact test's axes; anything else is worked out
 // afresh, so what the pass uses is always what the colliders and their objects say now. Only pairs with a
 // trigger can make a contact, so when the triggers are few (the player and a few props among a crowd of solid
 // monsters) each trigger's bound is tested against every other bound directly: no listing, no sorting.
@@ -27,7 +28,8 @@
 //
 // Notifications run after the detection is complete: a handler may move, deactivate or destroy
 // anything. A contact whose collider stopped being live during an earlier handler of the same frame
-// is dropped (not delivered, not remembered). The working arrays keep their capacity, so a steady
+// is dropped (not delivered, not remembered). The working arrays keep their capacity and take the
+// room the scene's list of live colliders has as soon as it has more, so a steady
 // frame allocates nothing here.
 #include <cstdint>
 #include <vector>
@@ -62,16 +64,20 @@ class Physics {
     struct Bound {
         float minX, maxX, minY, maxY, minZ, maxZ;
     };
-    // What the pass worked out for one place of the live list last time, and from what. The edges
-    // and all that follows from them depend on nothing else, so whichever collider was there last
-    // time, the same inputs give the same box.
+    // What the pass worked out for one place of the live list when it last looked there, for which
+    // collider, and from what. While the collider's count of changes is the one seen, its volume is
+    // the one the box was built from; the object's world matrix is compared bit for bit (a box
+    // worked out from the same bits is the same box).
     struct Kept {
-        glm::vec4 columns[3];  // the world matrix's rotation and scale part, and the collider's
-        glm::vec3 size;        // local size, that the box's edges were built from
+        ObjectId collider;          // whose box this is (no id: nobody's yet)
+        std::uint32_t changes = 0;  // the collider's count of changes then
+        glm::mat4 world;            // the object's world matrix it was placed by
+        LocalBox local;             // the collider's volume it was built from
         WorldBox box;
         glm::vec3 reach;         // half the bound's extent along each world axis
         float reachSum;          // reach.x + reach.y + reach.z
-        bool known = false;      // worked out at least once
+        Bound bound;             // the box's bound, valid when finite
+        bool finite = false;     // the box lies within float range
         bool aligned = false;    // edges along the world axes: the bound is the box
         bool axesKnown = false;  // axes_ at this place holds the box's exact-test axes
     };
@@ -96,8 +102,11 @@ class Physics {
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
-    /// Works out what k keeps anew, for a box of these edges under a world matrix of these columns.
-    static void rebuild(Kept& k, const LocalBox& local, const glm::mat4& m);
+    /// Works out the edges and all that follows from them anew, from k.local and the world matrix's
+    /// first three columns.
+    static void buildEdges(Kept& k, const glm::mat4& m);
+    /// Places the box's centre and bound where the world matrix puts them (the edges are built).
+    static void place(Kept& k, const glm::mat4& m);
     const BoxAxes& axesOf(const Proxy& p);
     Rigidbody* bodyOf(Proxy& p);
     /// The rules and the exact test for a pair whose bounds overlap; records the contact.

@@ -30,9 +30,9 @@ void Camera::describe(PropertySheet<Camera>& s) {
 }
 
 void BoxCollider::describe(PropertySheet<BoxCollider>& s) {
-    s.field(FENROOT_MEMBER(BoxCollider, center))
-        .field(FENROOT_MEMBER(BoxCollider, size))
-        .field(FENROOT_MEMBER(Collider, isTrigger));
+    s.setter("center", &BoxCollider::setCenter)
+        .setter("size", &BoxCollider::setSize)
+        .setter("isTrigger", &Collider::setTrigger);
 }
 
 void Rigidbody::describe(PropertySheet<Rigidbody>& s) {

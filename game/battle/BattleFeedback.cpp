@@ -20,8 +20,18 @@ void BattleFeedback::vibrate() {
     engine::vibration().vibrate();
 }
 
+namespace {
+// The renderers of the model being shown or hidden, reused from blink to blink. Its room is made
+// when the program starts, so that not even the first blink of a match allocates.
+std::vector<engine::MeshRenderer*> g_blinkRenderers = [] {
+    std::vector<engine::MeshRenderer*> room;
+    room.reserve(32);
+    return room;
+}();
+}  // namespace
+
 void BattleFeedback::setModelVisible(engine::SceneObject& model, bool visible) {
-    static std::vector<engine::MeshRenderer*> renderers;  // reused: a blink step allocates nothing
+    std::vector<engine::MeshRenderer*>& renderers = g_blinkRenderers;
     renderers.clear();
     model.getComponentsInChildren<engine::MeshRenderer>(renderers, true);
     for (auto* r : renderers) r->setEnabled(visible);

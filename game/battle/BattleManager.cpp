@@ -479,7 +479,7 @@ engine::SceneObject* BattleManager::GetMonsterModel(std::int32_t monsterId) {
 void BattleManager::AddTriggerComponent(engine::SceneObject& parent) {
     auto* box = parent.getComponentInChildren<engine::BoxCollider>();
     if (!box) return;
-    box->isTrigger = true;
+    box->setTrigger(true);
     engine::SceneObject& holder = box->object();
     auto* body = holder.getComponent<engine::Rigidbody>();
     if (!body) body = &holder.addComponent<engine::Rigidbody>();
@@ -526,7 +526,7 @@ Blood* BattleManager::LoadBlood(Monster& parent) {
 
 void BattleManager::MakeEnemyContactPassive(Monster& monster) {
     if (auto* model = monster.Model())
-        if (auto* box = model->getComponentInChildren<engine::BoxCollider>()) box->isTrigger = false;
+        if (auto* box = model->getComponentInChildren<engine::BoxCollider>()) box->setTrigger(false);
 }
 
 void BattleManager::SetTag(Monster& monster, const std::string& tag) {

@@ -44,7 +44,7 @@ void EffectManager::Show(Monster& monster, const std::string& effectName) {
     glm::vec3 scale(1.0f);
     if (auto* box = monster.object().getComponentInChildren<engine::BoxCollider>()) {
         position = box->worldBox().center;
-        scale = box->object().lossyScale() * ((box->size.x + box->size.y + box->size.z) / 3.0f);
+        scale = box->object().lossyScale() * ((box->size().x + box->size().y + box->size().z) / 3.0f);
     }
     obj->setLocalScale(scale);
     obj->setPosition(position);

@@ -16,7 +16,9 @@ std::size_t PoolManager::Reserve(const engine::Template& prefab, std::size_t cou
     const std::string& name = prefab.rootName();
     auto& list = dictPool[name];
     std::size_t& made = made_[name];
-    if (list.capacity() < count) list.reserve(count);
+    // A kind made only on demand (count 0, the hero's blood bar) still gets room for a few
+    // instances: a later match that makes another does not grow the list in its first frame.
+    if (list.capacity() < std::max(count, kRoomAtLeast)) list.reserve(std::max(count, kRoomAtLeast));
     std::size_t built = 0;
     for (; made < count && built < most; ++built) {
         // Built live and put away at once: the scene's lists of live parts grow now, to hold every

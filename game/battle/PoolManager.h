@@ -43,6 +43,9 @@ class PoolManager : public ISingleton<PoolManager> {
     bool knows(std::string_view name) const { return dictPool.find(std::string(name)) != dictPool.end(); }
 
   private:
+    /// The room a reserved kind's list has at least, whatever its count.
+    static constexpr std::size_t kRoomAtLeast = 4;
+
     engine::SceneObject* Root();
 
     engine::Ref<engine::SceneObject> m_root;

@@ -18,7 +18,7 @@ void LoadView::onCreate() {
     const std::int32_t languageType = StoredSettings::readStartupLanguage();
     ISingleton<LanguageManager>::Instance()->changeAllPanelSprites(languageType);
     GameApp::panelManager->showUI(com::Tarnwick::UI::PANEL_NAME::choosePanel);
-    TalkingHandle::OnEvent(std::vector<std::string>{"APP", "进入游戏"});
+    TalkingHandle::OnEvent({"APP", "进入游戏"});
 }
 
 void LoadView::update() {

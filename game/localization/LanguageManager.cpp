@@ -99,11 +99,10 @@ void LanguageManager::changeSprite(engine::Image& img, std::int32_t languageType
     img.sprite = pictureCache().loadResource<engine::Sprite>(row->uiroad[static_cast<std::size_t>(language)]);
 }
 
-std::string LanguageManager::changeTxt(std::string_view txt) const {
+std::string_view LanguageManager::currentText(std::string_view txt) const {
     const std::int32_t language = newLanguageType();
     const com::Quillmoor::data::LanguageData* row = LanguageDataInfo::GetInstance()->findData(txt);
-    if (!row || !isLanguage(language) || static_cast<std::size_t>(language) >= row->uiroad.size())
-        return std::string(txt);
+    if (!row || !isLanguage(language) || static_cast<std::size_t>(language) >= row->uiroad.size()) return txt;
     return row->uiroad[static_cast<std::size_t>(language)];
 }
 

@@ -8,8 +8,8 @@
 // lives at the path the language table gives for K and L. So stripping the current language's prefix
 // from an image's picture name yields its key, whatever language it shows.
 //
-// Main thread, except changeTxt, which a rewarded video's failure handler may call from the ad
-// thread: it only reads the (immutable) table and the current language.
+// Main thread, except changeTxt and currentText, which a rewarded video's failure handler may call
+// from the ad thread: they only read the (immutable) table and the current language.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -41,7 +41,10 @@ class LanguageManager : public ISingleton<LanguageManager> {
     /// the picture; a table row whose file is missing leaves the image without one (no log).
     void changeSprite(engine::Image& img, std::int32_t languageTypeIndex);
     /// `txt` in the current language, or `txt` itself when it is not a table key. Any thread.
-    std::string changeTxt(std::string_view txt) const;
+    std::string changeTxt(std::string_view txt) const { return std::string(currentText(txt)); }
+    /// The same without a copy: a view of the table's text (which never changes), or of `txt`
+    /// itself. Any thread.
+    std::string_view currentText(std::string_view txt) const;
 
     /// The current language. Setting it records the old one and re-skins nothing.
     std::int32_t newLanguageType() const { return m_languageType.load(std::memory_order_relaxed); }

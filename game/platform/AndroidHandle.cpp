@@ -1,5 +1,6 @@
 #include "game/platform/AndroidHandle.h"
 
+#include "engine/platform/call_blocks.h"
 #include "engine/platform/log.h"
 
 void ListenerAdapter::SucceedCb() {
@@ -23,11 +24,12 @@ const engine::NativeClass& AndroidHandle::jumpHandle() {
 }
 
 void AndroidHandle::ShowVideoAD(SucceedCb succeedCb, FailCb failCb) {
-    ShowVideoAD(std::make_shared<CallBackListener>(std::move(succeedCb), std::move(failCb)));
+    ShowVideoAD(engine::call_blocks::makeShared<CallBackListener>(std::move(succeedCb), std::move(failCb)));
 }
 
 void AndroidHandle::ShowVideoAD(std::shared_ptr<ICallBackListener> listener) {
-    handle().callStatic("ShowVideoAD", {}, std::make_shared<ListenerAdapter>(std::move(listener)));
+    handle().callStatic("ShowVideoAD", {},
+                        engine::call_blocks::makeShared<ListenerAdapter>(std::move(listener)));
 }
 
 void AndroidHandle::ShowSplashAd() {
@@ -52,12 +54,12 @@ void AndroidHandle::HideMrecAd() {
     handle().callStatic("HideMrecAd");
 }
 
-void AndroidHandle::ShowToast(const std::string& msg) {
+void AndroidHandle::ShowToast(std::string_view msg) {
     engine::log::info("ShowToast++++++{}", msg);
     handle().callStatic("ShowToast", {msg});
 }
 
-void AndroidHandle::JumpApp(const std::string& packageName) {
+void AndroidHandle::JumpApp(std::string_view packageName) {
     engine::log::info("JumpApp++++++{}", packageName);
     jumpHandle().callStatic("Jump", {packageName});
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "engine/platform/native_bridge.h"
 #include "game/platform/ICallBackListener.h"
@@ -51,7 +51,9 @@ class AndroidHandle {
     static const engine::NativeClass& handle();      // "AdHandle"
     static const engine::NativeClass& jumpHandle();  // "JumpAppHandle"
 
-    /// Requests a rewarded video; one of the callbacks runs later, on another thread.
+    /// Requests a rewarded video; one of the callbacks runs later, on another thread. The listener
+    /// and its adapter are made in the native call blocks (engine/platform/call_blocks.h), so a
+    /// request with callbacks small enough to be held inline costs no heap allocation.
     static void ShowVideoAD(SucceedCb succeedCb, FailCb failCb);
     static void ShowVideoAD(std::shared_ptr<ICallBackListener> listener);
 
@@ -63,7 +65,7 @@ class AndroidHandle {
     static void ShowMrecAd();
     static void HideMrecAd();
     /// Logs "ShowToast++++++" and the message, then shows it as a short toast. Any thread.
-    static void ShowToast(const std::string& msg);
+    static void ShowToast(std::string_view msg);
     /// Logs "JumpApp++++++" and the name, then asks the native side to open that app.
-    static void JumpApp(const std::string& packageName);
+    static void JumpApp(std::string_view packageName);
 };

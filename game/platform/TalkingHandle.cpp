@@ -9,8 +9,14 @@ void TalkingHandle::OnEvent(const std::string& text) {
     handle().callStatic("OnEvent", {text});
 }
 
-void TalkingHandle::OnEvent(const std::vector<std::string>& list) {
-    std::string text = gameName;
-    for (const auto& item : list) text += "-" + item;
+void TalkingHandle::OnEvent(std::initializer_list<std::string_view> items) {
+    // Room for the longest of the game's events, made at its first one (the start-up's "APP").
+    static std::string text = [] {
+        std::string room;
+        room.reserve(256);
+        return room;
+    }();
+    text.assign(gameName);
+    for (std::string_view item : items) text.append("-").append(item);
     OnEvent(text);
 }

@@ -3,7 +3,7 @@
 // Events are texts "Fenroot-FIRST-SECOND": the game's name, then the caller's texts, joined by "-".
 #include <initializer_list>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/platform/native_bridge.h"
 
@@ -14,7 +14,8 @@ class TalkingHandle {
 
     /// Records one event text as it is.
     static void OnEvent(const std::string& text);
-    /// Records gameName + "-" + the items joined with "-" (OnEvent({"APP", "进入游戏"})).
-    static void OnEvent(const std::vector<std::string>& list);
-    static void OnEvent(std::initializer_list<std::string> list) { OnEvent(std::vector<std::string>(list)); }
+    /// Records gameName + "-" + the items joined with "-" (OnEvent({"APP", "进入游戏"})). The text
+    /// is put together in room kept from one event to the next, so the items are only read (fixed
+    /// keys and texts the game holds) and no string is built for them. Main thread.
+    static void OnEvent(std::initializer_list<std::string_view> items);
 };

@@ -61,6 +61,6 @@ void BackKey::back() {
         }
         quitAskedAt_ = now;
         AndroidHandle::ShowToast(
-            ISingleton<LanguageManager>::Instance()->changeTxt("再按一次返回键退出游戏"));
+            ISingleton<LanguageManager>::Instance()->currentText("再按一次返回键退出游戏"));
     }
 }

@@ -6,6 +6,11 @@
 // is still open: a result that arrives after the panel has closed, or a second result for the same
 // request, is dropped (a late revive must not revive a player whose match is over). While a request
 // is pending, pending() is true and the panel's buttons that ask for a video take no second press.
+//
+// The answer travels by the request's number alone: the offer keeps the pending request's
+// callbacks and its panel, and every offer alive is listed (main thread), so the main thread finds
+// the offer a number belongs to, if it is still there. The callbacks handed over on the way hold
+// just that number, small enough to be stored inline, and a request costs no allocation.
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +22,11 @@ class RewardedVideo {
   public:
     using Success = std::function<void()>;
     using Failure = std::function<void(int code)>;
+
+    RewardedVideo();
+    ~RewardedVideo();
+    RewardedVideo(const RewardedVideo&) = delete;
+    RewardedVideo& operator=(const RewardedVideo&) = delete;
 
     /// Requests a video for `owner`. On success `onSuccess` runs on the main thread; on failure the
     /// failure toast of the code is shown in the current language, then `onFailure` runs (main thread).
@@ -30,6 +40,14 @@ class RewardedVideo {
     static void showFailToast(int code);
 
   private:
-    void deliver(std::uint64_t id, const engine::Ref<Panel>& owner, const std::function<void()>& work);
+    /// The answer to request `id`, for the offer still waiting for it. Main thread.
+    static void answer(std::uint64_t id, bool success, int code);
+    void deliver(bool success, int code);
+
     std::uint64_t pending_ = 0;
+    engine::Ref<Panel> owner_;  // the panel of the pending request
+    Success onSuccess_;
+    Failure onFailure_;
+    RewardedVideo* prev_ = nullptr;  // the offers alive, in a list (main thread)
+    RewardedVideo* next_ = nullptr;
 };

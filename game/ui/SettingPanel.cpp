@@ -103,7 +103,7 @@ void SettingPanel::onStart() {
 
 void SettingPanel::Show(const OptionalPanelArgs&) {
     changeState();
-    TalkingHandle::OnEvent(std::vector<std::string>{"setBtn", "进入设置界面"});
+    TalkingHandle::OnEvent({"setBtn", "进入设置界面"});
 }
 
 void SettingPanel::Hide() {

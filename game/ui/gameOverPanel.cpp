@@ -211,14 +211,14 @@ engine::Routine gameOverPanel::delayedExecution(float waitTime, std::function<vo
 
 void gameOverPanel::GetTripleWeightBtn() {
     if (video.pending() || (tripleBtn && !tripleBtn->interactable)) return;
-    TalkingHandle::OnEvent(std::vector<std::string>{"tropleBtn", "选择三倍结算"});
+    TalkingHandle::OnEvent({"tropleBtn", "选择三倍结算"});
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
     if (tripleBtn) tripleBtn->interactable = false;
     video.request(
         *this,
         [this] {
-            TalkingHandle::OnEvent(std::vector<std::string>{"tropleBtn", "成功三倍结算"});
+            TalkingHandle::OnEvent({"tropleBtn", "成功三倍结算"});
             // Three times the weight, held within what the label's 32-bit reading can carry.
             const auto tripled = std::clamp<std::int64_t>(std::int64_t{parseInt32(weightText(), 0)} * 3,
                                                           std::numeric_limits<std::int32_t>::min(),

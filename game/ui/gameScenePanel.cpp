@@ -375,7 +375,7 @@ void gameScenePanel::getdoubleWeight() {
 namespace {
 // A prop's video says what it gives before it starts: the toast, in the current language.
 void offer(const char* key) {
-    AndroidHandle::ShowToast(ISingleton<LanguageManager>::Instance()->changeTxt(key));
+    AndroidHandle::ShowToast(ISingleton<LanguageManager>::Instance()->currentText(key));
 }
 }  // namespace
 

@@ -67,7 +67,7 @@ void resurgencePanel::Show(const OptionalPanelArgs& args) {
     if (countDownBg) countDownBg->fillAmount = 1.0f;
     engine::scheduler().stop(countDownEvent);
     countDownEvent = engine::scheduler().start(countDownTime(), engine::Ref<engine::SceneObject>(&object()));
-    TalkingHandle::OnEvent(std::vector<std::string>{"playerDead", deathBand(level)});
+    TalkingHandle::OnEvent({"playerDead", deathBand(level)});
 }
 
 engine::Routine resurgencePanel::countDownTime() {
@@ -92,7 +92,7 @@ void resurgencePanel::update() {
 void resurgencePanel::showGameOverPanel() {
     if (!object().activeInHierarchy())
         return;  // closed already (the countdown and the button both lead here)
-    TalkingHandle::OnEvent(std::vector<std::string>{"noThanksBtn", "直接结算"});
+    TalkingHandle::OnEvent({"noThanksBtn", "直接结算"});
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
     auto* pm = PanelManager::Instance();
@@ -102,9 +102,9 @@ void resurgencePanel::showGameOverPanel() {
 
 void resurgencePanel::showGameScenePanel() {
     if (video.pending()) return;
-    TalkingHandle::OnEvent(std::vector<std::string>{"reviceBtn", "选择复活"});
+    TalkingHandle::OnEvent({"reviceBtn", "选择复活"});
     video.request(*this, [this] {
-        TalkingHandle::OnEvent(std::vector<std::string>{"reviceBtn", "成功复活"});
+        TalkingHandle::OnEvent({"reviceBtn", "成功复活"});
         GameApp::soundManager->playBtnClick();
         auto* pm = PanelManager::Instance();
         pm->hideUI(PANEL_NAME::resurgencePanel);

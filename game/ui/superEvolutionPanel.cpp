@@ -76,7 +76,7 @@ void superEvolutionPanel::Show(const OptionalPanelArgs&) {
     delayed(2.0f, [btn] {
         if (btn) btn->object().setActive(true);
     });
-    TalkingHandle::OnEvent(std::vector<std::string>{"fightBtn", "点击战斗！"});
+    TalkingHandle::OnEvent({"fightBtn", "点击战斗！"});
 }
 
 void superEvolutionPanel::backHome() {
@@ -92,7 +92,7 @@ void superEvolutionPanel::normalStart() {
     if (starting_ || video.pending()) return;
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
-    TalkingHandle::OnEvent(std::vector<std::string>{"normalStartBtn", "直接开始游戏"});
+    TalkingHandle::OnEvent({"normalStartBtn", "直接开始游戏"});
     setButtonsInteractable(false);
     starting_ = true;
     startLevel = 1;
@@ -104,11 +104,11 @@ void superEvolutionPanel::superStart() {
     if (starting_ || video.pending()) return;
     GameApp::GetInstance();
     GameApp::soundManager->playBtnClick();
-    TalkingHandle::OnEvent(std::vector<std::string>{"superStartBtn", "选择超进化开始游戏"});
+    TalkingHandle::OnEvent({"superStartBtn", "选择超进化开始游戏"});
     video.request(
         *this,
         [this] {
-            TalkingHandle::OnEvent(std::vector<std::string>{"superStartBtn", "成功超进化开始游戏"});
+            TalkingHandle::OnEvent({"superStartBtn", "成功超进化开始游戏"});
             starting_ = true;
             if (middleModelParent)
                 if (auto* anim = middleModelParent->getComponent<engine::Animator>())

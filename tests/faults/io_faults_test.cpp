@@ -173,8 +173,9 @@ TEST_F(IoFaults, TheAnalyticsLogKeepsWholeLinesOnly) {
                  }
                  const fs::path file = dir / engine::DesktopNative::kAnalyticsFile;
                  const auto before = fs::exists(file) ? fs::file_size(file) : 0;
-                 native->handle({"TalkingHandle", "OnEvent", {"Fenroot-事件-" + std::to_string(version)}},
-                                nullptr);
+                 const std::string text = "Fenroot-事件-" + std::to_string(version);
+                 const std::string_view args[] = {text};
+                 native->handle({"TalkingHandle", "OnEvent", args}, nullptr);
                  return fs::file_size(file) > before;
              }};
     check(w);

@@ -50,7 +50,7 @@ struct World {
             auto& o = s.createObject(prefix + name);
             o.setLayer("Battle");
             o.setLocalPosition({0, 0, 10});
-            o.addComponent<engine::BoxCollider>().isTrigger = true;
+            o.addComponent<engine::BoxCollider>().setTrigger(true);
             o.addComponent<engine::Rigidbody>();
             o.addComponent<Touches>();
         }

@@ -452,3 +452,25 @@ TEST_F(DesktopNativeTest, AVideoEndsWhenItIsOverWhateverThePointerDoes) {
     EXPECT_TRUE(eng().input().getMouseButton(0)) << "the finger stayed down throughout";
     EXPECT_EQ(watched->result.load(), 100) << "watched to the end";
 }
+
+// An answer whose listener asks for the next video at once, on the thread it was answered on (as a
+// phone's ad service allows): that one is answered too, on the same thread, and nothing hangs.
+TEST_F(DesktopNativeTest, AVideoAskedForFromAnAnswerIsAnsweredOnTheSameThread) {
+    DesktopNativeConfig config;
+    config.policy = AdPolicy{AdPolicy::Kind::Succeed, 0};
+    install(config);
+    struct AsksAgain : engine::NativeListener {
+        std::shared_ptr<GameListener> next = std::make_shared<GameListener>();
+        std::thread::id answeredOn;
+        void SucceedCb() override {
+            answeredOn = std::this_thread::get_id();
+            engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, next);
+        }
+        void FailCb(int) override {}
+    };
+    auto first = std::make_shared<AsksAgain>();
+    engine::NativeBridge::callStatic("AdHandle", "ShowVideoAD", {}, first);
+    EXPECT_EQ(first->next->result.load(), 100);
+    EXPECT_TRUE(first->next->offMainThread.load());
+    EXPECT_NE(first->answeredOn, std::this_thread::get_id());
+}

@@ -34,8 +34,8 @@ class PhysicsTest : public fenroot::test::EngineFixture {
         auto& o = scene().createObject(name, parent);
         o.setLocalPosition(pos);
         auto& c = o.addComponent<engine::BoxCollider>();
-        c.size = size;
-        c.isTrigger = b.trigger;
+        c.setSize(size);
+        c.setTrigger(b.trigger);
         if (b.body) o.addComponent<engine::Rigidbody>();
         o.addComponent<Contacts>();
         return o;
@@ -150,7 +150,7 @@ TEST_F(PhysicsTest, WorldBoxesIncludeRotationAndScale) {
 TEST_F(PhysicsTest, CollidersOfOneBodyDoNotTouchEachOther) {
     auto& body = make("monster", {0, 0, 0});
     auto& limb = scene().createObject("limb", &body);
-    limb.addComponent<engine::BoxCollider>().isTrigger = true;
+    limb.addComponent<engine::BoxCollider>().setTrigger(true);
     frames(1);
     EXPECT_EQ(enters(body), 0u);
     make("enemy", {0.5f, 0, 0});
@@ -268,7 +268,7 @@ TEST_F(PhysicsTest, BroadPhaseFindsExactlyThePairsABruteForceFinds) {
                 if (i == j) continue;
                 auto* b = objects[j]->getComponent<engine::BoxCollider>();
                 const bool rule =
-                    (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
+                    (a->isTrigger() || b->isTrigger()) && (a->attachedRigidbody() || b->attachedRigidbody());
                 if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox())) ++expected;
             }
             expectedPairs += expected;
@@ -360,11 +360,11 @@ TEST_F(PhysicsTest, BoxesFollowEveryChangeOfWhatPlacesThem) {
          }},
         {"resized",
          [](Rig& r, bool reach) {
-             r.box.size = {4, reach ? 2.6f : 0.2f, 0.2f};
+             r.box.setSize({4, reach ? 2.6f : 0.2f, 0.2f});
          }},
         {"centre moved",
          [](Rig& r, bool reach) {
-             r.box.center = {0, reach ? 1.2f : 0, 0};
+             r.box.setCenter({0, reach ? 1.2f : 0, 0});
          }},
         {"put under another parent",
          [](Rig& r, bool reach) { r.bar.setParent(reach ? &r.stand : &r.holder, false); }},
@@ -437,7 +437,7 @@ TEST_F(PhysicsTest, ContactsOfAFrameArriveInColliderOrderWhateverTheListOrder) {
             auto* b = y->getComponent<engine::BoxCollider>();
             if (!idBefore(a->objectId(), b->objectId())) continue;
             const bool rule =
-                (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
+                (a->isTrigger() || b->isTrigger()) && (a->attachedRigidbody() || b->attachedRigidbody());
             if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox()))
                 pairs.emplace_back(a->objectId(), b->objectId());
         }
@@ -478,5 +478,35 @@ TEST_F(PhysicsTest, TheColliderTakingARemovedOnesPlaceKeepsItsOwnBox) {
     small.setLocalPosition({0.6f, 0, 0});
     frames(1);
     EXPECT_EQ(enters(small), 1u);
+    EXPECT_EQ(enters(player), 2u);
+}
+
+TEST_F(PhysicsTest, AColliderResizedWhileElsewhereInTheListIsMeasuredAgainWhereItReturns) {
+    // The pass keeps what it worked out per place of the live list. A still box is worked out at
+    // one place, moves to another (switched off and on behind a newcomer), is resized there, and
+    // comes back to its first place when the newcomer is destroyed. Where it returns it must be
+    // tested at its new size, though neither it nor its object moved since it was last there.
+    auto& player = make("player", {0, 0, 0});
+    auto& wall = make("wall", {2, 0, 0}, {false, false}, glm::vec3(0.5f));
+    auto* box = wall.getComponent<engine::BoxCollider>();
+    frames(1);  // the wall is measured at the last place
+    EXPECT_EQ(enters(player), 0u);
+
+    box->setEnabled(false);
+    auto& newcomer = make("newcomer", {-40, 0, 0}, {false, false});
+    box->setEnabled(true);  // behind the newcomer now
+    scene().destroy(newcomer);
+    box->setSize(glm::vec3(3.2f));  // reaches the player
+    frames(1);                      // measured at its second place; the newcomer is skipped, then freed
+    EXPECT_EQ(enters(player), 1u);
+    frames(2);  // back at its first place: still touching, nothing new
+    EXPECT_EQ(enters(player), 1u);
+    EXPECT_EQ(eng().physics().contactCount(), 1u);
+
+    // Parting and touching again is seen at the new size too.
+    player.setLocalPosition({-2, 0, 0});
+    frames(1);
+    player.setLocalPosition({0.3f, 0, 0});
+    frames(1);
     EXPECT_EQ(enters(player), 2u);
 }

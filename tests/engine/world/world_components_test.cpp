@@ -37,8 +37,9 @@ TEST_F(WorldComponentsTest, TemplatesBuildTheWorldComponentsAndShareMeshes) {
     ASSERT_TRUE(a && b);
     auto* box = a->getComponent<engine::BoxCollider>();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->size, glm::vec3(1, 2, 1));
-    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->center(), glm::vec3(0, 1, 0));
+    EXPECT_EQ(box->size(), glm::vec3(1, 2, 1));
+    EXPECT_TRUE(box->isTrigger());
     EXPECT_TRUE(a->getComponent<engine::Rigidbody>()->isKinematic);
     auto* r = a->getComponent<engine::MeshRenderer>();
     ASSERT_TRUE(r && r->drawnMesh());

@@ -41,7 +41,7 @@ TEST(MonsterAssembly, RowOneBuildsItsTreeFromTheTable) {
     // Prepared contact volume; a second monster of the row shares nothing with the first.
     auto* box = m->Model()->getComponentInChildren<engine::BoxCollider>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isTrigger);
+    EXPECT_TRUE(box->isTrigger());
     EXPECT_TRUE(box->object().getComponent<engine::Rigidbody>()->isKinematic);
     EXPECT_NE(box->object().getComponent<TriggerDetect>(), nullptr);
     Monster* twin = battle->GetMonster(1);
@@ -81,10 +81,10 @@ TEST(MonsterAssembly, EveryRowHasItsModelWithAFittedBox) {
         ASSERT_NE(box, nullptr) << row.loadRes;
         // One to two units tall, standing on its origin, its top under the health bar the table
         // puts at heightRes above the feet.
-        EXPECT_GT(box->size.y, 1.0f) << row.loadRes;
-        EXPECT_LT(box->size.y, 2.3f) << row.loadRes;
-        EXPECT_GT(box->center.y - box->size.y / 2, -0.2f) << row.loadRes;
-        EXPECT_LT((box->center.y + box->size.y / 2) * row.scale * 0.5f, row.heightRes) << row.loadRes;
+        EXPECT_GT(box->size().y, 1.0f) << row.loadRes;
+        EXPECT_LT(box->size().y, 2.3f) << row.loadRes;
+        EXPECT_GT(box->center().y - box->size().y / 2, -0.2f) << row.loadRes;
+        EXPECT_LT((box->center().y + box->size().y / 2) * row.scale * 0.5f, row.heightRes) << row.loadRes;
     }
     EXPECT_FALSE(h.logged("is miss"));
 }
@@ -128,9 +128,9 @@ TEST(Effects, EachShowTakesItsOwnObjectAndReturnsAfterFiveSeconds) {
     EXPECT_NE(&first, &root->child(1));
     auto* box = m->Model()->getComponentInChildren<engine::BoxCollider>();
     // At the box's centre, a point of the model: scaled (and turned) with it.
-    const glm::vec3 expected = glm::vec3(box->object().worldMatrix() * glm::vec4(box->center, 1));
+    const glm::vec3 expected = glm::vec3(box->object().worldMatrix() * glm::vec4(box->center(), 1));
     EXPECT_NEAR(glm::length(first.position() - expected), 0.0f, 1e-4f);
-    const float mean = (box->size.x + box->size.y + box->size.z) / 3;
+    const float mean = (box->size().x + box->size().y + box->size().z) / 3;
     EXPECT_NEAR(first.localScale().x, box->object().lossyScale().x * mean, 1e-4f);
     EXPECT_TRUE(first.getComponent<engine::ParticleSystem>()->isPlaying());
 

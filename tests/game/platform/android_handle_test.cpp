@@ -157,3 +157,40 @@ TEST(RewardedVideoResults, ReachThePanelOnTheMainThreadOrNotAtAll) {
     EXPECT_EQ(rewarded, 0);
     engine::NativeBridge::install(previous);
 }
+
+// Only the pending request of an offer that is still there counts: a second request makes the
+// first one's answer count for nothing, and an offer that has gone (with what its callbacks would
+// touch) is not reached by the answer to its request.
+TEST(RewardedVideoResults, CountOnlyForThePendingRequestOfAnOfferStillThere) {
+    using com::Tarnwick::UI::PANEL_NAME;
+    fenroot::test::GameHarness h;
+    auto ads = std::make_shared<engine::RecordingNative>();
+    auto previous = engine::NativeBridge::install(ads);
+    h.frames(1);
+    Panel* home = PanelManager::Instance()->panel(PANEL_NAME::choosePanel);
+    ASSERT_NE(home, nullptr);
+    std::vector<std::string> ran;
+    RewardedVideo video;
+    {
+        auto gone = std::make_unique<RewardedVideo>();
+        gone->request(*home, [&] { ran.push_back("gone"); });
+    }
+    video.request(*home, [&] { ran.push_back("first"); });
+    video.request(
+        *home, [&] { ran.push_back("second"); },
+        [&](int code) { ran.push_back("second failed " + std::to_string(code)); });
+    ASSERT_EQ(ads->pendingResults(), 3u);
+    ASSERT_TRUE(ads->succeedNext());  // the offer that went
+    ASSERT_TRUE(ads->succeedNext());  // replaced by the second request
+    h.frames(1);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(video.pending());
+    ASSERT_TRUE(ads->failNext(1));
+    h.frames(1);
+    EXPECT_EQ(ran, std::vector<std::string>{"second failed 1"});
+    EXPECT_FALSE(video.pending());
+    const auto toasts = ads->calls("ShowToast");
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].args, std::vector<std::string>{"Watch the entire video to receive the reward..."});
+    engine::NativeBridge::install(previous);
+}

@@ -20,7 +20,12 @@
 #include "game/battle/StartScene.h"
 #include "game/core/GameApp.h"
 #include "game/core/GameComponents.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ISingleton.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/choosePanel.h"
+#include "game/ui/resurgencePanel.h"
+#include "game/ui/superEvolutionPanel.h"
 
 namespace {
 
@@ -41,19 +46,40 @@ struct Game {
         SingletonRegistry::destroyAll();
     }
     BattleManager& battle() { return *BattleManager::Instance(); }
+
+    // In play a match starts from the super-evolution card: home's start button closes home and
+    // opens the card, and the card's start closes the card, opens the battle HUD over the field,
+    // starts the match and shows its level and the next in the HUD's two model slots. Home's
+    // per-frame fit of its model is thus not part of a match. The card starts at level 1 (3 to 6
+    // after a video); the benches pick their own level and skip the card's two seconds.
+    void startMatch(std::int32_t level) {
+        using com::Tarnwick::UI::PANEL_NAME;
+        auto* panels = PanelManager::Instance();
+        static_cast<choosePanel*>(panels->panel(PANEL_NAME::choosePanel))->showsuperEvolutionPanel();
+        static_cast<superEvolutionPanel*>(panels->panel(PANEL_NAME::superEvolutionPanel))
+            ->showGameScenePanel();
+        battle().BattleStart(level);
+        eng->events().broadcast(GameEvents::ChangeLeftModel, level);
+        eng->events().broadcast(GameEvents::ChangeRightModel, level + 1);
+    }
     // The player away from the waves: nothing ends the match while it is measured.
     void parkHero() {
         if (Monster* hero = battle().heroEntity.get()) hero->object().setPosition({0, 1000, 10});
     }
 };
 
-// A finger that sweeps the field in a slow figure; a press at the start, releases never.
+// A finger on the field. The HUD pauses a match that has gone five seconds without a finger
+// coming down on it (and a revive opens the HUD anew), so a player's finger is on the glass.
+// It sweeps the field in a slow figure.
 struct Finger {
     int step = 0;
-    void begin(engine::Engine& eng) { eng.input().pointerDown(360, 560); }
+    glm::vec2 at{360, 560};
+    void begin(engine::Engine& eng) { eng.input().pointerDown(at.x, at.y); }
+    void lift(engine::Engine& eng) { eng.input().pointerUp(at.x, at.y); }
     void move(engine::Engine& eng) {
         const float a = static_cast<float>(step++) * 0.02f;
-        eng.input().pointerMove(360 + 300 * std::sin(a), 560 + 420 * std::sin(a * 0.5f));
+        at = {360 + 300 * std::sin(a), 560 + 420 * std::sin(a * 0.5f)};
+        eng.input().pointerMove(at.x, at.y);
     }
 };
 
@@ -93,7 +119,8 @@ struct FrameTally {
 // A normal field: waves every 3.5 s walking across, props drifting, the big waves excluded.
 void BM_BattleNormalField(benchmark::State& state) {
     Game g(42);
-    g.battle().BattleStart(8);
+    g.startMatch(8);
+    Finger().begin(*g.eng);  // held still: it drags nothing
     g.eng->runFrames(1);
     g.parkHero();
     g.battle().bigWaveDuration = 1e9f;
@@ -138,31 +165,56 @@ void BM_BattleBigWave(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleBigWave)->Unit(benchmark::kMillisecond);
 
-// A whole ten-minute match from the start scene, a finger sweeping the field all along, revived
-// whenever it dies. Wall time per match; the target is under 0.3 s (2000 x real time).
+// A whole ten-minute match, a finger sweeping the field all along. It starts as a player starts
+// one straight after the game has booted: home's start button opens the super-evolution card (home
+// closes), its normal start begins the match at level 1 two seconds later, with the HUD over the
+// field. At every death the player revives at once: the revive screen's video answers, the HUD
+// comes back and carries the match on, and the finger comes down on the field again. Timed from
+// the press of normal start: the card's two seconds (in which the match is got ready a slice a
+// frame, as on the home screen; what is left is done when the match starts) and the ten minutes of
+// the match. Wall time per match.
 void BM_TenMinuteMatch(benchmark::State& state) {
-    std::size_t frames = 0;
+    using com::Tarnwick::UI::PANEL_NAME;
+    std::size_t frames = 0, revives = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto g = std::make_unique<Game>(2024);
+        auto* panels = PanelManager::Instance();
+        static_cast<choosePanel*>(panels->panel(PANEL_NAME::choosePanel))->showsuperEvolutionPanel();
+        static_cast<superEvolutionPanel*>(panels->panel(PANEL_NAME::superEvolutionPanel))->normalStart();
+        auto& battle = g->battle();
+        auto& time = g->eng->time();
         state.ResumeTiming();
-        g->battle().BattleStart(1);
+        while (battle.state != BattleState::START) g->eng->frame();
+        const double end = time.time + 600.0;
         Finger finger;
         finger.begin(*g->eng);
-        const std::size_t start = g->eng->time().frameCount;
-        while (g->eng->time().time < 600.0) {
+        const std::size_t start = time.frameCount;
+        bool lifted = false;
+        while (time.time < end) {
+            if (lifted) finger.begin(*g->eng);
+            lifted = false;
             finger.move(*g->eng);
             g->eng->frame();
-            Monster* hero = g->battle().heroEntity.get();
-            if (hero && !hero->object().activeSelf()) g->battle().PlayerReviveEvent();
+            if (panels->isOpen(PANEL_NAME::resurgencePanel)) {
+                // What the revive screen does once its video has been watched.
+                auto* revive = static_cast<resurgencePanel*>(panels->panel(PANEL_NAME::resurgencePanel));
+                const PanelArgs carried{revive->endLevel, revive->endWeight};
+                panels->hideUI(PANEL_NAME::resurgencePanel);
+                panels->showUI(PANEL_NAME::gameScenePanel, {}, {}, carried);
+                finger.lift(*g->eng);
+                lifted = true;
+                ++revives;
+            }
         }
-        frames += g->eng->time().frameCount - start;
+        frames += time.frameCount - start;
         state.PauseTiming();
         g.reset();
         state.ResumeTiming();
     }
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["revives/match"] = static_cast<double>(revives) / static_cast<double>(state.iterations());
     state.counters["peak MB"] = peakMegabytes();
 }
 BENCHMARK(BM_TenMinuteMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -171,7 +223,8 @@ BENCHMARK(BM_TenMinuteMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Battle500Enemies(benchmark::State& state) {
     Game g(44);
     auto& battle = g.battle();
-    battle.BattleStart(20);
+    g.startMatch(20);
+    Finger().begin(*g.eng);  // held still: it drags nothing
     battle.waveDuration = 1e9f;
     for (auto& [kind, prop] : GamePropManager::Instance()->gamePropDict) prop.passTime = -1e9f;
     g.eng->runFrames(1);

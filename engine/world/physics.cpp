@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -88,13 +89,29 @@ void Physics::buildEdges(Kept& k, const glm::mat4& m) {
     k.axesKnown = false;
 }
 
+namespace {
+// Four floats in one register: a world matrix's column, or a box's centre and reach. What is worked
+// out this way is worked out lane by lane in the order the scalar code would, so it is the same to
+// the bit; it is just done for all three coordinates at once.
+using Lanes [[gnu::vector_size(16)]] = float;
+Lanes lanesAt(const void* floats) {
+    Lanes v;
+    std::memcpy(&v, floats, sizeof v);
+    return v;
+}
+}  // namespace
+
 void Physics::place(Kept& k, const glm::mat4& m) {
+    static_assert(offsetof(Kept, reachSum) == offsetof(Kept, reach) + sizeof(glm::vec3));
     k.world[3] = m[3];
-    const glm::vec3 at = worldCenterOf(m, k.local.center);
-    k.box.center = at;
-    const glm::vec3 ext = k.reach;
-    k.finite = std::isfinite(k.reachSum + at.x + at.y + at.z);
-    k.bound = Bound{at.x - ext.x, at.x + ext.x, at.y - ext.y, at.y + ext.y, at.z - ext.z, at.z + ext.z};
+    // worldCenterOf's sum, in its order.
+    const glm::vec3 c = k.local.center;
+    const Lanes at = (lanesAt(&m[0]) * c.x + lanesAt(&m[1]) * c.y) + (lanesAt(&m[2]) * c.z + lanesAt(&m[3]));
+    k.box.center = glm::vec3(at[0], at[1], at[2]);
+    k.finite = std::isfinite(k.reachSum + at[0] + at[1] + at[2]);
+    const Lanes ext = lanesAt(&k.reach);  // the last lane is the sum, unused
+    const Lanes lo = at - ext, hi = at + ext;
+    k.bound = Bound{lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]};
 }
 
 const BoxAxes& Physics::axesOf(const Proxy& p) {
@@ -133,22 +150,20 @@ void Physics::step(Scene& scene) {
     std::uint32_t taking = 0;  // colliders taking part so far
     for (std::size_t i = 0; i < n; ++i) {
         // The colliders, their objects and the objects' parents lie all over the heap: ask for each
-        // a few turns before it is needed, by which time what leads to it has arrived.
-        if (i + 12 < n) {
-            const char* c = reinterpret_cast<const char*>(colliders[i + 12]);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 64);
-        }
+        // a few turns before it is needed, by which time what leads to it has arrived. Near the end
+        // the last one is asked for again (a prefetch costs nothing then, and never faults, even
+        // for an object without a parent).
+        const std::size_t last = n - 1;
+        const char* ahead = reinterpret_cast<const char*>(colliders[std::min(i + 12, last)]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
         // An object's transform state lies at its start, over a few cache lines.
-        if (i + 8 < n) {
-            const char* o = reinterpret_cast<const char*>(&colliders[i + 8]->object());
-            for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
-        }
-        if (i + 4 < n) {
-            if (const SceneObject* parent = colliders[i + 4]->object().parent()) {
-                const char* o = reinterpret_cast<const char*>(parent);
-                for (int line = 0; line < 3; ++line) __builtin_prefetch(o + 64 * line);
-            }
+        const char* object = reinterpret_cast<const char*>(&colliders[std::min(i + 8, last)]->object());
+        const char* parent =
+            reinterpret_cast<const char*>(colliders[std::min(i + 4, last)]->object().parent());
+        for (int line = 0; line < 3; ++line) {
+            __builtin_prefetch(object + 64 * line);
+            __builtin_prefetch(parent + 64 * line);
         }
         Collider* c = colliders[i];
         const SceneObject& o = c->object();
@@ -159,19 +174,18 @@ void Physics::step(Scene& scene) {
         const glm::mat4& m = o.worldMatrix();
         Kept& k = kept_[i];
         static_assert(sizeof(k.world) == sizeof(m));
-        if (k.collider != c->objectId() || k.changes != c->changes_) {
-            k.collider = c->objectId();
-            k.changes = c->changes_;
-            k.local = c->localBox();
+        const bool sameCollider = k.collider == c->objectId() && k.changes == c->changes_;
+        bool moved = !sameCollider || !sameBits<sizeof(m[3])>(&k.world[3], &m[3]);
+        if (!sameCollider || !sameBits<3 * sizeof(m[0])>(&k.world[0], &m[0])) {
+            if (!sameCollider) {
+                k.collider = c->objectId();
+                k.changes = c->changes_;
+                k.local = c->localBox();
+            }
             buildEdges(k, m);
-            place(k, m);
-        } else if (!sameBits<sizeof(m[3])>(&k.world[3], &m[3])) {
-            if (!sameBits<3 * sizeof(m[0])>(&k.world[0], &m[0])) buildEdges(k, m);
-            place(k, m);
-        } else if (!sameBits<3 * sizeof(m[0])>(&k.world[0], &m[0])) {
-            buildEdges(k, m);
-            place(k, m);
+            moved = true;
         }
+        if (moved) place(k, m);
 
         if (!k.finite) {
             // Positions are refused when they are not finite, so only a scale beyond float range

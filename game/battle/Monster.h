@@ -35,7 +35,15 @@ class Monster : public Entity {
     /// Setting no bar logs "血条加载失败" (the field is set all the same).
     void SetBlood(Blood* blood);
     engine::TextLabel3D* LvTxt() const { return m_LvTxt.get(); }
-    void LvTxt(engine::TextLabel3D* label) { m_LvTxt = label; }
+    /// A label from the pool still shows its last owner's look: it is tinted anew.
+    void LvTxt(engine::TextLabel3D* label) {
+        m_LvTxt = label;
+        labelLook = kLabelNotTinted;
+    }
+    /// The look (a ThreatLabels::Threat) the level label was last given, so that a label is touched
+    /// only when what it says changes.
+    static constexpr std::int8_t kLabelNotTinted = -1;
+    std::int8_t labelLook = kLabelNotTinted;
     com::Quillmoor::data::MonsterData data() const { return m_data; }
     void data(const com::Quillmoor::data::MonsterData& d) { m_data = d; }
     /// The level every comparison uses (that of the model shown).

@@ -42,14 +42,21 @@ void ThreatLabels::tintAll() {
     const Monster* hero = battle->heroEntity.get();
     if (!hero) return;
     const std::int32_t playerLevel = hero->level();
+    // A label keeps its look until it should say something else: a level changes, or the monster
+    // takes another label (Monster::LvTxt).
     for (const auto& ref : battle->monsterList) {
         Monster* m = ref.get();
-        engine::TextLabel3D* label = m ? m->LvTxt() : nullptr;
+        if (!m) continue;
+        const Threat threat = m == hero ? Threat::Player : threatOf(m->level(), playerLevel);
+        const auto shown = static_cast<std::int8_t>(threat);
+        if (m->labelLook == shown) continue;
+        engine::TextLabel3D* label = m->LvTxt();
         if (!label) continue;
-        const Look& look = lookOf(m == hero ? Threat::Player : threatOf(m->level(), playerLevel));
+        const Look& look = lookOf(threat);
         label->color = look.color;
         label->bold = look.bold;
         label->size = look.size;
         label->priority = look.priority;
+        m->labelLook = shown;
     }
 }

@@ -510,6 +510,22 @@ TEST(ThreatLabelsFlow, EnemyLabelsTellFoodFromHurtFromDeathAndFollowThePlayersLe
     h.frames(1);
     check(true);
 
+    // A label goes back to the pool with its monster and comes out again on another one: it says
+    // what the new one is, not what the old one was.
+    const engine::TextLabel3D* deadly = enemies.back()->LvTxt();
+    ASSERT_EQ(ThreatLabels::threatOf(enemies.back()->level(), hero->level()), T::Kills);
+    battle->RecycleMonster(*enemies.back());
+    h.frames(1);
+    Monster* heir = nullptr;
+    for (int i = 0; i < 200 && !heir; ++i)
+        if (Monster* e = placeEnemy(3, {0, 50, 0}); e->LvTxt() == deadly) heir = e;
+    ASSERT_NE(heir, nullptr) << "the pool hands every label out again";
+    h.frames(1);
+    EXPECT_EQ(deadly->color, ThreatLabels::colorOf(T::Eatable));
+    EXPECT_FALSE(deadly->bold);
+    EXPECT_EQ(deadly->size, enemies.front()->LvTxt()->size);
+    EXPECT_EQ(deadly->priority, enemies.front()->LvTxt()->priority);
+
     // The three meanings differ in lightness too, so they hold apart without hue.
     auto lightness = [](engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
     const float eat = lightness(ThreatLabels::colorOf(T::Eatable)),

@@ -215,7 +215,8 @@ TEST_F(SceneTest, LookupsByTagPathAndComponent) {
 }
 
 // Lookups remember their answers per component type; whatever the order of the questions and however
-// many types meet in one table, each must be what dynamic_cast says, and point at the right part.
+// many types meet in one table (more than it holds, too), each must be what dynamic_cast says, and
+// point at the right part.
 TEST_F(SceneTest, LookupsByBaseTypeAndInterfaceFindTheRightPart) {
     auto& holder = scene().createObject("holder");
     std::vector<engine::Component*> all;
@@ -223,7 +224,7 @@ TEST_F(SceneTest, LookupsByBaseTypeAndInterfaceFindTheRightPart) {
     [&]<int... N>(std::integer_sequence<int, N...>) {
         (add(holder.addComponent<ShapeKind<N>>()), ...);
     }
-    (std::make_integer_sequence<int, 24>{});
+    (std::make_integer_sequence<int, 140>{});
     auto& tintedShape = holder.addComponent<TintedShape>();
     tintedShape.tint = 5;
     add(tintedShape);
@@ -258,7 +259,7 @@ TEST_F(SceneTest, LookupsByBaseTypeAndInterfaceFindTheRightPart) {
     EXPECT_EQ(holder.getComponent<ShapeKind<7>>()->size, 7.0);
     std::vector<Shape*> shapes;
     holder.getComponentsInChildren<Shape>(shapes);
-    EXPECT_EQ(shapes.size(), 25u) << "every kind of shape and the tinted one";
+    EXPECT_EQ(shapes.size(), 141u) << "every kind of shape and the tinted one";
     std::vector<Tinted*> tints;
     holder.getComponentsInChildren<Tinted>(tints);
     ASSERT_EQ(tints.size(), 2u);

@@ -1,6 +1,7 @@
 #include "engine/native/desktop_native.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -118,6 +119,15 @@ float textWidth(std::string_view text, float size) {
             w += 0.6f;  // lead byte of a 2-byte character
     }
     return w * size;
+}
+
+// `before`, the number, `after`, written into `out` (a countdown drawn every frame: no heap).
+template <std::size_t N>
+std::string_view withNumber(char (&out)[N], std::string_view before, int number, std::string_view after) {
+    char* end = std::copy(before.begin(), before.end(), out);
+    end = std::to_chars(end, out + N - after.size(), number).ptr;
+    end = std::copy(after.begin(), after.end(), end);
+    return {out, static_cast<std::size_t>(end - out)};
 }
 
 constexpr Color hex(unsigned rgb, float a = 1.0f) {
@@ -489,9 +499,9 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         const int left = static_cast<int>(std::ceil(std::max(0.0, total - t)));
         const ScreenRect pill{0.04f * w, closeRect(s).y, 0.42f * w, closeRect(s).height};
         out.rect(pill, hex(0x000000, 0.55f));
-        char countdown[32] = "Reward earned!";
-        if (left > 0) std::snprintf(countdown, sizeof countdown, "Reward in %d s", left);
-        out.text(pill, countdown, 30 * unit, white);
+        char countdown[32];
+        out.text(pill, left > 0 ? withNumber(countdown, "Reward in ", left, " s") : "Reward earned!",
+                 30 * unit, white);
         const ScreenRect bar{0.08f * w, s.safeArea.y + 0.05f * h, 0.84f * w, 14 * unit};
         out.rect(bar, hex(0x33405E));
         out.rect({bar.x, bar.y, bar.width * progress, bar.height}, hex(0x5CCB5F));
@@ -516,8 +526,8 @@ void DesktopNative::buildOverlay(const ScreenInfo& s, OverlayDrawList& out) {
         out.text(close, "×", close.height * 0.7f, white);
         const int left = static_cast<int>(std::ceil(std::max(0.0, config_.cardSeconds - sinceShown())));
         char countdown[32];
-        std::snprintf(countdown, sizeof countdown, "Closes in %d s", left);
-        out.text({card.x, card.y - 0.06f * h, cw, 0.05f * h}, countdown, 26 * unit, hex(0xB8C4E0));
+        out.text({card.x, card.y - 0.06f * h, cw, 0.05f * h}, withNumber(countdown, "Closes in ", left, " s"),
+                 26 * unit, hex(0xB8C4E0));
     }
 
     drawToasts(s, out);

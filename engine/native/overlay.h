@@ -28,13 +28,13 @@ struct OverlayDrawList {
 
     void clear() {
         for (OverlayItem& item : items)
-            if (item.kind == OverlayItem::Kind::Text) spare_.push_back(std::move(item.text));
+            if (item.text.capacity() > kShort) spare_.push_back(std::move(item.text));
         items.clear();
     }
     void rect(ScreenRect r, Color c) { items.push_back({OverlayItem::Kind::Rect, r, c, {}, 0}); }
     void text(ScreenRect r, std::string_view t, float size, Color c) {
         std::string kept;
-        if (!spare_.empty()) {
+        if (t.size() > kShort && !spare_.empty()) {
             kept = std::move(spare_.back());
             spare_.pop_back();
         }
@@ -43,6 +43,9 @@ struct OverlayDrawList {
     }
 
   private:
+    // Texts this short live inside the string itself (the library's short-string room) and need no
+    // room kept.
+    static constexpr std::size_t kShort = 15;
     std::vector<std::string> spare_;  // texts of an earlier frame, their room kept
 };
 

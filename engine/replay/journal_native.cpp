@@ -1,5 +1,6 @@
 #include "engine/replay/journal_native.h"
 
+#include "engine/platform/call_blocks.h"
 #include "engine/platform/log.h"
 #include "engine/replay/player.h"
 #include "engine/replay/recorder.h"
@@ -40,17 +41,17 @@ bool JournalNative::handle(const NativeCall& call, std::shared_ptr<NativeListene
     if (isVideo(call) && listener) {
         if (player_) {
             const auto answer = player_->nextAd();
-            log::info("rewarded video: replayed: {}",
-                      answer && answer->success
-                          ? "watched to the end"
-                          : "failed with code " + std::to_string(answer ? answer->code : 0));
-            if (answer && answer->success)
+            if (answer && answer->success) {
+                log::info("rewarded video: replayed: watched to the end");
                 listener->SucceedCb();
-            else
-                listener->FailCb(answer ? answer->code : 0);
+            } else {
+                const int code = answer ? answer->code : 0;
+                log::info("rewarded video: replayed: failed with code {}", code);
+                listener->FailCb(code);
+            }
             return true;
         }
-        if (recorder_) listener = std::make_shared<AnswerTap>(std::move(listener), *recorder_);
+        if (recorder_) listener = call_blocks::makeShared<AnswerTap>(std::move(listener), *recorder_);
     }
     return inner_ && inner_->handle(call, std::move(listener));
 }

@@ -90,11 +90,11 @@ void Scene::PassList::join(Component* c, std::uint64_t order) {
     auto at = std::lower_bound(entries.begin(), entries.end(), order,
                                [](const Entry& e, std::uint64_t o) { return e.order < o; });
     if (at != entries.end() && at->order == order) {
-        at->component = c;  // back into its own hole: nothing moves
+        *at = Entry{order, c, nullptr, nullptr};  // back into its own hole: nothing moves
         return;
     }
     const auto place = static_cast<std::size_t>(at - entries.begin());
-    entries.insert(at, Entry{order, c});
+    entries.insert(at, Entry{order, c, nullptr, nullptr});
     if (!walking) return;
     // Behind the walk: the walk moves along with the entries. Ahead of it, made before the pass
     // began: visited in this pass, as if it had been there all along.
@@ -106,11 +106,17 @@ void Scene::PassList::join(Component* c, std::uint64_t order) {
     }
 }
 
-void Scene::PassList::leave(Component* c, std::uint64_t order) {
+Scene::PassList::Entry* Scene::PassList::find(const Component* c, std::uint64_t order) {
     auto at = std::lower_bound(entries.begin(), entries.end(), order,
                                [](const Entry& e, std::uint64_t o) { return e.order < o; });
-    if (at == entries.end() || at->order != order || at->component != c) return;
-    at->component = nullptr;
+    if (at == entries.end() || at->order != order || at->component != c) return nullptr;
+    return &*at;
+}
+
+void Scene::PassList::leave(Component* c, std::uint64_t order) {
+    Entry* at = find(c, order);
+    if (!at) return;
+    *at = Entry{order, nullptr, nullptr, nullptr};
     holes = true;
 }
 
@@ -150,13 +156,32 @@ void Scene::leavePasses(Component* c) {
     lateUpdates_.leave(c, c->order_);
 }
 
+void Scene::runFrameFrom(const Component& c, FrameRunner run, void* state) {
+    if (!c.liveNotified_ || !c.started_) return;
+    if (PassList::Entry* e = updates_.find(&c, c.order_)) {
+        e->run = run;
+        e->state = state;
+    }
+}
+
+void Scene::stopFrameRunner(const Component& c) {
+    if (PassList::Entry* e = updates_.find(&c, c.order_)) e->run = nullptr, e->state = nullptr;
+}
+
 // The lists hold the live components (liveNotified_: onEnable delivered and not yet matched by
 // onDisable); the check stays, for one that stopped being live in a way that did not tell the lists.
+// An entry with a runner is live and started (it is dropped with the entry when the component
+// leaves), and its frame touches neither the component nor the lists.
 void Scene::updatePass() {
     PassList& list = updates_;
     list.begin(nextOrder_);
     for (; list.cursor < list.end; ++list.cursor) {
-        Component* c = list.entries[list.cursor].component;
+        const PassList::Entry& e = list.entries[list.cursor];
+        if (e.run) {
+            e.run(e.state);
+            continue;
+        }
+        Component* c = e.component;
         if (!c || !c->liveNotified_) continue;
         if (!c->started_) {
             c->started_ = true;

@@ -77,6 +77,16 @@ class Scene {
     /// Destroys everything now (scene teardown).
     void clear();
 
+    /// A kind whose frame reads only state it keeps in a table of its own can have the update pass run
+    /// that frame from there, without a call into the component: `run(state)` stands for its update()
+    /// in the same place of the pass (creation order). Only for a live component already in the pass;
+    /// the runner is forgotten when the component leaves the pass (switched off, destroyed), and it
+    /// must not change the scene (no object switched, made or destroyed, no callback run).
+    using FrameRunner = void (*)(void* state);
+    void runFrameFrom(const Component& c, FrameRunner run, void* state);
+    /// Back to the component's own update() (no-op when it had no runner).
+    void stopFrameRunner(const Component& c);
+
   private:
     friend class SceneObject;
     void registerComponent(Component* c);
@@ -99,6 +109,8 @@ class Scene {
         struct Entry {
             std::uint64_t order;   // the component's place in creation order
             Component* component;  // null: a hole, dropped at the next compaction
+            FrameRunner run;       // set: the frame runs from `state` instead of component->update()
+            void* state;
         };
         std::vector<Entry> entries;  // by creation order
         bool holes = false;
@@ -112,6 +124,7 @@ class Scene {
 
         void join(Component* c, std::uint64_t order);
         void leave(Component* c, std::uint64_t order);
+        Entry* find(const Component* c, std::uint64_t order);
         void begin(std::uint64_t nextOrder);
         void finish();
         void clear();

@@ -118,7 +118,7 @@ glm::vec4 ClipCurve::search(float t, ClipCursor& cursor) const {
     cursor.to = b.time;
     cursor.base = a.value;
     cursor.rise = stepped || property == ClipProperty::Active ? glm::vec4(0) : b.value - a.value;
-    return cursor.base + cursor.rise * ((t - cursor.from) / (cursor.to - cursor.from));
+    return cursor.at(t);
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::parse(std::string_view text, std::string file) {

@@ -22,6 +22,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace engine {
 
@@ -40,6 +43,20 @@ struct ClipCursor {
     std::uint32_t key = 0;
     float from = 0, to = 0;  // [from, to); empty at first
     glm::vec4 base{0}, rise{0};
+
+    /// The value at `time` in the stretch: base + rise * (how far into it), in four lanes at once
+    /// where the machine has them (the same rounding as one lane at a time).
+    glm::vec4 at(float time) const {
+        const float f = (time - from) / (to - from);
+#if defined(__SSE__)
+        glm::vec4 v;
+        _mm_storeu_ps(&v.x,
+                      _mm_add_ps(_mm_loadu_ps(&base.x), _mm_mul_ps(_mm_loadu_ps(&rise.x), _mm_set1_ps(f))));
+        return v;
+#else
+        return base + rise * f;
+#endif
+    }
 };
 
 struct ClipCurve {
@@ -52,8 +69,7 @@ struct ClipCurve {
     /// The same, for a player that moves on from where `cursor` stands (a fresh cursor at first), and
     /// leaves it where the time is: a clip playing forward finds its keys without searching.
     glm::vec4 evaluate(float time, ClipCursor& cursor) const {
-        if (cursor.from <= time && time < cursor.to)
-            return cursor.base + cursor.rise * ((time - cursor.from) / (cursor.to - cursor.from));
+        if (cursor.from <= time && time < cursor.to) return cursor.at(time);
         return search(time, cursor);
     }
 

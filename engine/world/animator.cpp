@@ -1,4 +1,5 @@
 #include "engine/world/animator.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/time.h"
 
@@ -55,9 +56,13 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
                   state);
         return false;
     }
-    if (layers_.size() <= static_cast<std::size_t>(layerIndex))
-        layers_.grow(static_cast<std::size_t>(layerIndex) + 1);
-    Layer& layer = layers_[static_cast<std::size_t>(layerIndex)];
+    stopWalking();
+    if (!walk_) walk_ = takeWalk(), walk_->owner = this;
+    if (layerCount_ <= static_cast<std::size_t>(layerIndex)) {
+        layerCount_ = static_cast<std::size_t>(layerIndex) + 1;
+        if (more_.size() < layerCount_ - 1) more_.resize(layerCount_ - 1);
+    }
+    Layer& layer = layerAt(static_cast<std::size_t>(layerIndex));
     if (layer.state != state) layer.state.assign(state);
     layer.clip = found->second;
     layer.length = layer.clip->length;
@@ -191,7 +196,7 @@ void Animator::step(Layer& layer, double dt) {
 }
 
 bool Animator::apply(int index) {
-    Layer& layer = layers_[static_cast<std::size_t>(index)];
+    Layer& layer = layerAt(static_cast<std::size_t>(index));
     if (layer.quiet) {
         pose(layer);
         return true;
@@ -202,10 +207,10 @@ bool Animator::apply(int index) {
     // the layer was restarted.
     const unsigned run = layer.run;
     const std::shared_ptr<const AnimationClip> clip = layer.clip;
-    for (std::size_t i = 0; i < layers_[static_cast<std::size_t>(index)].bindings.size(); ++i) {
+    for (std::size_t i = 0; i < layerAt(static_cast<std::size_t>(index)).bindings.size(); ++i) {
         // Everything the binding gives is read before the value is set: the binding may be gone
         // after that, the curve lives on in the clip held above.
-        Binding& b = layers_[static_cast<std::size_t>(index)].bindings[i];
+        Binding& b = layerAt(static_cast<std::size_t>(index)).bindings[i];
         SceneObject* node = b.node.get();
         if (!node) continue;
         const TargetKind kind = b.kind;
@@ -214,17 +219,17 @@ bool Animator::apply(int index) {
         const ClipProperty property = b.property;
         const glm::vec4 v = b.curve->evaluate(t, b.cursor);
         setValue(*node, property, target, kind, drives, v);
-        if (layers_[static_cast<std::size_t>(index)].run != run) return false;
+        if (layerAt(static_cast<std::size_t>(index)).run != run) return false;
     }
     return true;
 }
 
 bool Animator::fire(int index, double from, double to, bool inclusive) {
-    if (layers_[static_cast<std::size_t>(index)].clip->events.empty()) return true;
-    const unsigned run = layers_[static_cast<std::size_t>(index)].run;
+    if (layerAt(static_cast<std::size_t>(index)).clip->events.empty()) return true;
+    const unsigned run = layerAt(static_cast<std::size_t>(index)).run;
     // Events may restart this layer (run changes) or switch us off; the clip is kept alive by the
     // local copy of its pointer while its events are walked.
-    const std::shared_ptr<const AnimationClip> clip = layers_[static_cast<std::size_t>(index)].clip;
+    const std::shared_ptr<const AnimationClip> clip = layerAt(static_cast<std::size_t>(index)).clip;
     for (const ClipEvent& e : clip->events) {
         const bool inside = inclusive ? (e.time >= from && e.time <= to) : (e.time > from && e.time <= to);
         if (!inside) continue;
@@ -238,13 +243,13 @@ bool Animator::fire(int index, double from, double to, bool inclusive) {
         }
         if (!handled)
             log::warn("Animator on {}: event \"{}\" of {} has no receiver", o.name(), e.function, clip->name);
-        if (!isActiveAndEnabled() || layers_[static_cast<std::size_t>(index)].run != run) return false;
+        if (!isActiveAndEnabled() || layerAt(static_cast<std::size_t>(index)).run != run) return false;
     }
     return true;
 }
 
 bool Animator::advance(int index, double dt) {
-    Layer* layer = &layers_[static_cast<std::size_t>(index)];
+    Layer* layer = &layerAt(static_cast<std::size_t>(index));
     const bool quiet = layer->quiet && layer->clip->events.empty();
     const double length = layer->clip->length;
     const double from = layer->time;
@@ -278,8 +283,8 @@ void Animator::update() {
     const Time& now = engine::time();
     const auto frame = now.frameCount;
     const double dt = static_cast<double>(now.deltaTime) * (speed > 0 ? speed : 0.0f);
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        Layer& layer = layers_[i];
+    for (std::size_t i = 0; i < layerCount_; ++i) {
+        Layer& layer = layerAt(i);
         if (!layer.active || layer.finished || layer.startFrame == frame) continue;
         if (layer.plain) {
             step(layer, dt);
@@ -287,29 +292,96 @@ void Animator::update() {
         }
         if (!advance(static_cast<int>(i), dt) && !isActiveAndEnabled()) return;
     }
+    // A lone plain layer: from the next frame on the pass runs it from the table (play() and
+    // switching the animator off bring it back here).
+    if (layerCount_ == 1 && walk_->layer.active && walk_->layer.plain) {
+        object().scene().runFrameFrom(*this, &Animator::walk, walk_);
+        walking_ = true;
+    }
+}
+
+void Animator::walk(void* state) {
+    Walk& w = *static_cast<Walk*>(state);
+    Layer& layer = w.layer;
+    const Time& now = engine::time();
+    if (!layer.active || layer.finished || layer.startFrame == now.frameCount) return;
+    const float speed = w.owner->speed;
+    step(layer, static_cast<double>(now.deltaTime) * (speed > 0 ? speed : 0.0f));
+}
+
+void Animator::stopWalking() {
+    if (!walking_) return;
+    walking_ = false;
+    object().scene().stopFrameRunner(*this);
 }
 
 void Animator::onEnable() {
     if (!defaultState.empty()) play(defaultState, 0, 0);
 }
 
+void Animator::onDisable() {
+    walking_ = false;  // the pass forgets the runner with the entry
+}
+
+namespace {
+// Slots for the walks, in chunks that never move; a freed slot is handed out again first. It lives
+// as long as the program, so an animator freed late (a static engine) still gives its slot back.
+class WalkTable {
+  public:
+    template <class W>
+    W* take() {
+        if (free_.empty()) {
+            auto* chunk = new W[kChunk];
+            chunks_.push_back(chunk);
+            for (std::size_t i = kChunk; i-- > 0;) free_.push_back(&chunk[i]);
+        }
+        void* w = free_.back();
+        free_.pop_back();
+        return static_cast<W*>(w);
+    }
+    void give(void* w) { free_.push_back(w); }
+
+  private:
+    static constexpr std::size_t kChunk = 64;
+    std::vector<void*> chunks_;
+    std::vector<void*> free_;
+};
+WalkTable& walkTable() {
+    static auto* table = new WalkTable;
+    return *table;
+}
+}  // namespace
+
+Animator::Walk* Animator::takeWalk() {
+    return walkTable().take<Walk>();
+}
+
+void Animator::giveWalk(Walk* walk) {
+    *walk = Walk{};
+    walkTable().give(walk);
+}
+
+Animator::~Animator() {
+    if (walk_) giveWalk(walk_);
+}
+
 std::string_view Animator::currentState(int layer) const {
-    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size() ||
-        !layers_[static_cast<std::size_t>(layer)].active)
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layerCount_ ||
+        !layerAt(static_cast<std::size_t>(layer)).active)
         return {};
-    return layers_[static_cast<std::size_t>(layer)].state;
+    return layerAt(static_cast<std::size_t>(layer)).state;
 }
 
 float Animator::normalizedTime(int layer) const {
-    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size()) return 0;
-    const Layer& l = layers_[static_cast<std::size_t>(layer)];
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layerCount_) return 0;
+    const Layer& l = layerAt(static_cast<std::size_t>(layer));
     if (!l.active || !l.clip || l.clip->length <= 0) return 0;
     return static_cast<float>(l.time / l.clip->length);
 }
 
 bool Animator::isPlaying(int layer) const {
-    if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size()) return false;
-    const Layer& l = layers_[static_cast<std::size_t>(layer)];
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layerCount_) return false;
+    const Layer& l = layerAt(static_cast<std::size_t>(layer));
     return l.active && !l.finished;
 }
 

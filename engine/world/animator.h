@@ -51,8 +51,14 @@ class Animator : public Component {
 
     static void describe(PropertySheet<Animator>& s);
 
+    Animator() = default;
+    Animator(const Animator&) = delete;
+    Animator& operator=(const Animator&) = delete;
+    ~Animator() override;
+
   protected:
     void onEnable() override;
+    void onDisable() override;
     void update() override;
 
   private:
@@ -115,6 +121,23 @@ class Animator : public Component {
         InlineList<Binding, 4> bindings;
         std::string state;
     };
+    // Layer 0 lives in a table shared by all animators, in slots that never move, so that the update
+    // pass can run a walking animator's frame straight from there (walk()), in its place in creation
+    // order, without a call into the component: a field of walking monsters is a walk over that
+    // table. The other layers are the animator's own.
+    struct Walk {
+        Layer layer;
+        const Animator* owner = nullptr;  // its speed
+    };
+    static Walk* takeWalk();
+    static void giveWalk(Walk* walk);
+    /// A walking animator's frame, run by the update pass in place of update(): what update() does
+    /// for a lone plain layer.
+    static void walk(void* state);
+    Layer& layerAt(std::size_t i) { return i == 0 ? walk_->layer : more_[i - 1]; }
+    const Layer& layerAt(std::size_t i) const { return i == 0 ? walk_->layer : more_[i - 1]; }
+    void stopWalking();
+
     void bind(Layer& layer);
     /// Sets a quiet layer's pose: nothing runs meanwhile, so the bindings stay put.
     [[gnu::always_inline]] inline static void pose(Layer& layer);
@@ -128,9 +151,10 @@ class Animator : public Component {
     /// the layer or switched the animator off.
     bool fire(int index, double from, double to, bool inclusive);
 
-    // The first of the animator's own fields, so that a frame reads a few cache lines in a row from
-    // the component's start; most animators play one layer.
-    InlineList<Layer, 1> layers_;
+    std::size_t layerCount_ = 0;
+    Walk* walk_ = nullptr;  // layer 0, from the first play() on
+    bool walking_ = false;  // the update pass runs walk() for this animator
+    std::vector<Layer> more_;
 
   public:
     std::map<std::string, std::shared_ptr<const AnimationClip>> states;

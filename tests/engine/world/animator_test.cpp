@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "../assets/asset_fixture.h"
 #include "engine/assets/template.h"
@@ -44,6 +45,17 @@ constexpr const char* kCombo = R"({
   ],
   "events": [ { "time": 0.25, "function": "onQuarter" }, { "time": 1.0, "function": "onEnd" } ]
 })";
+
+/// Reads a node's height in its update, after running what the frame asks of it.
+struct HeightProbe : engine::Component {
+    engine::SceneObject* node = nullptr;
+    std::function<void()> first;  // run before the reading
+    std::vector<float> seen;
+    void update() override {
+        seen.push_back(node->localPosition().y);
+        if (first) first();
+    }
+};
 
 class AnimatorTest : public fenroot::test::EngineFixture {
   protected:
@@ -270,6 +282,26 @@ TEST(ClipCurve, AKeptCursorGivesTheValuesOfAFreshSearch) {
     }
 }
 
+TEST(ClipCurve, BetweenTwoKeysTheValueIsTheFirstPlusTheRiseTimesTheFraction) {
+    // To the bit, in every lane, read afresh and from a kept cursor: the poses of saved games and
+    // replays were made with exactly this arithmetic.
+    engine::ClipCurve curve;
+    curve.property = engine::ClipProperty::Color;
+    curve.keys = {{0.0f, {0.1f, -3.7f, 1e-3f, 0.3f}},
+                  {0.13f, {2.9f, 0.01f, -7.25f, 1.0f}},
+                  {0.41f, {-0.2f, 5.5f, 3.3f, 0.0f}}};
+    engine::ClipCursor cursor;
+    for (const float t : {0.01f, 0.07f, 0.1299f, 0.13f, 0.2f, 0.333f, 0.4099f, 0.02f}) {
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        const std::size_t i = t < curve.keys[1].time ? 0 : 1;
+        const auto& a = curve.keys[i];
+        const auto& b = curve.keys[i + 1];
+        const glm::vec4 expected = a.value + (b.value - a.value) * ((t - a.time) / (b.time - a.time));
+        EXPECT_EQ(curve.evaluate(t), expected);
+        EXPECT_EQ(curve.evaluate(t, cursor), expected);
+    }
+}
+
 TEST_F(AnimatorTest, ALoopingWalkKeepsEveryCurveOnItsKeysRoundAfterRound) {
     // A walk as the monsters have: a bob and a sway on the body, with a scale on the root between them.
     auto& body = scene().createObject("Body", &node);
@@ -348,4 +380,64 @@ TEST_F(AnimatorTest, EveryFramesPoseIsTheClipReadAtThatFramesTime) {
         }
         EXPECT_EQ(animator->isPlaying(), c.loop);
     }
+}
+
+// A walking animator's frame runs in its place in creation order, as every update does: a
+// component made before it reads last frame's pose in its update, one made after reads this
+// frame's. That holds through restarts from the earlier component in the middle of the pass, a few
+// frames switched off, a change of speed and a second layer started; every pose is the clip read
+// afresh at its time.
+TEST_F(AnimatorTest, AWalkPosesInItsPlaceInCreationOrder) {
+    auto& early = scene().createObject("early").addComponent<HeightProbe>();
+    auto& walker = scene().createObject("walker");
+    auto& body = scene().createObject("Body", &walker);
+    auto& walk = walker.addComponent<engine::Animator>();
+    auto& late = scene().createObject("late").addComponent<HeightProbe>();
+    early.node = late.node = &body;
+    const auto clip = engine::AnimationClip::parse(R"({"length": 0.6, "loop": true, "curves": [
+        {"path": "Body", "property": "position",
+         "keys": [[0, [0, 0, 0]], [0.15, [0, 1, 0]], [0.3, [0, 0, 0]], [0.45, [0, 1, 0]], [0.6, [0, 0, 0]]]}]})",
+                                                   "zou.anim.json");
+    const auto grow = engine::AnimationClip::parse(
+        R"({"length": 0.5, "curves": [{"path": "", "property": "scale", "keys": [[0, [1, 1, 1]], [0.5, [2, 2, 2]]]}]})",
+        "grow.anim.json");
+    ASSERT_TRUE(clip && grow);
+    walk.states["zou"] = clip;
+    walk.states["grow"] = grow;
+    ASSERT_TRUE(walk.play("zou"));
+    const double length = clip->length;
+    const auto at = [&](double t) { return clip->curves[0].evaluate(static_cast<float>(t)).y; };
+    double t = 0, grown = -1;  // the second layer's time, once it plays
+    float shown = at(t);
+    for (int frame = 1; frame <= 150; ++frame) {
+        const bool restart = frame == 40 || frame == 41;
+        const bool off = frame >= 70 && frame < 74;
+        if (frame == 90) walk.speed = 2.5f;
+        early.first = nullptr;
+        if (restart) early.first = [&] { walk.play("zou", 0, 0.5f); };
+        if (frame == 110) early.first = [&] { walk.play("grow", 1); };
+        walk.setEnabled(!off);
+        frames(1);
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ", t = " << t);
+        EXPECT_EQ(early.seen.back(), shown);
+        const double step = static_cast<double>(engine::time().deltaTime) * walk.speed;
+        if (restart) {
+            t = std::fmod(static_cast<double>(0.5f) * length, length);
+        } else if (!off) {
+            t += step;
+            if (!(t >= 0 && t < length)) t = std::fmod(t, length);
+        }
+        if (frame == 110)
+            grown = 0;
+        else if (grown >= 0)
+            grown = std::min(grown + step, static_cast<double>(grow->length));
+        shown = at(t);
+        EXPECT_EQ(body.localPosition().y, shown);
+        EXPECT_EQ(late.seen.back(), shown);
+        EXPECT_NEAR(walk.normalizedTime(), t / length, 1e-6);
+        if (grown >= 0) {
+            EXPECT_EQ(walker.localScale(), glm::vec3(grow->curves[0].evaluate(static_cast<float>(grown))));
+        }
+    }
+    EXPECT_FALSE(walk.isPlaying(1));
 }

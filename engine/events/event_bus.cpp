@@ -37,15 +37,28 @@ bool Subscription::active() const noexcept {
 
 namespace detail {
 
-EventBusState::Entry& EventBusState::entryFor(std::string_view name, std::type_index sig, const char* what) {
+void EventBusState::Entry::putAside(Slot slot) noexcept {
+    slot->clear();
+    // There is room for every slot (see addTo); should there not be, the slot is freed instead.
+    if (spare.size() < spare.capacity()) spare.push_back(std::move(slot));
+}
+
+std::pair<const std::string, EventBusState::Entry>& EventBusState::entryFor(std::string_view name,
+                                                                            std::type_index sig,
+                                                                            const char* what) {
     auto it = entries.find(name);
     if (it == entries.end()) {
         Entry e;
         e.signature = sig;
-        return entries.emplace(std::string(name), std::move(e)).first->second;
+        return *entries.emplace(std::string(name), std::move(e)).first;
     }
-    checkSignature(it->second, name, sig, what);
-    return it->second;
+    Entry& e = it->second;
+    if (e.vacant() && e.signature != sig) {
+        e.spare.clear();  // slots of the other signature
+        e.signature = sig;
+    }
+    checkSignature(e, name, sig, what);
+    return *it;
 }
 
 void EventBusState::checkSignature(const Entry& e, std::string_view name, std::type_index sig,
@@ -67,8 +80,9 @@ void EventBusState::remove(std::string_view name, std::uint64_t id) noexcept {
         dirty = true;
         return;
     }
+    Slot slot = std::move(*h);
     handlers.erase(h);
-    if (handlers.empty()) entries.erase(it);
+    it->second.putAside(std::move(slot));
 }
 
 bool EventBusState::contains(std::string_view name, std::uint64_t id) const noexcept {
@@ -79,25 +93,31 @@ bool EventBusState::contains(std::string_view name, std::uint64_t id) const noex
 }
 
 void EventBusState::dropNames(bool keepPermanent) noexcept {
-    for (auto it = entries.begin(); it != entries.end();) {
-        if (keepPermanent && permanent.count(it->first)) {
-            ++it;
-        } else if (broadcasting > 0) {
-            for (auto& h : it->second.handlers) h->removed = true;
+    for (auto& [name, e] : entries) {
+        if (keepPermanent && permanent.count(name)) continue;
+        if (broadcasting > 0) {
+            for (auto& h : e.handlers) h->removed = true;
             dirty = true;
-            ++it;
         } else {
-            it = entries.erase(it);
+            for (auto& h : e.handlers) e.putAside(std::move(h));
+            e.handlers.clear();
         }
     }
 }
 
 void EventBusState::compact() noexcept {
     dirty = false;
-    for (auto it = entries.begin(); it != entries.end();) {
-        auto& h = it->second.handlers;
-        h.erase(std::remove_if(h.begin(), h.end(), [](auto& p) { return p->removed; }), h.end());
-        it = h.empty() ? entries.erase(it) : std::next(it);
+    for (auto& [name, e] : entries) {
+        auto& h = e.handlers;
+        // In order: the handlers that stay keep their registration order.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < h.size(); ++i) {
+            if (h[i]->removed)
+                e.putAside(std::move(h[i]));
+            else
+                h[kept++] = std::move(h[i]);
+        }
+        h.resize(kept);
     }
 }
 

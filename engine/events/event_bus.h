@@ -6,8 +6,11 @@
 //   another signature throws EventSignatureError and registers nothing.
 // - Subscription: dropping it (destruction, reset(), assigning another) removes its handler and
 //   never throws: not after the bus dropped it on a scene load, not after the bus itself is gone.
-//   The last removal from a name drops the name. A receiver keeps its subscriptions as members, so
-//   they end with it and no handler outlives the object it calls.
+//   A name whose last handler went is as good as unknown (has() is false, a broadcast does nothing,
+//   another signature may take it), but the bus keeps its place and the handler slots it had, and
+//   the next add reuses them: a match that subscribes again what the last one did allocates
+//   nothing. makeRoom() gives a name its place and slots ahead of its first add. A receiver keeps
+//   its subscriptions as members, so they end with it and no handler outlives the object it calls.
 // - broadcast: no handler, nothing happens. Another signature throws and no handler runs. Otherwise
 //   every handler runs at once, in registration order, before broadcast returns; an exception from a
 //   handler passes to the broadcaster. A handler may add or remove handlers (its own included) while
@@ -24,6 +27,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/events/callback.h"
@@ -61,11 +65,11 @@ class [[nodiscard]] Subscription {
 
   private:
     friend class EventBus;
-    Subscription(std::weak_ptr<detail::EventBusState> state, std::string name, std::uint64_t id)
-        : state_(std::move(state)), name_(std::move(name)), id_(id) {}
+    Subscription(std::weak_ptr<detail::EventBusState> state, std::string_view name, std::uint64_t id)
+        : state_(std::move(state)), name_(name), id_(id) {}
 
     std::weak_ptr<detail::EventBusState> state_;
-    std::string name_;
+    std::string_view name_;  // the bus's own copy of the name, which lasts as long as the bus
     std::uint64_t id_ = 0;
 };
 
@@ -91,17 +95,27 @@ struct EventBusState {
     struct HandlerBase {
         explicit HandlerBase(std::uint64_t i) : id(i) {}
         virtual ~HandlerBase() = default;
+        /// Drops the operation (and what it holds): the slot is put aside for a later add.
+        virtual void clear() noexcept = 0;
         std::uint64_t id;
-        bool removed = false;  // during a broadcast; freed once the broadcast ends
+        bool removed = false;  // during a broadcast; put aside once the broadcast ends
     };
     template <class... Args>
     struct Handler : HandlerBase {
         Handler(std::uint64_t i, Callback<Args...> c) : HandlerBase(i), cb(std::move(c)) {}
+        void clear() noexcept override { cb.reset(); }
         Callback<Args...> cb;
     };
+    using Slot = std::unique_ptr<HandlerBase>;
     struct Entry {
         std::type_index signature = typeid(void);
-        std::vector<std::unique_ptr<HandlerBase>> handlers;
+        std::vector<Slot> handlers;
+        /// Slots of handlers that went, of this signature, for the next adds. It has room for every
+        /// handler at once, so putting them all aside (a scene load) allocates nothing.
+        std::vector<Slot> spare;
+        bool vacant() const { return handlers.empty(); }
+        /// Puts a slot aside, its operation dropped.
+        void putAside(Slot slot) noexcept;
     };
     struct Hash {
         using is_transparent = void;
@@ -109,7 +123,28 @@ struct EventBusState {
     };
     using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
 
-    Entry& entryFor(std::string_view name, std::type_index sig, const char* what);
+    /// The entry of `name` for handlers of `sig`: made when the name is new, taken over by `sig`
+    /// when it is vacant (its slots dropped when they were of another signature).
+    std::pair<const std::string, Entry>& entryFor(std::string_view name, std::type_index sig,
+                                                  const char* what);
+    /// Registers a handler in `e`, in a spare slot when it has one.
+    template <class... Args>
+    std::uint64_t addTo(Entry& e, Callback<Args...>&& cb) {
+        const std::uint64_t id = nextId++;
+        if (!e.spare.empty()) {
+            Slot slot = std::move(e.spare.back());
+            e.spare.pop_back();
+            auto& h = static_cast<Handler<Args...>&>(*slot);
+            h.id = id;
+            h.removed = false;
+            h.cb = std::move(cb);
+            e.handlers.push_back(std::move(slot));
+        } else {
+            e.handlers.push_back(std::make_unique<Handler<Args...>>(id, std::move(cb)));
+        }
+        if (e.spare.capacity() < e.handlers.capacity()) e.spare.reserve(e.handlers.capacity());
+        return id;
+    }
     void checkSignature(const Entry& e, std::string_view name, std::type_index sig, const char* what) const;
     void remove(std::string_view name, std::uint64_t id) noexcept;
     bool contains(std::string_view name, std::uint64_t id) const noexcept;
@@ -134,17 +169,31 @@ class EventBus {
     template <class... Args>
     Subscription add(std::string_view name, std::type_identity_t<Callback<Args...>> cb) {
         detail::EventBusState& s = *state_;
-        auto& e = s.entryFor(name, typeid(Sig<Args...>), "add");
-        const std::uint64_t id = s.nextId++;
-        e.handlers.push_back(std::make_unique<detail::EventBusState::Handler<Args...>>(id, std::move(cb)));
-        return Subscription(state_, std::string(name), id);
+        auto& [key, e] = s.entryFor(name, typeid(Sig<Args...>), "add");
+        const std::uint64_t id = s.addTo<Args...>(e, std::move(cb));
+        return Subscription(state_, key, id);
+    }
+    /// Gives `name` its place and `handlers` slots ahead of its first add (a match prepared on the
+    /// home screen), so that subscribing in play allocates nothing. A name that holds handlers of
+    /// another signature throws EventSignatureError, as an add would.
+    template <class... Args>
+    void makeRoom(EventName<Args...> e, std::size_t handlers) {
+        detail::EventBusState& s = *state_;
+        auto& entry = s.entryFor(e.name, typeid(Sig<Args...>), "makeRoom").second;
+        const std::size_t room = entry.handlers.size() + handlers;
+        if (entry.handlers.capacity() < room) entry.handlers.reserve(room);
+        if (entry.spare.capacity() < entry.handlers.capacity())
+            entry.spare.reserve(entry.handlers.capacity());
+        while (entry.spare.size() < handlers)
+            entry.spare.push_back(
+                std::make_unique<detail::EventBusState::Handler<Args...>>(0, Callback<Args...>{}));
     }
     template <class... Args>
     void broadcast(std::string_view name, Args... args) {
         using Handler = detail::EventBusState::Handler<std::decay_t<Args>...>;
         detail::EventBusState& s = *state_;
         auto it = s.entries.find(name);
-        if (it == s.entries.end()) return;
+        if (it == s.entries.end() || it->second.vacant()) return;
         s.checkSignature(it->second, name, typeid(Sig<std::decay_t<Args>...>), "broadcast");
         ++s.broadcasting;
         struct Guard {

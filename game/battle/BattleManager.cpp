@@ -158,6 +158,11 @@ void BattleManager::MakeRoomForPreparedParts() {
     // A black hole swallows the whole field in one frame; a field's monsters and their effects go.
     scene.reserveDestruction(4 * kAttachmentsReady);
     monsterList.reserve(kAttachmentsReady);
+    // Every match's hero subscribes to the drag, and the match to the revive, in its first frames.
+    auto& bus = engine::events();
+    bus.makeRoom(GameEvents::OnDrag, 1);
+    bus.makeRoom(GameEvents::OnBeginDrag, 1);
+    bus.makeRoom(GameEvents::PlayerReviveEvent, 1);
 }
 
 void BattleManager::FinishPreparation() {

@@ -13,8 +13,8 @@ using engine::PointerEventData;
 
 void Drag::onStart() {
     auto& bus = engine::events();
-    subscriptions_ += bus.add(GameEvents::OnDrag, this, &Drag::OnDrag);
-    subscriptions_ += bus.add(GameEvents::OnBeginDrag, this, &Drag::OnBeginDrag);
+    onDrag_ = bus.add(GameEvents::OnDrag, this, &Drag::OnDrag);
+    onBeginDrag_ = bus.add(GameEvents::OnBeginDrag, this, &Drag::OnBeginDrag);
     targetPos = object().position();
     monster = object().getComponentInChildren<Monster>(true);
 }

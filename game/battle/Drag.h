@@ -23,5 +23,7 @@ class Drag : public engine::Component {
     void onStart() override;
 
   private:
-    engine::Subscriptions subscriptions_;  // end with the component
+    // End with the component. Two members rather than a list: a new hero's drag subscribes in the
+    // first frame of play and allocates nothing for it.
+    engine::Subscription onDrag_, onBeginDrag_;
 };

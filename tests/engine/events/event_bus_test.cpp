@@ -181,3 +181,67 @@ TEST(EventBus, TypedNamesCheckArgumentsAtCompileTime) {
     ASSERT_EQ(hud.log.size(), 1u);
     EXPECT_EQ(hud.log[0], "2,27,6");
 }
+
+TEST(EventBus, ANameWhoseHandlersWentIsUnknownUntilItsSlotsAreTakenAgain) {
+    EventBus bus;
+    Listener hud;
+    auto token = std::make_shared<int>(0);
+    std::vector<std::string> order;
+    {
+        auto score = bus.add(kScore, &hud, &Listener::onScore);
+        auto held = bus.add<int>("getScore", [token](int) {});
+        EXPECT_EQ(token.use_count(), 2);
+    }
+    EXPECT_EQ(token.use_count(), 1) << "a slot put aside keeps nothing of the handler it had";
+    EXPECT_FALSE(bus.has("getScore"));
+    EXPECT_NO_THROW(bus.broadcast("getScore")) << "another signature meets no handler, as on a new name";
+
+    // Another signature takes the name over; then the same one again, in registration order.
+    {
+        auto ping = bus.add<>("getScore", [&order] { order.push_back("ping"); });
+        bus.broadcast("getScore");
+        EXPECT_THROW(bus.broadcast("getScore", 1), EventSignatureError);
+    }
+    std::vector<Subscription> subs;
+    for (const char* who : {"hud", "bot", "recorder"})
+        subs.push_back(bus.add<int>("getScore", [&order, who](int v) {
+            order.push_back(std::string(who) + " " + std::to_string(v));
+        }));
+    subs.erase(subs.begin() + 1);
+    subs.push_back(
+        bus.add<int>("getScore", [&order](int v) { order.push_back("late " + std::to_string(v)); }));
+    bus.broadcast("getScore", 2);
+    EXPECT_EQ(order, (std::vector<std::string>{"ping", "hud 2", "recorder 2", "late 2"}));
+
+    // Put aside by a scene load and by a removal during a broadcast: the handlers' state goes too.
+    subs.push_back(bus.add<int>("getScore", [token](int) {}));
+    Subscription self;
+    self = bus.add<int>("getScore", [&self, token](int) { self.reset(); });
+    EXPECT_EQ(token.use_count(), 3);
+    bus.broadcast("getScore", 3);
+    EXPECT_EQ(token.use_count(), 2) << "the handler that removed itself is dropped once the broadcast ends";
+    bus.onSceneLoaded();
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_FALSE(bus.has("getScore"));
+    EXPECT_FALSE(subs.front().active());
+}
+
+TEST(EventBus, RoomMadeAheadLeavesTheNameUnknownAndTakesTheFirstAdds) {
+    EventBus bus;
+    Listener hud, bot;
+    bus.makeRoom(kScore, 2);
+    EXPECT_FALSE(bus.has("getScore"));
+    EXPECT_NO_THROW(bus.broadcast(kScore, 1));
+    auto a = bus.add(kScore, &hud, &Listener::onScore);
+    auto b = bus.add(kScore, &bot, &Listener::onScore);
+    auto c = bus.add(kScore, &hud, &Listener::onScore);  // past the room made: a new slot
+    bus.broadcast(kScore, 5);
+    EXPECT_EQ(hud.total, 10);
+    EXPECT_EQ(bot.total, 5);
+    EXPECT_THROW(bus.makeRoom(EventName<>{"getScore"}, 1), EventSignatureError);
+    a.reset(), b.reset(), c.reset();
+    EXPECT_NO_THROW(bus.makeRoom(EventName<>{"getScore"}, 1)) << "a vacant name takes another signature";
+    auto ping = bus.add(EventName<>{"getScore"}, &hud, &Listener::onPing);
+    bus.broadcast("getScore");
+    EXPECT_EQ(hud.log.back(), "ping");
+}

@@ -193,7 +193,9 @@ void Animator::step(Layer& layer, double dt) {
             layer.finished = true;
         }
     } else if (!(to >= 0 && to < length)) {
-        to = std::fmod(to, length);
+        // Past the end by less than a round (every frame that wraps): the remainder is the plain
+        // difference, exact as fmod's is (the two are within a factor of two of each other).
+        to = to >= length && to < 2 * length ? to - length : std::fmod(to, length);
     }
     layer.time = to;
     pose(layer);

@@ -94,6 +94,34 @@ class Resources {
     /// warning) or a missing file (silently).
     std::optional<std::filesystem::path> findFile(std::string_view path, std::string_view extension) const;
 
+    /// Whether a load of kind T at `path` has been cached (its asset, or that it yielded nothing).
+    template <class T>
+    bool isCached(std::string_view path) const {
+        return cache_.find(KeyView{typeid(T), path}) != cache_.end();
+    }
+    /// Caches what a load of kind T at `path` done in steps outside the store yielded (see
+    /// TemplateLoad), so a later load(path) yields it. A result already cached is kept.
+    template <class T>
+    void keep(std::string_view path, std::shared_ptr<const T> asset) {
+        if (!isCached<T>(path)) cache_.emplace(Key{typeid(T), std::string(path)}, std::move(asset));
+    }
+
+    /// While it lives, a load of one kind and path done in steps outside the store (see
+    /// TemplateLoad) counts as under way, as within load(): an asset it names that names it again
+    /// is refused as including itself, and it counts towards maxNesting.
+    class LoadingMark {
+      public:
+        LoadingMark(Resources& store, std::type_index kind, std::string_view path) : store_(store) {
+            store_.loading_.emplace_back(kind, std::string(path));
+        }
+        ~LoadingMark() { store_.loading_.pop_back(); }
+        LoadingMark(const LoadingMark&) = delete;
+        LoadingMark& operator=(const LoadingMark&) = delete;
+
+      private:
+        Resources& store_;
+    };
+
     /// Drops every cached asset (holders keep theirs alive).
     void clear();
     /// Drops one cached asset of kind T, so the next load reads the file again.

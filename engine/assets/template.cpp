@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/platform/files.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -32,11 +33,28 @@ class Parser {
     Parser(DecodeContext& ctx, const ComponentRegistry& registry) : ctx_(ctx), registry_(registry) {}
 
     bool node(const Json& j, TemplateNode& out) {
+        bool ok = true;
+        if (!header(j, out, ok)) return false;
+        if (auto ch = j.find("children"); ch != j.end()) {
+            if (!ch->is_array()) {
+                FieldScope scope(ctx_, "children");
+                ctx_.error(std::string("expected an array, got ") + std::string(json::kindName(*ch)));
+                ok = false;
+            } else {
+                out.children.resize(ch->size());
+                for (std::size_t i = 0; i < ch->size(); ++i) ok &= child((*ch)[i], i, out.children[i]);
+            }
+        }
+        return ok;
+    }
+
+    /// Everything of a node but its children; `ok` turns false on any error. False when the node
+    /// cannot be read further (its children are then not read either).
+    bool header(const Json& j, TemplateNode& out, bool& ok) {
         if (!j.is_object()) {
             ctx_.error(std::string("expected a node object, got ") + std::string(json::kindName(j)));
             return false;
         }
-        bool ok = true;
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!isNodeKey(it.key())) {
                 FieldScope scope(ctx_, it.key());
@@ -77,26 +95,18 @@ class Parser {
                 for (std::size_t i = 0; i < cs->size(); ++i) ok &= component((*cs)[i], i, out.components);
             }
         }
-        if (auto ch = j.find("children"); ch != j.end()) {
-            if (!ch->is_array()) {
-                FieldScope scope(ctx_, "children");
-                ctx_.error(std::string("expected an array, got ") + std::string(json::kindName(*ch)));
-                ok = false;
-            } else {
-                out.children.resize(ch->size());
-                for (std::size_t i = 0; i < ch->size(); ++i) {
-                    const Json& c = (*ch)[i];
-                    std::string label = "children[" + std::to_string(i) + "]";
-                    if (c.is_object()) {
-                        if (auto n = c.find("name"); n != c.end() && n->is_string())
-                            label.append("(").append(n->get_ref<const std::string&>()).append(")");
-                    }
-                    FieldScope scope(ctx_, std::move(label));
-                    ok &= node(c, out.children[i]);
-                }
-            }
+        return true;
+    }
+
+    /// The node's child number `index`, read into `out`.
+    bool child(const Json& c, std::size_t index, TemplateNode& out) {
+        std::string label = "children[" + std::to_string(index) + "]";
+        if (c.is_object()) {
+            if (auto n = c.find("name"); n != c.end() && n->is_string())
+                label.append("(").append(n->get_ref<const std::string&>()).append(")");
         }
-        return ok;
+        FieldScope scope(ctx_, std::move(label));
+        return node(c, out);
     }
 
   private:
@@ -239,6 +249,152 @@ struct Builder {
     }
 };
 
+// Whether every node path the decoded refs name leads to a node (with a component of the wanted
+// kind); the first that does not is logged.
+bool nodePathsResolve(const DecodeContext& ctx, const TemplateNode& root, const std::string& file,
+                      const ComponentRegistry& registry) {
+    for (const auto& use : ctx.nodePaths()) {
+        const TemplateNode* node = nodeAt(root, use.path);
+        if (!node) {
+            log::error("{}: {}: no node at path \"{}\"", file, use.field, use.path);
+            return false;
+        }
+        if (use.wanted && !nodeHasComponent(*node, *use.wanted)) {
+            const std::string_view wanted = use.wanted ? registry.nameOf(*use.wanted) : std::string_view{};
+            log::error("{}: {}: the node at path \"{}\" has no {}", file, use.field, use.path,
+                       wanted.empty() ? "component of the wanted type" : wanted);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- a document taken apart for a load in steps
+
+bool isJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+void skipSpace(std::string_view t, std::size_t& i) {
+    while (i < t.size() && isJsonSpace(t[i])) ++i;
+}
+
+// Moves `i` past the text of one value. The text is not checked here: parsing it checks it.
+// False when the document ends inside the value.
+bool skipValue(std::string_view t, std::size_t& i) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 0) {
+                    ++i;
+                    return true;
+                }
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) return true;  // the end of a bare value, in its container's closing
+            if (--depth == 0) {
+                ++i;
+                return true;
+            }
+        } else if (depth == 0 && (c == ',' || isJsonSpace(c))) {
+            return true;
+        }
+    }
+    return depth == 0 && !inString;
+}
+
+// The texts of an array's elements, in order; false when `t` is not "[ value, ... ]".
+bool splitArray(std::string_view t, std::vector<std::string_view>& out) {
+    std::size_t i = 0;
+    if (t.empty() || t[0] != '[') return false;
+    ++i;
+    skipSpace(t, i);
+    if (i < t.size() && t[i] == ']') return i + 1 == t.size();
+    for (;;) {
+        skipSpace(t, i);
+        const std::size_t from = i;
+        if (!skipValue(t, i)) return false;
+        out.push_back(t.substr(from, i - from));
+        skipSpace(t, i);
+        if (i >= t.size()) return false;
+        if (t[i] == ',') {
+            ++i;
+            continue;
+        }
+        return t[i] == ']' && i + 1 == t.size();
+    }
+}
+
+// A template document whose root is an object: the texts of its members (keys still quoted) and of
+// the elements of its "children". False when the text is not of that plain shape (a NUL, a second
+// "children", anything unusual): the whole document is then parsed at once, which reports it.
+struct DocumentParts {
+    struct Member {
+        std::string_view key, value;
+    };
+    std::vector<Member> members;  // in order, without "children"
+    std::vector<std::string_view> children;
+    bool hasChildren = false;
+};
+
+bool splitDocument(std::string_view t, DocumentParts& out) {
+    if (t.find('\0') != std::string_view::npos) return false;
+    std::size_t i = 0;
+    skipSpace(t, i);
+    if (i >= t.size() || t[i] != '{') return false;
+    ++i;
+    skipSpace(t, i);
+    if (i < t.size() && t[i] == '}') {
+        ++i;
+        skipSpace(t, i);
+        return i == t.size();
+    }
+    for (;;) {
+        skipSpace(t, i);
+        if (i >= t.size() || t[i] != '"') return false;
+        const std::size_t key = i;
+        if (!skipValue(t, i)) return false;
+        const std::string_view keyText = t.substr(key, i - key);
+        skipSpace(t, i);
+        if (i >= t.size() || t[i] != ':') return false;
+        ++i;
+        skipSpace(t, i);
+        const std::size_t value = i;
+        if (!skipValue(t, i)) return false;
+        const std::string_view valueText = t.substr(value, i - value);
+        if (keyText == "\"children\"") {
+            if (out.hasChildren || !splitArray(valueText, out.children)) return false;
+            out.hasChildren = true;
+        } else {
+            out.members.push_back({keyText, valueText});
+        }
+        skipSpace(t, i);
+        if (i >= t.size()) return false;
+        if (t[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (t[i] != '}') return false;
+        ++i;
+        skipSpace(t, i);
+        return i == t.size();
+    }
+}
+
 }  // namespace
 
 const std::string& Template::rootName() const {
@@ -259,19 +415,7 @@ std::shared_ptr<const Template> Template::parse(std::string_view text, std::stri
     Parser parser(ctx, registry);
     const bool ok = parser.node(*doc, result->root_);
     if (!ok || ctx.failed()) return nullptr;
-    for (const auto& use : ctx.nodePaths()) {
-        const TemplateNode* node = nodeAt(result->root_, use.path);
-        if (!node) {
-            log::error("{}: {}: no node at path \"{}\"", result->file_, use.field, use.path);
-            return nullptr;
-        }
-        if (use.wanted && !nodeHasComponent(*node, *use.wanted)) {
-            const std::string_view wanted = use.wanted ? registry.nameOf(*use.wanted) : std::string_view{};
-            log::error("{}: {}: the node at path \"{}\" has no {}", result->file_, use.field, use.path,
-                       wanted.empty() ? "component of the wanted type" : wanted);
-            return nullptr;
-        }
-    }
+    if (!nodePathsResolve(ctx, result->root_, result->file_, registry)) return nullptr;
     // Everything an instance needs is decoded: the document goes (templates live for the whole run).
     return result;
 }
@@ -312,6 +456,115 @@ SceneObject* instantiate(const Template& prefab, Scene& scene, SceneObject* pare
 
 SceneObject* instantiate(const Template& prefab, SceneObject* parent) {
     return instantiate(prefab, parent ? parent->scene() : engine::scene(), parent);
+}
+
+// ---- TemplateLoad
+
+namespace {
+// About this much of the document is read in a step (a child bigger than that is a step of its own).
+constexpr std::size_t kBytesReadPerStep = 4096;
+}  // namespace
+
+struct TemplateLoad::Work {
+    enum class Stage { Open, Read, Header, Decode, Check };
+    Stage stage = Stage::Open;
+    std::string text;
+    std::string file;
+    DocumentParts parts;
+    Json root = Json::object();  // the root's members but "children"
+    std::vector<Json> children;  // the children read so far
+    std::size_t next = 0;        // the next child to read or decode
+    std::shared_ptr<Template> result;
+    std::optional<DecodeContext> ctx;
+    std::optional<Parser> parser;
+    bool ok = true;
+};
+
+TemplateLoad::TemplateLoad(Resources& store, std::string path, const ComponentRegistry& registry)
+    : store_(store), path_(std::move(path)), registry_(registry), work_(std::make_unique<Work>()) {}
+
+TemplateLoad::~TemplateLoad() = default;
+
+bool TemplateLoad::finish(std::shared_ptr<const Template> result) {
+    store_.keep<Template>(path_, result);
+    result_ = std::move(result);
+    work_.reset();
+    done_ = true;
+    return true;
+}
+
+bool TemplateLoad::step() {
+    if (done_) return true;
+    Work& w = *work_;
+    // The whole document at once, where it cannot be taken apart (it then says what is wrong).
+    auto whole = [&] {
+        const Resources::LoadingMark loading(store_, typeid(Template), path_);
+        return finish(Template::parse(w.text, w.file, &store_, registry_));
+    };
+    try {
+        switch (w.stage) {
+            case Work::Stage::Open: {
+                std::optional<std::filesystem::path> file;
+                if (store_.isCached<Template>(path_) || !store_.hasLoader<Template>() ||
+                    !files::isSafeRelativePath(path_) || !(file = store_.findFile(path_, ".json")))
+                    return finish(store_.load<Template>(path_));  // held already, or missing or refused
+                const LoadRequest request{path_, std::move(*file), store_};
+                auto text = request.readText();
+                if (!text) return finish(nullptr);
+                w.text = std::move(*text);
+                w.file = request.displayName();
+                if (!splitDocument(w.text, w.parts)) return whole();
+                for (const DocumentParts::Member& m : w.parts.members) {
+                    auto key = json::parse(m.key);
+                    auto value = json::parse(m.value, nullptr, json::maxDepth - 1);
+                    if (!key || !key->is_string() || *key == "children" || !value) return whole();
+                    w.root[key->get<std::string>()] = std::move(*value);
+                }
+                w.stage = w.parts.hasChildren ? Work::Stage::Read : Work::Stage::Header;
+                return false;
+            }
+            case Work::Stage::Read: {
+                std::size_t bytes = 0;
+                while (w.next < w.parts.children.size() && bytes < kBytesReadPerStep) {
+                    const std::string_view piece = w.parts.children[w.next++];
+                    auto child = json::parse(piece, nullptr, json::maxDepth - 2);
+                    if (!child) return whole();
+                    w.children.push_back(std::move(*child));
+                    bytes += piece.size();
+                }
+                if (w.next == w.parts.children.size()) w.stage = Work::Stage::Header;
+                return false;
+            }
+            case Work::Stage::Header: {
+                const Resources::LoadingMark loading(store_, typeid(Template), path_);
+                w.result = std::make_shared<Template>();
+                w.result->file_ = w.file;
+                w.ctx.emplace(w.file, &store_);
+                w.parser.emplace(*w.ctx, registry_);
+                if (!w.parser->header(w.root, w.result->root_, w.ok)) return finish(nullptr);
+                if (w.parts.hasChildren) w.result->root_.children.resize(w.children.size());
+                w.next = 0;
+                w.stage = w.children.empty() ? Work::Stage::Check : Work::Stage::Decode;
+                return false;
+            }
+            case Work::Stage::Decode: {
+                const Resources::LoadingMark loading(store_, typeid(Template), path_);
+                const std::size_t i = w.next++;
+                w.ok &= w.parser->child(w.children[i], i, w.result->root_.children[i]);
+                w.children[i] = Json();  // read: its document goes
+                if (w.next == w.children.size()) w.stage = Work::Stage::Check;
+                return false;
+            }
+            case Work::Stage::Check:
+                if (!w.ok || w.ctx->failed() || !nodePathsResolve(*w.ctx, w.result->root_, w.file, registry_))
+                    return finish(nullptr);
+                return finish(std::move(w.result));
+        }
+    } catch (const std::exception& e) {
+        log::error("resources: loading \"{}\" failed: {}", path_, e.what());
+        return finish(nullptr);
+    }
+    return finish(nullptr);
 }
 
 SceneObject* instantiate(std::string_view path, SceneObject* parent) {

@@ -68,8 +68,42 @@ class Template {
     const std::string& rootName() const;
 
   private:
+    friend class TemplateLoad;
     std::string file_;
     TemplateNode root_;
+};
+
+/// Loads the template at `path` into `store` over several calls of step(), so that no call costs
+/// much more than one top-level child of the document: a screen's template can be got ready a frame
+/// at a time. The first step reads the file and the root's own members; then each top-level child
+/// is read, one a step, and decoded, one a step (the assets it names load in its step); the last
+/// step checks the node paths. The result is the template one load(path) would give, with the
+/// same log lines, and the store keeps it: a later load of the path yields it.
+/// A template the store already holds takes one step; so does a missing, refused or unreadable one,
+/// and a document that is not an object with plain members, which is loaded whole.
+class TemplateLoad {
+  public:
+    TemplateLoad(Resources& store, std::string path, const ComponentRegistry& registry);
+    ~TemplateLoad();
+    TemplateLoad(const TemplateLoad&) = delete;
+    TemplateLoad& operator=(const TemplateLoad&) = delete;
+
+    /// Does the next step; true once the load is over (then and after, result() holds it).
+    bool step();
+    bool done() const { return done_; }
+    /// The template, null until done or when missing or broken.
+    const std::shared_ptr<const Template>& result() const { return result_; }
+
+  private:
+    struct Work;
+    bool finish(std::shared_ptr<const Template> result);
+
+    Resources& store_;
+    std::string path_;
+    const ComponentRegistry& registry_;
+    std::unique_ptr<Work> work_;
+    std::shared_ptr<const Template> result_;
+    bool done_ = false;
 };
 
 /// Builds a fresh tree from the template under `parent` (nullptr: a root of the current engine's

@@ -32,6 +32,7 @@
 #include "game/core/GameEvents.h"
 #include "game/platform/SoundManager.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/gameOverPanel.h"
 
 using com::Quillmoor::data::MonsterData;
 using com::Tarnwick::game::GameApp;
@@ -113,7 +114,15 @@ bool BattleManager::PrepareMatch() {
     static constexpr PANEL_NAME kScreens[] = {PANEL_NAME::gameScenePanel, PANEL_NAME::resurgencePanel,
                                               PANEL_NAME::gameOverPanel};
     if (buildPanelsAhead && screensBuilt_ < std::size(kScreens)) {
-        if (PanelManager::Instance()->BuildAhead(kScreens[screensBuilt_])) ++screensBuilt_;
+        const PANEL_NAME screen = kScreens[screensBuilt_];
+        // The settlement's rows show flags: they load a few a slice before it is built.
+        if (screen == PANEL_NAME::gameOverPanel && flagsLoaded_ < gameOverPanel::flagNameArr.size()) {
+            for (std::size_t n = 0; n < kFlagsPerSlice && flagsLoaded_ < gameOverPanel::flagNameArr.size();
+                 ++n)
+                gameOverPanel::LoadFlag(flagsLoaded_++);
+            return false;
+        }
+        if (PanelManager::Instance()->BuildAhead(screen)) ++screensBuilt_;
         return false;
     }
     std::size_t budget = kInstancesPerSlice;

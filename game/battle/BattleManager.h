@@ -122,6 +122,8 @@ class BattleManager : public ISingleton<BattleManager> {
     std::vector<Preparation> preparation_;
     std::size_t prepared_ = 0;  // jobs of preparation_ done
     std::size_t screensBuilt_ = 0;
+    std::size_t flagsLoaded_ = 0;  // the settlement's flags loaded ahead of it
+    static constexpr std::size_t kFlagsPerSlice = 2;
     bool roomMade_ = false;
     /// The last slice: room in the scene's lists for every prepared part live at once.
     void MakeRoomForPreparedParts();

@@ -14,6 +14,9 @@
 
 using com::Tarnwick::game::GameApp;
 
+PanelManager::PanelManager() = default;
+PanelManager::~PanelManager() = default;
+
 void PanelManager::InitGraphic() {
     myCanvas = engine::scene().findWithTag("Canvas");
     if (!myCanvas) engine::log::error("Can't find Canvas");
@@ -33,8 +36,14 @@ bool PanelManager::isOpen(PANEL_NAME name) const {
     return it != uiPanels.end() && it->second && it->second->activeSelf();
 }
 
+namespace {
+std::string panelPath(com::Tarnwick::UI::PANEL_NAME name) {
+    return GameConstant::PanelUrl + std::string(com::Tarnwick::UI::panelNameText(name));
+}
+}  // namespace
+
 std::shared_ptr<const engine::Template> PanelManager::loadPanel(PANEL_NAME name) const {
-    const std::string path = GameConstant::PanelUrl + std::string(com::Tarnwick::UI::panelNameText(name));
+    const std::string path = panelPath(name);
     GameApp::GetInstance();
     auto tmpl =
         GameApp::resourceManager ? GameApp::resourceManager->loadResource<engine::Template>(path) : nullptr;
@@ -77,11 +86,19 @@ Panel* PanelManager::createPanel(PANEL_NAME name) {
 
 bool PanelManager::BuildAhead(PANEL_NAME name) {
     if (uiPanels.contains(name)) return true;
-    // The asset is one step and the instance the next: each is a frame's worth of work.
+    // The asset loads a part a step and the instance is the next: each is a small part of a frame.
     AheadStep& step = aheadSteps_[name];
     switch (step) {
         case AheadStep::None:
-            step = loadPanel(name) ? AheadStep::Loaded : AheadStep::Done;  // missing: logged once here
+            aheadLoad_ = std::make_unique<engine::TemplateLoad>(engine::resources(), panelPath(name),
+                                                                engine::components());
+            step = AheadStep::Loading;
+            [[fallthrough]];
+        case AheadStep::Loading:
+            if (!aheadLoad_->step()) return false;
+            aheadLoad_.reset();
+            // Held by the store now, so this is only a look-up (missing: logged once here).
+            step = loadPanel(name) ? AheadStep::Loaded : AheadStep::Done;
             return step == AheadStep::Done;
         case AheadStep::Loaded:
             step = AheadStep::Done;

@@ -25,7 +25,8 @@
 class Panel;
 namespace engine {
 class Template;
-}
+class TemplateLoad;
+}  // namespace engine
 
 class PanelManager : public ISingleton<PanelManager> {
   public:
@@ -45,9 +46,9 @@ class PanelManager : public ISingleton<PanelManager> {
                 OptionalPanelArgs args = std::nullopt);
     void hideUI(PANEL_NAME name);
 
-    /// One step of building `name` ahead of its first opening: the first call loads its asset, the
-    /// next builds it, closed. True once it exists (built, opened before, or not buildable, which
-    /// is logged as a first opening would log it).
+    /// One step of building `name` ahead of its first opening: the first calls load its asset a
+    /// part a call (see engine::TemplateLoad), the next builds it, closed. True once it exists
+    /// (built, opened before, or not buildable, which is logged as a first opening would log it).
     bool BuildAhead(PANEL_NAME name);
     /// Built ahead and not opened since.
     bool builtAhead(PANEL_NAME name) const { return builtAhead_.contains(name); }
@@ -59,11 +60,13 @@ class PanelManager : public ISingleton<PanelManager> {
 
   private:
     friend class ISingleton<PanelManager>;
-    PanelManager() = default;
+    PanelManager();
+    ~PanelManager();
 
     Panel* createPanel(PANEL_NAME name);
     std::shared_ptr<const engine::Template> loadPanel(PANEL_NAME name) const;
-    enum class AheadStep { None, Loaded, Done };
+    enum class AheadStep { None, Loading, Loaded, Done };
     std::map<PANEL_NAME, AheadStep> aheadSteps_;
+    std::unique_ptr<engine::TemplateLoad> aheadLoad_;  // the asset being loaded ahead, a part a step
     std::set<PANEL_NAME> builtAhead_;
 };

@@ -67,10 +67,13 @@ void gameOverPanel::RegisterUI() {
     // list animates: all are ready once the panel exists.
     RankScoreDataInfo::GetInstance();
     RankDataInfo::GetInstance();
+    for (std::size_t i = 0; i < flagNameArr.size(); ++i) LoadFlag(i);
+}
+
+void gameOverPanel::LoadFlag(std::size_t i) {
     GameApp::GetInstance();
     std::string room;
-    for (std::string_view flagName : flagNameArr)
-        GameApp::resourceManager->loadResource<engine::Sprite>(rankItem::flagPath(flagName, room));
+    GameApp::resourceManager->loadResource<engine::Sprite>(rankItem::flagPath(flagNameArr[i], room));
 }
 
 void gameOverPanel::Show(const OptionalPanelArgs& args) {

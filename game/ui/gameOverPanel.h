@@ -37,6 +37,8 @@ class gameOverPanel : public Panel {
         "Russia", "Singapore", "Spain",      "Sweden",     "Switzerland", "USA"};
 
     static void describe(engine::PropertySheet<gameOverPanel>& s);
+    /// Loads the flag picture of flagNameArr[i] (the leaderboard's rows show them), if not yet held.
+    static void LoadFlag(std::size_t i);
 
     void Show(const OptionalPanelArgs& args) override;
     void Hide() override;

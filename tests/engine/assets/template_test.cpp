@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "asset_fixture.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
@@ -229,6 +231,100 @@ TEST_F(TemplateTest, BrokenTemplateYieldsNothingAndNamesFileAndField) {
             for (auto& l : log.lines()) all += l.text + "\n";
             return all;
         }();
+    }
+}
+
+// What an instance shows of itself, down the tree: enough to tell two loads of a template apart.
+std::string describeTree(const SceneObject& o, const SceneObject& root) {
+    auto vec = [](const glm::vec3& v) { return fmt::format("({},{},{})", v.x, v.y, v.z); };
+    auto pathOf = [&root](const SceneObject* target) {
+        std::string path;
+        for (const SceneObject* at = target; at && at != &root; at = at->parent())
+            path = at->name() + (path.empty() ? "" : "/") + path;
+        return target ? "<" + path + ">" : std::string("<none>");
+    };
+    std::string out = fmt::format("{}|{}|{}|{}|{}{}{}[", o.name(), o.tag(), o.layer(), o.activeSelf(),
+                                  vec(o.localPosition()), vec(o.localEulerAngles()), vec(o.localScale()));
+    for (std::size_t i = 0; i < o.componentCount(); ++i) {
+        const Component& c = o.component(i);
+        out += fmt::format("{}:{};", c.typeName(), c.enabled());
+        if (const auto* p = dynamic_cast<const Probe*>(&c)) {
+            out += fmt::format("{} {} {} {} {} {} {}", p->flag, p->count, p->speed, p->label, p->color.a,
+                               static_cast<int>(p->shape), p->setByOperation);
+            out += pathOf(p->target.get()) + pathOf(p->peer ? &p->peer->object() : nullptr);
+            for (const auto& t : p->targets) out += pathOf(t.get());
+            for (const auto& part : p->parts) out += vec(part.position) + pathOf(part.anchor.get());
+            for (const auto& [k, v] : p->states) out += k + "=" + v;
+            out += p->prefab ? p->prefab->rootName() : "-";
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) out += describeTree(o.child(i), root);
+    return out + "]";
+}
+
+std::vector<std::string> logTexts(const LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.lines())
+        out.push_back(fmt::format("{}:{}", static_cast<int>(l.level), l.text));
+    return out;
+}
+
+// A load in steps gives what one load gives: the same tree, the same log lines, and the store keeps
+// it. Sound documents with several children take a step per child; broken ones say what one load says.
+TEST_F(TemplateTest, ALoadInStepsGivesWhatOneLoad) {
+    dir.write("Small.json", R"({"name": "Small"})");
+    struct Case {
+        const char* what;
+        std::string json;
+        const char* message = nullptr;  // a broken template's error
+        bool inParts = false;           // read and decoded a child a step
+    };
+    std::vector<Case> cases = {
+        {"every value kind", std::string(kFull), nullptr, true},
+        {"a later key repeats an earlier one, strings with brackets and escapes",
+         R"( {"name": "x", "components": [{"type": "Probe", "label": "a]}\"[{,"}], "name": "y",
+              "children": [ {"name": "c0", "children": [{"name": "{[\u00e9]}"}]} , {"name": "c1"},
+                            {"name": "c2", "position": [1e0, -2, 0.5]} ] } )",
+         nullptr, true},
+        {"no children", R"({"name": "x", "children": []})"},
+        {"children that are no array", R"({"name": "x", "children": {"name": "y"}})",
+         "children: expected an array"},
+        {"children twice",
+         R"({"name": "x", "children": [{"name": "a"}], "children": [{"name": "b"}, {"name": "c"}]})"},
+        {"a child that is no JSON", R"({"name": "x", "children": [{"name": "a"}, {"name": "b",}]})",
+         "not a valid template"},
+        {"text after the root", R"({"name": "x", "children": [{"name": "a"}]} {})", "not a valid template"},
+        {"an unterminated string", R"({"name": "x", "children": [{"name": "a}]})", "not a valid template"},
+    };
+    for (const BrokenCase& c : kBroken) cases.push_back({c.what, c.json, c.message});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("Broken.json", c.json);
+        eng().resources().clear();
+        LogCapture onceLog;
+        const auto once = eng().resources().load<Template>("Broken");
+        const auto onceLines = logTexts(onceLog);
+        if (c.message) {
+            EXPECT_EQ(onceLog.count(LogLevel::Error, c.message), 1u);
+        }
+        onceLog.clear();
+
+        eng().resources().clear();
+        LogCapture stepsLog;
+        TemplateLoad load(eng().resources(), "Broken", engine::components());
+        int steps = 1;
+        while (!load.step()) ++steps;
+        EXPECT_EQ(logTexts(stepsLog), onceLines);
+        EXPECT_EQ(load.result(), eng().resources().load<Template>("Broken"));
+        ASSERT_EQ(static_cast<bool>(load.result()), static_cast<bool>(once));
+        if (!once) continue;
+        SceneObject* a = instantiate(*once, nullptr);
+        SceneObject* b = instantiate(*load.result(), nullptr);
+        EXPECT_EQ(describeTree(*b, *b), describeTree(*a, *a));
+        // The file and root's members, a read and a decoding step per child at most, the check.
+        if (c.inParts) {
+            EXPECT_GT(steps, 3 + static_cast<int>(once->root().children.size()));
+        }
     }
 }
 

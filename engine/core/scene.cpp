@@ -178,7 +178,11 @@ void Scene::updatePass() {
     for (; list.cursor < list.end; ++list.cursor) {
         const PassList::Entry& e = list.entries[list.cursor];
         if (e.run) {
-            e.run(e.state);
+            // The stretch of entries that share this runner, at once: nothing in it changes the list.
+            std::size_t n = 1;
+            while (list.cursor + n < list.end && list.entries[list.cursor + n].run == e.run) ++n;
+            e.run({reinterpret_cast<const unsigned char*>(&e.state), n, sizeof(PassList::Entry)});
+            list.cursor += n - 1;
             continue;
         }
         Component* c = e.component;

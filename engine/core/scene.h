@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/frame_runner.h"
 #include "engine/core/live_list.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -78,11 +79,11 @@ class Scene {
     void clear();
 
     /// A kind whose frame reads only state it keeps in a table of its own can have the update pass run
-    /// that frame from there, without a call into the component: `run(state)` stands for its update()
-    /// in the same place of the pass (creation order). Only for a live component already in the pass;
-    /// the runner is forgotten when the component leaves the pass (switched off, destroyed), and it
-    /// must not change the scene (no object switched, made or destroyed, no callback run).
-    using FrameRunner = void (*)(void* state);
+    /// that frame from there, without a call into the component: the runner, handed the states of a
+    /// stretch of consecutive entries that share it, stands for their update() calls in their places
+    /// in the pass (creation order), one after the other. Only for a live component already in the
+    /// pass; the runner is forgotten when the component leaves the pass (switched off, destroyed), and
+    /// it must not change the scene (no object switched, made or destroyed, no callback run).
     void runFrameFrom(const Component& c, FrameRunner run, void* state);
     /// Back to the component's own update() (no-op when it had no runner).
     void stopFrameRunner(const Component& c);

@@ -47,10 +47,10 @@ void* allocate(std::size_t bytes) {
     return ::operator new(bytes);
 }
 
-void deallocate(void* p, std::size_t bytes) noexcept {
+void deallocate(void* p, std::size_t /*bytes*/) noexcept {
     if (!p) return;
     if (!ours(p)) {
-        ::operator delete(p, bytes);
+        ::operator delete(p);  // the unsized form: Clang offers the sized one only when asked to
         return;
     }
     std::lock_guard lock(g_mutex);

@@ -68,6 +68,14 @@ void Scheduler::finish(std::uint32_t index) {
     slots_.retire(index);
     if (inPass_) {
         pendingFree_.push_back(index);  // not reused during the pass, so order_ never holds it twice
+        // Where it stands in order_: the routine being resumed, one started during the pass that
+        // ended in its first step, or (stopped by another) anywhere.
+        std::size_t at = 0;
+        if (passAt_ < order_.size() && order_[passAt_] == index)
+            at = passAt_;
+        else if (!order_.empty() && order_.back() == index)
+            at = order_.size() - 1;
+        compactFrom_ = std::min(compactFrom_, at);
     } else {
         order_.erase(std::remove(order_.begin(), order_.end(), index), order_.end());
         slots_.recycle(index);
@@ -106,10 +114,12 @@ void Scheduler::stopAll() {
 
 void Scheduler::resumeDue(double dt) {
     inPass_ = true;
+    compactFrom_ = order_.size();
     // Walk only what was started before the pass; slots freed during the pass are not reused until
     // it ends.
     const std::size_t count = order_.size();
     for (std::size_t k = 0; k < count; ++k) {
+        passAt_ = k;
         const std::uint32_t index = order_[k];
         Slot& s = slots_.at(index);
         if (!s.h || s.running) continue;
@@ -129,9 +139,9 @@ void Scheduler::resumeDue(double dt) {
     inPass_ = false;
     // Every slot that finished during the pass waits in pendingFree_; with none, order_ is as it was.
     if (pendingFree_.empty()) return;
-    // Compact: drop finished slots; keep start order.
-    std::size_t w = 0;
-    for (std::size_t k = 0; k < order_.size(); ++k) {
+    // Compact: drop finished slots; keep start order. The ones before compactFrom_ all run on.
+    std::size_t w = compactFrom_;
+    for (std::size_t k = compactFrom_; k < order_.size(); ++k) {
         const std::uint32_t index = order_[k];
         if (slots_.at(index).h) order_[w++] = index;
     }

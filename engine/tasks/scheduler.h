@@ -68,6 +68,8 @@ class Scheduler {
     std::vector<std::uint32_t> order_;        // live slots in start order
     unsigned long long frame_ = 0;
     bool inPass_ = false;
+    std::size_t passAt_ = 0;       // the place in order_ the pass is resuming
+    std::size_t compactFrom_ = 0;  // no routine before this place in order_ finished during the pass
 };
 
 }  // namespace engine

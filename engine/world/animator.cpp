@@ -158,13 +158,17 @@ void Animator::pose(Layer& layer) {
     // Nothing here can call out, so the bindings stay put and a node looked up once serves the
     // bindings after it that drive it too.
     SceneObject* node = nullptr;
-    const std::size_t count = layer.bindings.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Binding& b = layer.bindings[i];
-        if (!b.sameNode) node = b.node.get();
+    pose(layer.bindings.inPlace(), layer.bindings.inPlaceCount(), t, node);
+    if (layer.bindings.size() > layer.bindings.inPlaceCount())
+        pose(layer.bindings.spilled(), layer.bindings.size() - layer.bindings.inPlaceCount(), t, node);
+}
+
+void Animator::pose(Binding* first, std::size_t count, float t, SceneObject*& node) {
+    for (Binding* b = first; b != first + count; ++b) {
+        if (!b->sameNode) node = b->node.get();
         if (!node) continue;
-        const glm::vec4 v = b.curve->evaluate(t, b.cursor);
-        switch (b.property) {
+        const glm::vec4 v = b->curve->evaluate(t, b->cursor);
+        switch (b->property) {
             case ClipProperty::Position:
                 node->setLocalPosition(glm::vec3(v));
                 break;
@@ -172,8 +176,8 @@ void Animator::pose(Layer& layer) {
                 node->setLocalEulerAngles(glm::vec3(v));
                 break;
             default:
-                setValue(*node, b.property, b.kind == TargetKind::None ? nullptr : b.target.get(), b.kind,
-                         b.drives, v);
+                setValue(*node, b->property, b->kind == TargetKind::None ? nullptr : b->target.get(), b->kind,
+                         b->drives, v);
         }
     }
 }
@@ -189,7 +193,9 @@ void Animator::step(Layer& layer, double dt) {
             layer.finished = true;
         }
     } else if (!(to >= 0 && to < length)) {
-        to = std::fmod(to, length);
+        // Past the end by less than a round (every frame that wraps): the remainder is the plain
+        // difference, exact as fmod's is (the two are within a factor of two of each other).
+        to = to >= length && to < 2 * length ? to - length : std::fmod(to, length);
     }
     layer.time = to;
     pose(layer);
@@ -300,13 +306,17 @@ void Animator::update() {
     }
 }
 
-void Animator::walk(void* state) {
-    Walk& w = *static_cast<Walk*>(state);
-    Layer& layer = w.layer;
+void Animator::walk(FrameStates walks) {
     const Time& now = engine::time();
-    if (!layer.active || layer.finished || layer.startFrame == now.frameCount) return;
-    const float speed = w.owner->speed;
-    step(layer, static_cast<double>(now.deltaTime) * (speed > 0 ? speed : 0.0f));
+    const auto frame = now.frameCount;
+    const double delta = static_cast<double>(now.deltaTime);
+    for (std::size_t i = 0; i < walks.count; ++i) {
+        Walk& w = *static_cast<Walk*>(walks[i]);
+        Layer& layer = w.layer;
+        if (!layer.active || layer.finished || layer.startFrame == frame) continue;
+        const float speed = w.owner->speed;
+        step(layer, delta * (speed > 0 ? speed : 0.0f));
+    }
 }
 
 void Animator::stopWalking() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_runner.h"
 #include "engine/core/object.h"
 #include "engine/world/animation_clip.h"
 
@@ -97,6 +98,10 @@ class Animator : public Component {
             if (n > N && more_.size() < n - N) more_.resize(n - N);
             size_ = std::max(size_, n);
         }
+        /// The items kept in place, then the rest: [first, first + n).
+        T* inPlace() { return first_.data(); }
+        std::size_t inPlaceCount() const { return size_ < N ? size_ : N; }
+        T* spilled() { return more_.data(); }
         T& operator[](std::size_t i) { return i < N ? first_[i] : more_[i - N]; }
         const T& operator[](std::size_t i) const { return i < N ? first_[i] : more_[i - N]; }
         T& back() { return (*this)[size_ - 1]; }
@@ -126,14 +131,14 @@ class Animator : public Component {
     // order, without a call into the component: a field of walking monsters is a walk over that
     // table. The other layers are the animator's own.
     struct Walk {
-        Layer layer;
         const Animator* owner = nullptr;  // its speed
+        Layer layer;
     };
     static Walk* takeWalk();
     static void giveWalk(Walk* walk);
-    /// A walking animator's frame, run by the update pass in place of update(): what update() does
-    /// for a lone plain layer.
-    static void walk(void* state);
+    /// Walking animators' frames, run by the update pass in place of their update(): what update()
+    /// does for a lone plain layer.
+    static void walk(FrameStates walks);
     Layer& layerAt(std::size_t i) { return i == 0 ? walk_->layer : more_[i - 1]; }
     const Layer& layerAt(std::size_t i) const { return i == 0 ? walk_->layer : more_[i - 1]; }
     void stopWalking();
@@ -141,6 +146,8 @@ class Animator : public Component {
     void bind(Layer& layer);
     /// Sets a quiet layer's pose: nothing runs meanwhile, so the bindings stay put.
     [[gnu::always_inline]] inline static void pose(Layer& layer);
+    [[gnu::always_inline]] inline static void pose(Binding* first, std::size_t count, float t,
+                                                   SceneObject*& node);
     /// A plain layer's frame: time moves on by `dt` and the pose follows.
     [[gnu::always_inline]] inline static void step(Layer& layer, double dt);
     /// Sets the layer's pose; false when a callback restarted the layer meanwhile.

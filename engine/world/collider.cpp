@@ -47,8 +47,26 @@ void BoxCollider::setSize(const glm::vec3& size) {
     markChanged();
 }
 
+bool Collider::keptBodyHolds() const {
+    if (bodiesSeen_ != Rigidbody::madeOrFreed() || (body_ && body_->destroyed())) return false;
+    const SceneObject* up = object().parent();
+    for (std::size_t i = 0; i < ancestorCount_; ++i, up = up->parent())
+        if (up != ancestors_[i]) return false;
+    return up == nullptr;
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
-    return object().getComponentInParent<Rigidbody>();
+    if (keptBodyHolds()) return body_;
+    body_ = object().getComponentInParent<Rigidbody>();
+    // Kept for an object no deeper than the ancestors there is room for.
+    bodiesSeen_ = 0;
+    ancestorCount_ = 0;
+    for (const SceneObject* up = object().parent(); up; up = up->parent()) {
+        if (ancestorCount_ == kAncestorsKept) return body_;
+        ancestors_[ancestorCount_++] = up;
+    }
+    bodiesSeen_ = Rigidbody::madeOrFreed();
+    return body_;
 }
 
 WorldBox worldBoxOf(const glm::mat4& world, const LocalBox& local) {

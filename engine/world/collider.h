@@ -14,6 +14,7 @@ class PropertySheet;
 
 class Rigidbody;
 class Scene;
+class SceneObject;
 
 /// A box in its object's own space: its centre and the full lengths of its edges.
 struct LocalBox {
@@ -50,7 +51,9 @@ class Collider : public Component {
     virtual LocalBox localBox() const = 0;
     /// That volume in world space, where the object's world matrix puts it.
     WorldBox worldBox() const;
-    /// The rigid body on this object or its nearest ancestor with one; nullptr when none.
+    /// The rigid body on this object or its nearest ancestor with one; nullptr when none. The answer
+    /// is kept while no rigid body was made or freed, the object's ancestors are the same and the
+    /// body kept is not being destroyed.
     Rigidbody* attachedRigidbody() const;
 
     /// Counts the times the collider became live: a contact is between two colliders in one stretch
@@ -74,6 +77,15 @@ class Collider : public Component {
     // the collider (by id, which no later collider takes) and this count are what it was built for.
     std::uint32_t changes_ = 0;
     bool isTrigger_ = false;
+
+    // The last answer of attachedRigidbody, and what it depended on: the count of rigid bodies made
+    // or freed then (0: nothing kept) and the object's ancestors, nearest first.
+    static constexpr std::size_t kAncestorsKept = 4;
+    mutable std::uint64_t bodiesSeen_ = 0;
+    mutable Rigidbody* body_ = nullptr;
+    mutable const SceneObject* ancestors_[kAncestorsKept]{};
+    mutable std::uint8_t ancestorCount_ = 0;
+    bool keptBodyHolds() const;
 };
 
 /// A box collider: `size` edges around `center`, in the object's local space.

@@ -56,14 +56,6 @@ Physics::Physics() {
     previous_.reserve(kContactsReserved);
 }
 
-Rigidbody* Physics::bodyOf(Proxy& p) {
-    if (!p.bodyKnown) {
-        p.body = p.collider->attachedRigidbody();
-        p.bodyKnown = true;
-    }
-    return p.body;
-}
-
 namespace {
 // Bit for bit: a box worked out from the same bits is the same box (and -0 or a NaN compare as
 // what they are, not as floats). memcmp of a fixed size compiles to a few wide loads.
@@ -199,7 +191,7 @@ void Physics::step(Scene& scene) {
         const bool trigger = c->isTrigger();
         if (trigger) triggers_.push_back(taking);
         bounds_[taking] = k.bound;
-        proxies_[taking] = Proxy{c, &o, nullptr, static_cast<std::uint32_t>(i), trigger, false, k.aligned};
+        proxies_[taking] = Proxy{c, &o, static_cast<std::uint32_t>(i), trigger, k.aligned};
         ++taking;
     }
     bounds_.resize(taking);
@@ -297,11 +289,11 @@ void Physics::sweepStrips() {
 }
 
 void Physics::consider(std::uint32_t i, std::uint32_t j) {
-    Proxy& p = proxies_[i];
-    Proxy& q = proxies_[j];
+    const Proxy& p = proxies_[i];
+    const Proxy& q = proxies_[j];
     if (p.object == q.object) return;
-    Rigidbody* bp = bodyOf(p);
-    Rigidbody* bq = bodyOf(q);
+    const Rigidbody* bp = p.collider->attachedRigidbody();
+    const Rigidbody* bq = q.collider->attachedRigidbody();
     if ((!bp && !bq) || bp == bq) return;
     if (!(p.aligned && q.aligned)) {
         ++exactTests_;

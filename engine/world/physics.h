@@ -85,10 +85,8 @@ class Physics {
     struct Proxy {
         Collider* collider;
         const SceneObject* object;
-        Rigidbody* body;     // valid once bodyKnown
         std::uint32_t kept;  // its place in kept_
         bool trigger;
-        bool bodyKnown;
         bool aligned;
     };
     struct Entry {
@@ -108,7 +106,6 @@ class Physics {
     /// Places the box's centre and bound where the world matrix puts them (the edges are built).
     static void place(Kept& k, const glm::mat4& m);
     const BoxAxes& axesOf(const Proxy& p);
-    Rigidbody* bodyOf(Proxy& p);
     /// The rules and the exact test for a pair whose bounds overlap; records the contact.
     void consider(std::uint32_t i, std::uint32_t j);
     void sweepFewTriggers();

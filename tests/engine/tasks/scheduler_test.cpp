@@ -229,3 +229,62 @@ TEST_F(SchedulerTest, AChangingCrowdResumesEachDueRoutineOnceInStartOrder) {
     for (std::size_t i = 0; i < log.size(); ++i)
         ASSERT_EQ(log[i], expected[i]) << "step " << i << " (frame, routine)";
 }
+
+namespace {
+using StepLog = std::vector<std::pair<unsigned long long, int>>;
+Routine counter(StepLog& log, int id) {
+    for (;;) {
+        log.emplace_back(engine::time().frameCount, id);
+        co_await engine::nextFrame();
+    }
+}
+Routine flash(StepLog& log, int id) {
+    log.emplace_back(engine::time().frameCount, id);
+    co_return;
+}
+// From its second step on, each frame f: stops counter f - 1 (started before it, already resumed
+// this frame) and counter 200 + f - 2 (started after it, not yet resumed this frame), then starts
+// a routine that ends in its first step (300 + f) and a counter (200 + f).
+Routine reaper(StepLog& log, engine::Scheduler& s, std::vector<engine::RoutineHandle>& handles) {
+    log.emplace_back(engine::time().frameCount, 100);
+    co_await engine::nextFrame();
+    for (;;) {
+        const int f = static_cast<int>(engine::time().frameCount);
+        log.emplace_back(f, 100);
+        s.stop(handles[static_cast<std::size_t>(f - 1)]);
+        if (f >= 3) s.stop(handles[static_cast<std::size_t>(200 + f - 2)]);
+        s.start(flash(log, 300 + f));
+        handles[static_cast<std::size_t>(200 + f)] = s.start(counter(log, 200 + f));
+        co_await engine::nextFrame();
+    }
+}
+}  // namespace
+
+// Routines stopped during the pass by another one, before it in start order and after it, and
+// routines started during the pass that end in their first step: the freed slots go to the next
+// routines, and every frame still resumes each live routine once, in start order.
+TEST_F(SchedulerTest, RoutinesStoppedByOthersDuringThePassLeaveNoTrace) {
+    auto& s = eng().scheduler();
+    StepLog log, expected;
+    std::vector<engine::RoutineHandle> handles(400);
+    ASSERT_EQ(engine::time().frameCount, 0u);
+    for (int i = 0; i < 30; ++i) {
+        handles[static_cast<std::size_t>(i)] = s.start(counter(log, i));
+        expected.emplace_back(0, i);
+    }
+    s.start(reaper(log, s, handles));
+    expected.emplace_back(0, 100);
+    for (unsigned long long f = 1; f <= 25; ++f) {
+        const int fi = static_cast<int>(f);
+        for (int i = fi - 1; i < 30; ++i) expected.emplace_back(f, i);
+        expected.emplace_back(f, 100);
+        expected.emplace_back(f, 300 + fi);
+        expected.emplace_back(f, 200 + fi);
+        if (fi >= 2) expected.emplace_back(f, 200 + fi - 1);
+    }
+    frames(25);
+    ASSERT_EQ(log.size(), expected.size());
+    for (std::size_t i = 0; i < log.size(); ++i)
+        ASSERT_EQ(log[i], expected[i]) << "step " << i << " (frame, routine)";
+    s.stopAll();
+}

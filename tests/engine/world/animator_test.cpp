@@ -434,7 +434,7 @@ TEST_F(AnimatorTest, AWalkPosesInItsPlaceInCreationOrder) {
         shown = at(t);
         EXPECT_EQ(body.localPosition().y, shown);
         EXPECT_EQ(late.seen.back(), shown);
-        EXPECT_NEAR(walk.normalizedTime(), t / length, 1e-6);
+        EXPECT_EQ(walk.normalizedTime(), static_cast<float>(t / length));
         if (grown >= 0) {
             EXPECT_EQ(walker.localScale(), glm::vec3(grow->curves[0].evaluate(static_cast<float>(grown))));
         }

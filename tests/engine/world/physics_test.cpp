@@ -510,3 +510,55 @@ TEST_F(PhysicsTest, AColliderResizedWhileElsewhereInTheListIsMeasuredAgainWhereI
     frames(1);
     EXPECT_EQ(enters(player), 2u);
 }
+
+TEST_F(PhysicsTest, TheBodyOfACollidersObjectFollowsEveryChangeOfWhereItHangs) {
+    // A solid wall on a part under a holder, and a trigger probe without a body on it: they make a
+    // contact exactly while the wall finds a rigid body on its part or above it. Each case changes
+    // that between two frames, after the pass has already asked; the contacts must follow at once.
+    struct Rig {
+        engine::Scene& scene;
+        engine::SceneObject& holder;
+        engine::SceneObject& part;
+        engine::SceneObject& stand;  // with a body
+        engine::SceneObject& plain;  // without
+    };
+    struct Case {
+        const char* what;
+        bool before;
+        void (*prepare)(Rig& r);  // before the first frame
+        void (*change)(Rig& r);
+    } cases[] = {
+        {"a body added to the holder", false, [](Rig&) {},
+         [](Rig& r) { r.holder.addComponent<engine::Rigidbody>(); }},
+        {"the holder's body destroyed", true, [](Rig& r) { r.holder.addComponent<engine::Rigidbody>(); },
+         [](Rig& r) { r.scene.destroy(*r.holder.getComponent<engine::Rigidbody>()); }},
+        {"a switched-off body destroyed", true,
+         [](Rig& r) { r.part.addComponent<engine::Rigidbody>().setEnabled(false); },
+         [](Rig& r) { r.scene.destroy(*r.part.getComponent<engine::Rigidbody>()); }},
+        {"the part put under a parent with a body", false, [](Rig&) {},
+         [](Rig& r) { r.part.setParent(&r.stand, false); }},
+        {"the part taken from under its body", true, [](Rig& r) { r.part.setParent(&r.stand, false); },
+         [](Rig& r) { r.part.setParent(&r.plain, false); }},
+        {"the holder put under a parent with a body", false, [](Rig&) {},
+         [](Rig& r) { r.holder.setParent(&r.stand, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& holder = scene().createObject("holder");
+        auto& part = make("part", {0, 0, 0}, {false, false}, glm::vec3(1), &holder);
+        auto& stand = scene().createObject("stand");
+        stand.addComponent<engine::Rigidbody>();
+        auto& plain = scene().createObject("plain");
+        auto& probe = make("probe", {0.5f, 0, 0}, {true, false});
+        Rig rig{scene(), holder, part, stand, plain};
+        c.prepare(rig);
+        frames(1);
+        EXPECT_EQ(eng().physics().contactCount(), c.before ? 1u : 0u);
+        c.change(rig);
+        frames(1);
+        EXPECT_EQ(eng().physics().contactCount(), c.before ? 0u : 1u);
+        EXPECT_EQ(enters(probe), 1u);
+        for (auto* o : {&holder, &stand, &plain, &probe}) scene().destroy(*o);
+        frames(1);
+    }
+}

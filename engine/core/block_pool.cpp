@@ -1,5 +1,6 @@
 #include "engine/core/block_pool.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,28 @@ void* allocate(std::size_t bytes) {
     void* block = p.carve[c];
     p.carve[c] += size;
     return block;
+}
+
+void reserve(std::size_t bytes, std::size_t count) {
+    if (!kPooling || bytes == 0 || bytes > kLargest) return;
+    Pool& p = pool();
+    const std::size_t c = classOf(bytes);
+    const std::size_t size = (c + 1) * kGranule;
+    std::size_t ready = static_cast<std::size_t>(p.carveEnd[c] - p.carve[c]) / size;
+    for (FreeBlock* b = p.free[c]; b && ready < count; b = b->next) ++ready;
+    if (ready >= count) return;
+    // What is left of the chunk being carved goes to the free list, and a chunk with room for the
+    // rest is carved from now on.
+    while (static_cast<std::size_t>(p.carveEnd[c] - p.carve[c]) >= size) {
+        auto* b = reinterpret_cast<FreeBlock*>(p.carve[c]);
+        b->next = p.free[c];
+        p.free[c] = b;
+        p.carve[c] += size;
+    }
+    const std::size_t chunk = std::max(kChunkBytes, (count - ready) * size);
+    p.chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(chunk));
+    p.carve[c] = p.chunks.back().get();
+    p.carveEnd[c] = p.carve[c] + chunk;
 }
 
 void deallocate(void* ptr, std::size_t bytes) noexcept {

@@ -19,6 +19,9 @@ namespace block_pool {
 void* allocate(std::size_t bytes);
 /// Gives back memory from allocate(bytes), with the same `bytes`.
 void deallocate(void* p, std::size_t bytes) noexcept;
+/// Makes sure `count` blocks for `bytes` can be handed out without a new chunk (nothing when they
+/// can already, or for plain heap sizes): a match's preparation makes room for what play adds.
+void reserve(std::size_t bytes, std::size_t count);
 }  // namespace block_pool
 
 /// Base that makes `new T` / `delete` of T and its subclasses use the block pool. The size the

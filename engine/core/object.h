@@ -40,6 +40,10 @@ class ObjectTable {
         return object ? *object : nullptr;
     }
     std::size_t liveCount() const { return slots_.liveCount(); }
+    /// Slots made so far (live or free).
+    std::size_t slotCount() const { return slots_.size(); }
+    /// Room for `n` slots, so that objects up to that many do not grow the table.
+    void reserve(std::size_t n) { slots_.reserve(n); }
 
   private:
     friend union ObjectTableStorage;

@@ -72,7 +72,21 @@ struct Settings::Writer {
     }
 };
 
-Settings::Settings() = default;
+Settings::Settings() {
+    writtenRoom_.reserve(kRoomForNewKeys);
+    valuesRoom_.reserve(kRoomForNewKeys);
+    for (std::size_t i = 0; i < kRoomForNewKeys; ++i) {
+        // An entry made in a scratch container and taken out again: its node is the room.
+        std::string key;
+        key.reserve(kTextRoom);
+        std::set<std::string, std::less<>> written;
+        writtenRoom_.push_back(written.extract(written.insert(key).first));
+        Json::object_t values;
+        auto slot = values.emplace(std::move(key), Json::string_t()).first;
+        slot->second.get_ref<std::string&>().reserve(kTextRoom);
+        valuesRoom_.push_back(values.extract(slot));
+    }
+}
 
 Settings::~Settings() {
     saveInBackground(false);
@@ -252,15 +266,39 @@ bool Settings::restoreValues(std::string_view text) {
 }
 
 void Settings::noteWritten(std::string_view key) {
-    if (written_.find(key) == written_.end()) written_.emplace(key);
+    if (written_.find(key) != written_.end()) return;
+    if (writtenRoom_.empty()) {
+        written_.emplace(key);
+        return;
+    }
+    auto node = std::move(writtenRoom_.back());
+    writtenRoom_.pop_back();
+    node.value().assign(key);
+    written_.insert(std::move(node));
+}
+
+Json& Settings::slotFor(std::string_view key, bool& fresh) {
+    fresh = false;
+    if (!values_.is_object() || valuesRoom_.empty()) {
+        fresh = !values_.contains(std::string(key));
+        return values_[std::string(key)];
+    }
+    auto& object = values_.get_ref<Json::object_t&>();
+    if (auto it = object.find(key); it != object.end()) return it->second;
+    fresh = true;
+    auto node = std::move(valuesRoom_.back());
+    valuesRoom_.pop_back();
+    node.key().assign(key);
+    return object.insert(std::move(node)).position->second;
 }
 
 void Settings::setInt(std::string_view key, int value) {
     if (dataDir_.empty()) inMemoryNotice();
     noteWritten(key);
     runOnly_.erase(std::string(key));
-    Json& slot = values_[std::string(key)];
-    if (slot.is_number_integer() && slot == Json(value)) return;
+    bool fresh = false;
+    Json& slot = slotFor(key, fresh);
+    if (!fresh && slot.is_number_integer() && slot == Json(value)) return;
     slot = value;
     dirty_ = true;
 }
@@ -269,9 +307,13 @@ void Settings::setString(std::string_view key, std::string_view value) {
     if (dataDir_.empty()) inMemoryNotice();
     noteWritten(key);
     runOnly_.erase(std::string(key));
-    Json& slot = values_[std::string(key)];
-    if (slot.is_string() && slot.get_ref<const std::string&>() == value) return;
-    slot = std::string(value);
+    bool fresh = false;
+    Json& slot = slotFor(key, fresh);
+    if (!fresh && slot.is_string() && slot.get_ref<const std::string&>() == value) return;
+    if (slot.is_string())
+        slot.get_ref<std::string&>().assign(value);  // in the text's own room: a new record allocates nothing
+    else
+        slot = std::string(value);
     dirty_ = true;
 }
 

@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/files.h"
 #include "engine/platform/json.h"
@@ -94,6 +95,9 @@ class Settings {
     void warnOddValue(std::string_view key, const Json& value, std::string_view problem,
                       std::string_view used) const;
     void noteWritten(std::string_view key);
+    /// values_'s slot for `key`; a new key gets one from the room kept for new keys while there is
+    /// some. `fresh` says the key was new (its slot holds an empty text, to be overwritten).
+    Json& slotFor(std::string_view key, bool& fresh);
     std::filesystem::path file() const { return dataDir_ / fileName; }
     /// The file's text, into `out` (whose storage is reused).
     void serialize(std::string& out) const;
@@ -109,6 +113,12 @@ class Settings {
     mutable std::set<std::string, std::less<>> oddKeysWarned_;  // keys warned about in this run
     const files::FileOps* ops_ = &files::FileOps::system();
     std::unique_ptr<Writer> writer_;
+    // Places for keys written for the first time, made with the store: a first settlement's record
+    // is a new key in the middle of play. Each holds a key and a text with room for kTextRoom bytes.
+    static constexpr std::size_t kRoomForNewKeys = 8;
+    static constexpr std::size_t kTextRoom = 32;
+    std::vector<std::set<std::string, std::less<>>::node_type> writtenRoom_;
+    std::vector<Json::object_t::node_type> valuesRoom_;
 };
 
 }  // namespace engine

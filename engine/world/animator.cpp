@@ -336,6 +336,8 @@ void Animator::onDisable() {
 namespace {
 // Slots for the walks, in chunks that never move; a freed slot is handed out again first. It lives
 // as long as the program, so an animator freed late (a static engine) still gives its slot back.
+// Chunks are large, so that they are made with the animators that need them, when the home screen
+// is built and when a match's pools are filled in its preparation, not when a wave comes.
 class WalkTable {
   public:
     template <class W>
@@ -352,7 +354,7 @@ class WalkTable {
     void give(void* w) { free_.push_back(w); }
 
   private:
-    static constexpr std::size_t kChunk = 64;
+    static constexpr std::size_t kChunk = 256;
     std::vector<void*> chunks_;
     std::vector<void*> free_;
 };

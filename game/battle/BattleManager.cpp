@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/assets/template.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
@@ -168,6 +169,16 @@ void BattleManager::MakeRoomForPreparedParts() {
     // A black hole swallows the whole field in one frame; a field's monsters and their effects go.
     scene.reserveDestruction(4 * kAttachmentsReady);
     monsterList.reserve(kAttachmentsReady);
+    // A model takes its trigger parts the first time it is used (AddTriggerComponent), and a big
+    // wave brings more objects than the home screen holds: room for the parts of every prepared
+    // model (twice over for the detector, whose block size the wave's other small parts share),
+    // and an object table twice the size of today's.
+    std::size_t withoutTriggers = kRoomToSpare;
+    for (engine::Collider* c : colliders)
+        if (!c->object().getComponent<TriggerDetect>()) ++withoutTriggers;
+    engine::block_pool::reserve(sizeof(TriggerDetect), 2 * withoutTriggers);
+    engine::block_pool::reserve(sizeof(engine::Rigidbody), withoutTriggers);
+    engine::ObjectTable::instance().reserve(2 * engine::ObjectTable::instance().slotCount());
     // Every match's hero subscribes to the drag, and the match to the revive, in its first frames.
     auto& bus = engine::events();
     bus.makeRoom(GameEvents::OnDrag, 1);

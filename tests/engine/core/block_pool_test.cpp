@@ -18,7 +18,8 @@ constexpr bool kPooled = true;
 #endif
 
 // Live blocks of many sizes, freed and taken again in a mixed order, never overlap and keep what
-// was written into them: a wrong size class would hand one block out twice or cut one short.
+// was written into them: a wrong size class would hand one block out twice or cut one short. Room
+// made in the middle (the rest of a chunk handed to the free list, a bigger chunk) changes nothing.
 TEST(BlockPool, BlocksOfEverySizeStayDistinctAlignedAndIntact) {
     const std::size_t sizes[] = {1, 8, 15, 16, 17, 40, 100, 333, 512, 1000, 1023, 1024, 1025, 5000};
     struct Live {
@@ -35,8 +36,10 @@ TEST(BlockPool, BlocksOfEverySizeStayDistinctAlignedAndIntact) {
         live.push_back({p, n, fill++});
     };
     for (int round = 0; round < 3; ++round) {
-        for (std::size_t n : sizes)
+        for (std::size_t n : sizes) {
+            if (round == 1) engine::block_pool::reserve(n, 200);
             for (int k = 0; k < 20; ++k) take(n);
+        }
         // Give back every other block, then take as many again.
         std::vector<Live> kept;
         for (std::size_t i = 0; i < live.size(); ++i) {

@@ -309,3 +309,52 @@ TEST(Settings, DataFileNamesAreChecked) {
 }
 
 }  // namespace
+
+// New keys go into places the store made ahead (a few of them, with room for short texts); past
+// them, and for long keys and texts, as before. The file and the keys written are the same either
+// way, an empty text written to a new key included.
+TEST(Settings, NewKeysWrittenInPlacesMadeAheadLeaveTheSameFile) {
+    TempDir dir;
+    const std::string longKey(40, 'k');
+    const std::string longText(70, 't');
+    {
+        Settings s;
+        ASSERT_TRUE(s.setDataDir(dir.path()));
+        s.setInt("first", 1);
+        ASSERT_TRUE(s.flush());
+        s.setString("lateEmpty", "");  // the only change: it still makes the next flush write
+        ASSERT_TRUE(s.flush());
+        {
+            Settings peek;  // what the file holds now
+            ASSERT_TRUE(peek.setDataDir(dir.path()));
+            EXPECT_TRUE(peek.hasKey("lateEmpty"));
+        }
+        for (int i = 0; i < 12; ++i) {
+            const std::string key = "key" + std::to_string(i);
+            if (i % 3 == 0)
+                s.setInt(key, i);
+            else
+                s.setString(key, i == 1 ? "" : "text" + std::to_string(i));
+        }
+        s.setString(longKey, longText);
+        s.setString("key2", "again, longer than the room the text was made with");
+        s.setString("key2", "short");
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(s.writtenKeys().size(), 15u);
+        EXPECT_TRUE(s.writtenKeys().contains(longKey));
+        EXPECT_EQ(s.getString("key1", "default"), "") << "an empty text is a value";
+    }
+    Settings again;
+    ASSERT_TRUE(again.setDataDir(dir.path()));
+    EXPECT_EQ(again.getString("key1", "default"), "");
+    EXPECT_EQ(again.getString("key2"), "short");
+    EXPECT_EQ(again.getInt("key9", -1), 9);
+    EXPECT_EQ(again.getString("key11"), "text11");
+    EXPECT_EQ(again.getString(longKey), longText);
+    EXPECT_EQ(
+        again.valuesText(),
+        "{\"first\":1,\"key0\":0,\"key1\":\"\",\"key10\":\"text10\",\"key11\":\"text11\",\"key2\":\"short\","
+        "\"key3\":3,\"key4\":\"text4\",\"key5\":\"text5\",\"key6\":6,\"key7\":\"text7\",\"key8\":"
+        "\"text8\",\"key9\":9,\"" +
+            longKey + "\":\"" + longText + "\",\"lateEmpty\":\"\"}");
+}

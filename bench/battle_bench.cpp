@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -137,15 +139,20 @@ void BM_BattleNormalField(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleNormalField);
 
-// The frames of big waves: five sub-waves of six or seven enemies, one a frame.
+// The frames of big waves: five sub-waves of six or seven enemies, one a frame. The time is a whole
+// wave's; the counters also give its frames one by one: their mean, the longest, and the mean of
+// the frames that bring a sub-wave onto the field against the others.
 void BM_BattleBigWave(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     Game g(43);
     g.battle().BattleStart(5);
     g.eng->runFrames(1);
     g.parkHero();
     g.eng->runSeconds(40);
     FrameTally tally;
-    std::size_t crowd = 0;  // monsters on the field, summed over the measured frames
+    std::size_t crowd = 0;                           // monsters on the field, summed over the measured frames
+    double longest = 0, spawnSum = 0, otherSum = 0;  // microseconds
+    std::size_t spawnFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Arm the next tick as a big wave and run up to it.
@@ -153,15 +160,32 @@ void BM_BattleBigWave(benchmark::State& state) {
         while (!g.battle().isInBigWave) g.eng->frame();
         state.ResumeTiming();
         while (g.battle().isInBigWave) {
+            const std::size_t before = g.battle().monsterList.size();
+            const Clock::time_point t0 = Clock::now();
             tally.run(*g.eng);
-            crowd += g.battle().monsterList.size();
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            const std::size_t after = g.battle().monsterList.size();
+            longest = std::max(longest, us);
+            if (after > before) {
+                spawnSum += us;
+                ++spawnFrames;
+            } else {
+                otherSum += us;
+            }
+            crowd += after;
         }
     }
     tally.report(state);
-    state.counters["monsters"] =
-        tally.frames ? static_cast<double>(crowd) / static_cast<double>(tally.frames) : 0;
+    auto mean = [](double sum, std::size_t n) { return n ? sum / static_cast<double>(n) : 0.0; };
+    state.counters["monsters"] = mean(static_cast<double>(crowd), tally.frames);
     state.counters["frames/wave"] =
         static_cast<double>(tally.frames) / static_cast<double>(state.iterations());
+    state.counters["frame us"] = mean(spawnSum + otherSum, tally.frames);
+    state.counters["frame us max"] = longest;
+    state.counters["spawn frame us"] = mean(spawnSum, spawnFrames);
+    state.counters["other frame us"] = mean(otherSum, tally.frames - spawnFrames);
+    state.counters["spawn frames/wave"] =
+        static_cast<double>(spawnFrames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BattleBigWave)->Unit(benchmark::kMillisecond);
 

@@ -99,6 +99,9 @@ class Resources {
     bool isCached(std::string_view path) const {
         return cache_.find(KeyView{typeid(T), path}) != cache_.end();
     }
+    /// How many loads the store holds. Only a load, forget(), clear() and setRoot() change it, so a
+    /// caller can tell whether something it did loaded a file.
+    std::size_t cachedCount() const { return cache_.size(); }
     /// Caches what a load of kind T at `path` done in steps outside the store yielded (see
     /// TemplateLoad), so a later load(path) yields it. A result already cached is kept.
     template <class T>

@@ -100,13 +100,18 @@ class Parser {
 
     /// The node's child number `index`, read into `out`.
     bool child(const Json& c, std::size_t index, TemplateNode& out) {
+        FieldScope scope(ctx_, childLabel(c, index));
+        return node(c, out);
+    }
+
+    /// "children[1](Body)": how errors name a child.
+    static std::string childLabel(const Json& c, std::size_t index) {
         std::string label = "children[" + std::to_string(index) + "]";
         if (c.is_object()) {
             if (auto n = c.find("name"); n != c.end() && n->is_string())
                 label.append("(").append(n->get_ref<const std::string&>()).append(")");
         }
-        FieldScope scope(ctx_, std::move(label));
-        return node(c, out);
+        return label;
     }
 
   private:
@@ -395,6 +400,41 @@ bool splitDocument(std::string_view t, DocumentParts& out) {
     }
 }
 
+// One part of a document taken apart, and where its parsed value goes in the tree being built.
+struct Piece {
+    std::string_view text;
+    int depth;  // of the value within the document
+    Json* target;
+    bool node = false;  // a big child, to be taken apart itself when its turn comes
+};
+
+// A node bigger than this is taken apart into its members and children; smaller, it is one piece.
+constexpr std::size_t kBytesReadPerStep = 4096;
+
+// Takes the node object `text` (at nesting depth `depth`) apart into pieces that fill `node`: its
+// members, and its children one by one, a bigger child as a node piece of its own. False when the
+// text is not of the plain shape splitDocument takes.
+bool planNode(std::string_view text, int depth, Json& node, std::vector<Piece>& pieces) {
+    DocumentParts parts;
+    if (!splitDocument(text, parts)) return false;
+    node = Json::object();
+    for (const DocumentParts::Member& m : parts.members) {
+        auto key = json::parse(m.key);
+        if (!key || !key->is_string() || *key == "children") return false;
+        pieces.push_back({m.value, depth + 1, &node[key->get<std::string>()]});
+    }
+    if (!parts.hasChildren) return true;
+    Json& children = node["children"] = Json::array();
+    auto& items = children.get_ref<Json::array_t&>();
+    items.resize(parts.children.size());  // no more growth: the pieces point into it
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string_view child = parts.children[i];
+        pieces.push_back(
+            {child, depth + 2, &items[i], child.size() > kBytesReadPerStep && child.front() == '{'});
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::string& Template::rootName() const {
@@ -461,22 +501,29 @@ SceneObject* instantiate(const Template& prefab, SceneObject* parent) {
 // ---- TemplateLoad
 
 namespace {
-// About this much of the document is read in a step (a child bigger than that is a step of its own).
-constexpr std::size_t kBytesReadPerStep = 4096;
+// Nodes decoded in a step at most; a node whose decoding loaded a file (a picture, a clip) ends it.
+constexpr int kNodesPerStep = 8;
 }  // namespace
 
 struct TemplateLoad::Work {
     enum class Stage { Open, Read, Header, Decode, Check };
+    // A node whose children are being decoded, in the walk down the tree.
+    struct Level {
+        const Json::array_t* children;
+        TemplateNode* out;
+        std::size_t next = 0;
+        bool scoped = false;  // its field name is pushed on the context
+    };
     Stage stage = Stage::Open;
     std::string text;
     std::string file;
-    DocumentParts parts;
-    Json root = Json::object();  // the root's members but "children"
-    std::vector<Json> children;  // the children read so far
-    std::size_t next = 0;        // the next child to read or decode
+    Json root;
+    std::vector<Piece> pieces;  // in document order
+    std::size_t next = 0;       // the next piece to read
     std::shared_ptr<Template> result;
     std::optional<DecodeContext> ctx;
     std::optional<Parser> parser;
+    std::vector<Level> levels;
     bool ok = true;
 };
 
@@ -513,26 +560,28 @@ bool TemplateLoad::step() {
                 if (!text) return finish(nullptr);
                 w.text = std::move(*text);
                 w.file = request.displayName();
-                if (!splitDocument(w.text, w.parts)) return whole();
-                for (const DocumentParts::Member& m : w.parts.members) {
-                    auto key = json::parse(m.key);
-                    auto value = json::parse(m.value, nullptr, json::maxDepth - 1);
-                    if (!key || !key->is_string() || *key == "children" || !value) return whole();
-                    w.root[key->get<std::string>()] = std::move(*value);
-                }
-                w.stage = w.parts.hasChildren ? Work::Stage::Read : Work::Stage::Header;
+                if (!planNode(w.text, 0, w.root, w.pieces)) return whole();
+                w.stage = Work::Stage::Read;
                 return false;
             }
             case Work::Stage::Read: {
                 std::size_t bytes = 0;
-                while (w.next < w.parts.children.size() && bytes < kBytesReadPerStep) {
-                    const std::string_view piece = w.parts.children[w.next++];
-                    auto child = json::parse(piece, nullptr, json::maxDepth - 2);
-                    if (!child) return whole();
-                    w.children.push_back(std::move(*child));
-                    bytes += piece.size();
+                while (w.next < w.pieces.size() && bytes < kBytesReadPerStep) {
+                    const Piece piece = w.pieces[w.next++];
+                    bytes += piece.text.size();
+                    if (piece.node) {
+                        // Its parts come next, in document order.
+                        std::vector<Piece> parts;
+                        if (!planNode(piece.text, piece.depth, *piece.target, parts)) return whole();
+                        w.pieces.insert(w.pieces.begin() + static_cast<std::ptrdiff_t>(w.next), parts.begin(),
+                                        parts.end());
+                        continue;
+                    }
+                    auto value = json::parse(piece.text, nullptr, json::maxDepth - piece.depth);
+                    if (!value) return whole();
+                    *piece.target = std::move(*value);
                 }
-                if (w.next == w.parts.children.size()) w.stage = Work::Stage::Header;
+                if (w.next == w.pieces.size()) w.stage = Work::Stage::Header;
                 return false;
             }
             case Work::Stage::Header: {
@@ -542,17 +591,50 @@ bool TemplateLoad::step() {
                 w.ctx.emplace(w.file, &store_);
                 w.parser.emplace(*w.ctx, registry_);
                 if (!w.parser->header(w.root, w.result->root_, w.ok)) return finish(nullptr);
-                if (w.parts.hasChildren) w.result->root_.children.resize(w.children.size());
-                w.next = 0;
-                w.stage = w.children.empty() ? Work::Stage::Check : Work::Stage::Decode;
+                if (auto ch = w.root.find("children"); ch != w.root.end()) {
+                    const auto& children = ch->get_ref<const Json::array_t&>();  // an array: planned so
+                    w.result->root_.children.resize(children.size());
+                    w.levels.push_back({&children, &w.result->root_});
+                }
+                w.stage = w.levels.empty() ? Work::Stage::Check : Work::Stage::Decode;
                 return false;
             }
             case Work::Stage::Decode: {
+                // The tree's nodes in the order one load decodes them, a few a step.
                 const Resources::LoadingMark loading(store_, typeid(Template), path_);
-                const std::size_t i = w.next++;
-                w.ok &= w.parser->child(w.children[i], i, w.result->root_.children[i]);
-                w.children[i] = Json();  // read: its document goes
-                if (w.next == w.children.size()) w.stage = Work::Stage::Check;
+                const std::size_t held = store_.cachedCount();
+                for (int decoded = 0; decoded < kNodesPerStep && !w.levels.empty();) {
+                    Work::Level& level = w.levels.back();
+                    if (level.next == level.children->size()) {
+                        if (level.scoped) w.ctx->pop();
+                        w.levels.pop_back();
+                        continue;
+                    }
+                    const std::size_t i = level.next++;
+                    const Json& c = (*level.children)[i];
+                    TemplateNode& out = level.out->children[i];
+                    w.ctx->push(Parser::childLabel(c, i));
+                    bool ok = true, scoped = false;
+                    if (!w.parser->header(c, out, ok)) {
+                        ok = false;
+                    } else if (auto ch = c.find("children"); ch != c.end()) {
+                        if (!ch->is_array()) {
+                            FieldScope scope(*w.ctx, "children");
+                            w.ctx->error(std::string("expected an array, got ") +
+                                         std::string(json::kindName(*ch)));
+                            ok = false;
+                        } else {
+                            out.children.resize(ch->size());
+                            w.levels.push_back({&ch->get_ref<const Json::array_t&>(), &out, 0, true});
+                            scoped = true;
+                        }
+                    }
+                    if (!scoped) w.ctx->pop();
+                    w.ok &= ok;
+                    ++decoded;
+                    if (store_.cachedCount() != held) break;  // it loaded a file: enough for a step
+                }
+                if (w.levels.empty()) w.stage = Work::Stage::Check;
                 return false;
             }
             case Work::Stage::Check:

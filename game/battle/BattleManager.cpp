@@ -109,10 +109,11 @@ bool BattleManager::PrepareMatch() {
         PlanPreparation();
         PrepareRoutines();
     }
-    // The match's screens first, a step a slice: the HUD it opens with, then the revive and the
-    // settlement, so that no screen of a match is built in the middle of one.
-    static constexpr PANEL_NAME kScreens[] = {PANEL_NAME::gameScenePanel, PANEL_NAME::resurgencePanel,
-                                              PANEL_NAME::gameOverPanel};
+    // The screens first, a step a slice: the start choice the home screen opens next, the HUD the
+    // match opens with, then the revive and the settlement, so that no screen of a match is built
+    // in the middle of one.
+    static constexpr PANEL_NAME kScreens[] = {PANEL_NAME::superEvolutionPanel, PANEL_NAME::gameScenePanel,
+                                              PANEL_NAME::resurgencePanel, PANEL_NAME::gameOverPanel};
     if (buildPanelsAhead && screensBuilt_ < std::size(kScreens)) {
         const PANEL_NAME screen = kScreens[screensBuilt_];
         // The settlement's rows show flags: they load a few a slice before it is built.

@@ -106,8 +106,8 @@ class BattleManager : public ISingleton<BattleManager> {
     /// The match's screens (HUD, revive, settlement) are built with the rest, closed, so that
     /// opening them is only an activation. Off, they are made on first opening (tests compare the two).
     bool buildPanelsAhead = true;
-    /// Instances built per slice (the first of a kind also builds its mesh).
-    static constexpr std::size_t kInstancesPerSlice = 4;
+    /// Instances built per slice (the first of a kind also builds its mesh); one costs a few µs.
+    static constexpr std::size_t kInstancesPerSlice = 16;
 
   private:
     struct Preparation {

@@ -1,7 +1,8 @@
-// The match's screens (HUD, revive, settlement) are built on the home screen, closed, so that a match
-// never stops to build one. A screen built ahead must show and behave exactly as one made at its
-// first opening: the same game is played twice, once each way, and everything a player sees and the
-// game sends is compared at every step, home to home and into a second match.
+// The start choice and the match's screens (HUD, revive, settlement) are built on the home screen,
+// closed, so that neither a tap on start nor a match stops to build one. A screen built ahead must show and
+// behave exactly as one made at its first opening: the same game is played twice, once each way, and
+// everything a player sees and the game sends is compared at every step, home to home and into a second
+// match.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,7 +70,8 @@ bool shows(const Step& step) {
 struct Played {
     std::vector<Step> steps;
     std::vector<std::string> analytics, sounds, toasts;
-    bool hudBuiltAhead = false, reviveBuiltAhead = false, settlementBuiltAhead = false;
+    bool superBuiltAhead = false, hudBuiltAhead = false, reviveBuiltAhead = false,
+         settlementBuiltAhead = false;
     std::size_t errors = 0;
 };
 
@@ -87,6 +89,8 @@ Played play(bool buildAhead) {
     // Home → super-evolution → normal start → HUD.
     auto startNormal = [&](const std::string& match) {
         EXPECT_TRUE(h.press("Canvas/choosePanel/startBtn"));
+        h.frames(1);
+        note(match + "start choice", "superEvolutionPanel");
         h.advance(2.05);
         EXPECT_TRUE(h.press("Canvas/superEvolutionPanel/normalStartBtn"));
         h.frames(1);
@@ -96,6 +100,7 @@ Played play(bool buildAhead) {
     };
 
     h.advance(4.0);  // the home screen's frames get the match ready
+    out.superBuiltAhead = pm->builtAhead(PANEL_NAME::superEvolutionPanel);
     out.hudBuiltAhead = pm->builtAhead(PANEL_NAME::gameScenePanel);
     out.reviveBuiltAhead = pm->builtAhead(PANEL_NAME::resurgencePanel);
     out.settlementBuiltAhead = pm->builtAhead(PANEL_NAME::gameOverPanel);
@@ -149,10 +154,12 @@ TEST(PanelsBuiltAhead, ShowAndBehaveAsPanelsMadeAtTheirFirstOpening) {
     const Played ahead = play(true);
     const Played late = play(false);
 
-    // The two runs differ in what they compare: ahead, the three screens were ready on the home
+    // The two runs differ in what they compare: ahead, the four screens were ready on the home
     // screen; otherwise none was built before its opening.
-    EXPECT_TRUE(ahead.hudBuiltAhead && ahead.reviveBuiltAhead && ahead.settlementBuiltAhead);
-    EXPECT_FALSE(late.hudBuiltAhead || late.reviveBuiltAhead || late.settlementBuiltAhead);
+    EXPECT_TRUE(ahead.superBuiltAhead && ahead.hudBuiltAhead && ahead.reviveBuiltAhead &&
+                ahead.settlementBuiltAhead);
+    EXPECT_FALSE(late.superBuiltAhead || late.hudBuiltAhead || late.reviveBuiltAhead ||
+                 late.settlementBuiltAhead);
 
     ASSERT_EQ(ahead.steps.size(), late.steps.size());
     for (std::size_t i = 0; i < ahead.steps.size(); ++i) {

@@ -270,22 +270,21 @@ std::vector<std::string> logTexts(const LogCapture& log) {
 }
 
 // A load in steps gives what one load gives: the same tree, the same log lines, and the store keeps
-// it. Sound documents with several children take a step per child; broken ones say what one load says.
+// it. A big document takes many steps; a broken one says what one load says, in the same order.
 TEST_F(TemplateTest, ALoadInStepsGivesWhatOneLoad) {
     dir.write("Small.json", R"({"name": "Small"})");
     struct Case {
         const char* what;
         std::string json;
         const char* message = nullptr;  // a broken template's error
-        bool inParts = false;           // read and decoded a child a step
+        int minSteps = 0;               // fewer steps would have done more than a part a step
     };
     std::vector<Case> cases = {
-        {"every value kind", std::string(kFull), nullptr, true},
+        {"every value kind", std::string(kFull)},
         {"a later key repeats an earlier one, strings with brackets and escapes",
          R"( {"name": "x", "components": [{"type": "Probe", "label": "a]}\"[{,"}], "name": "y",
               "children": [ {"name": "c0", "children": [{"name": "{[\u00e9]}"}]} , {"name": "c1"},
-                            {"name": "c2", "position": [1e0, -2, 0.5]} ] } )",
-         nullptr, true},
+                            {"name": "c2", "position": [1e0, -2, 0.5]} ] } )"},
         {"no children", R"({"name": "x", "children": []})"},
         {"children that are no array", R"({"name": "x", "children": {"name": "y"}})",
          "children: expected an array"},
@@ -296,6 +295,25 @@ TEST_F(TemplateTest, ALoadInStepsGivesWhatOneLoad) {
         {"text after the root", R"({"name": "x", "children": [{"name": "a"}]} {})", "not a valid template"},
         {"an unterminated string", R"({"name": "x", "children": [{"name": "a}]})", "not a valid template"},
     };
+    // A big child, taken apart in turn, whose children each name a template file of their own.
+    std::string big = R"({"name": "big", "children": [)";
+    for (int i = 0; i < 30; ++i) {
+        dir.write("Small" + std::to_string(i) + ".json", R"({"name": "Small"})");
+        big += (i ? "," : "") +
+               fmt::format(R"({{"name": "g{}", "components": [{{"type": "Probe", "prefab": "Small{}", )"
+                           R"("label": "{}"}}]}})",
+                           i, i, std::string(200, 'x'));
+    }
+    big += "]}";
+    const std::string doc = R"({"name": "x", "children": [{"name": "a"}, )" + big + R"(, {"name": "b"}]})";
+    // The file, its parts 4 KB a step, the root's own fields, a step per node that loaded a file,
+    // the check.
+    cases.push_back({"a big child whose children name files", doc, nullptr,
+                     3 + 30 + static_cast<int>(doc.size() / 4096)});
+    std::string brokenDeep = doc;
+    brokenDeep.replace(brokenDeep.find(R"("name": "g5")"), 12, R"("name": "g5", "colour": 1)");
+    brokenDeep.replace(brokenDeep.find(R"("Small7")"), 8, R"("Nowhere")");
+    cases.push_back({"errors deep in a big child", brokenDeep, "children[1](big).children[5](g5).colour"});
     for (const BrokenCase& c : kBroken) cases.push_back({c.what, c.json, c.message});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,9 +339,8 @@ TEST_F(TemplateTest, ALoadInStepsGivesWhatOneLoad) {
         SceneObject* a = instantiate(*once, nullptr);
         SceneObject* b = instantiate(*load.result(), nullptr);
         EXPECT_EQ(describeTree(*b, *b), describeTree(*a, *a));
-        // The file and root's members, a read and a decoding step per child at most, the check.
-        if (c.inParts) {
-            EXPECT_GT(steps, 3 + static_cast<int>(once->root().children.size()));
+        if (c.minSteps > 0) {
+            EXPECT_GT(steps, c.minSteps);
         }
     }
 }

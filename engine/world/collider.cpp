@@ -1,8 +1,9 @@
 #include "engine/world/collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -25,7 +26,9 @@ namespace {
 // A change is a change of bits: the trigger pass compares what it built boxes from bit for bit, so
 // -0 for +0 is a change and the same NaN again is not.
 bool sameBits(const glm::vec3& a, const glm::vec3& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    for (int i = 0; i < 3; ++i)
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
 }
 }  // namespace
 

@@ -153,7 +153,7 @@ void Physics::step(Scene& scene) {
         const char* object = reinterpret_cast<const char*>(&colliders[std::min(i + 8, last)]->object());
         const char* parent =
             reinterpret_cast<const char*>(colliders[std::min(i + 4, last)]->object().parent());
-        for (int line = 0; line < 3; ++line) {
+        for (std::ptrdiff_t line = 0; line < 3; ++line) {
             __builtin_prefetch(object + 64 * line);
             __builtin_prefetch(parent + 64 * line);
         }

@@ -8,8 +8,9 @@
 // Under AddressSanitizer every block comes straight from the heap instead, so a use after free is
 // still caught where it happens.
 #include <cstddef>
-#include <limits>
 #include <new>
+
+#include "engine/platform/block_allocator.h"
 
 namespace engine {
 
@@ -38,22 +39,13 @@ struct PooledAllocation {
     }
 };
 
-/// A standard allocator over the block pool, for the small lists objects own.
-template <class T>
-struct PoolAllocator {
-    using value_type = T;
-    PoolAllocator() noexcept = default;
-    template <class U>
-    PoolAllocator(const PoolAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(block_pool::allocate(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { block_pool::deallocate(p, n * sizeof(T)); }
-    template <class U>
-    friend bool operator==(const PoolAllocator&, const PoolAllocator<U>&) noexcept {
-        return true;
-    }
+/// The block pool as a BlockAllocator store; PoolAllocator is the standard allocator over it, for
+/// the small lists objects own.
+struct BlockPoolStore {
+    static void* allocate(std::size_t bytes) { return block_pool::allocate(bytes); }
+    static void deallocate(void* p, std::size_t bytes) noexcept { block_pool::deallocate(p, bytes); }
 };
+template <class T>
+using PoolAllocator = BlockAllocator<T, BlockPoolStore>;
 
 }  // namespace engine

@@ -8,10 +8,11 @@
 // Under AddressSanitizer every object comes straight from the heap, so a use after free is still
 // caught where it happens.
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
+
+#include "engine/platform/block_allocator.h"
 
 namespace engine::call_blocks {
 
@@ -26,22 +27,12 @@ void deallocate(void* p, std::size_t bytes) noexcept;
 /// Blocks handed out now (tests).
 std::size_t blocksInUse();
 
-template <class T>
-struct Allocator {
-    using value_type = T;
-    Allocator() noexcept = default;
-    template <class U>
-    Allocator(const Allocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(call_blocks::allocate(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { call_blocks::deallocate(p, n * sizeof(T)); }
-    template <class U>
-    friend bool operator==(const Allocator&, const Allocator<U>&) noexcept {
-        return true;
-    }
+struct Store {
+    static void* allocate(std::size_t bytes) { return call_blocks::allocate(bytes); }
+    static void deallocate(void* p, std::size_t bytes) noexcept { call_blocks::deallocate(p, bytes); }
 };
+template <class T>
+using Allocator = BlockAllocator<T, Store>;
 
 /// std::make_shared over the blocks: the object and its count share one block.
 template <class T, class... A>

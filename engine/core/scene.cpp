@@ -177,9 +177,12 @@ void Scene::updatePass() {
         const PassList::Entry& e = list.entries[list.cursor];
         if (e.run) {
             // The stretch of entries that share this runner, at once: nothing in it changes the list.
-            std::size_t n = 1;
-            while (list.cursor + n < list.end && list.entries[list.cursor + n].run == e.run) ++n;
-            e.run({reinterpret_cast<const unsigned char*>(&e.state), n, sizeof(PassList::Entry)});
+            const FrameRunner run = e.run;
+            const PassList::Entry* const last = list.entries.data() + list.end;
+            const PassList::Entry* next = &e + 1;
+            while (next != last && next->run == run) ++next;
+            const auto n = static_cast<std::size_t>(next - &e);
+            run({reinterpret_cast<const unsigned char*>(&e.state), n, sizeof(PassList::Entry)});
             list.cursor += n - 1;
             continue;
         }

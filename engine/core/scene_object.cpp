@@ -111,16 +111,14 @@ void ChildList::push_back(std::unique_ptr<SceneObject> object) {
     // they outnumber the objects keeps walks short, at a cost shared by the leaves that made them.
     if (holes_ && (slots_.size() == slots_.capacity() || 2 * holes_ > slots_.size())) closeHoles();
     object->slot_ = slots_.size();
-    slots_.push_back(object.get());
-    object.release();
+    slots_.push_back(object.release());
     ++size_;
 }
 
 void ChildList::insert(std::size_t index, std::unique_ptr<SceneObject> object) {
     if (holes_) closeHoles();
     index = std::min(index, slots_.size());
-    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), object.get());
-    object.release();
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), object.release());
     ++size_;
     for (std::size_t i = index; i < slots_.size(); ++i) slots_[i]->slot_ = i;
 }

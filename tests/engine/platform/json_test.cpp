@@ -1,5 +1,11 @@
-// JSON reading: the depth cap counts real nesting only, and errors come back as text, not throws.
+// JSON reading: the depth cap counts real nesting only, errors come back as text, not throws, and
+// the quick reader reads exactly as nlohmann's parser does.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/platform/json.h"
 
@@ -26,6 +32,176 @@ TEST(Json, DepthCapCountsNestingOutsideStrings) {
     EXPECT_EQ(error, "nested deeper than 8 levels; refused");
     EXPECT_FALSE(json::parse("{\"a\": }", &error));
     EXPECT_NE(error.find("line 1, column 7"), std::string::npos) << error;
+}
+
+// Awkward documents: the quick reader takes exactly what nlohmann's parser takes and builds the
+// same value, and parse() refuses with nlohmann's reason.
+TEST(Json, QuickReaderAgreesWithNlohmannOnAwkwardDocuments) {
+    const std::string nul("[1]\0", 4);
+    const std::string nulInside("[\"a\0b\"]", 7);
+    const std::string nulFirst("\0[1]", 4);
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"", false},
+        {"   ", false},
+        {"\xEF\xBB\xBF{\"a\": 1}", true},
+        {"\xEF\xBB\xBF", false},
+        {"\xEF\xBB{}", false},
+        {" \xEF\xBB\xBF{}", false},
+        {"[1]\xEF\xBB\xBF", false},
+        {nul, false},
+        {nulInside, false},
+        {nulFirst, false},
+        {std::string(128, '[') + std::string(128, ']'), true},
+        {std::string(129, '[') + std::string(129, ']'), false},
+        {std::string(127, '[') + "{\"a\": 1}" + std::string(127, ']'), true},
+        {std::string(128, '[') + "{}" + std::string(128, ']'), false},
+        {std::string(200, '['), false},
+        {"[1, 2", false},
+        {"{\"a\": 1,}", false},
+        {"[1,]", false},
+        {"{\"a\" 1}", false},
+        {"{1: 2}", false},
+        {"{\"a\": 1} x", false},
+        {"[1] [2]", false},
+        {"1 2", false},
+        {"[1]  \r\n\t", true},
+        {"[1]\f", false},
+        {"[\v1]", false},
+        {"0", true},
+        {"-0", true},
+        {"-0.0", true},
+        {"01", false},
+        {"-", false},
+        {"+1", false},
+        {"1.", false},
+        {".5", false},
+        {"1e", false},
+        {"1e+", false},
+        {"1E-2", true},
+        {"0.1e+002", true},
+        {"1.5.3", false},
+        {"18446744073709551615", true},
+        {"18446744073709551616", true},
+        {"-9223372036854775808", true},
+        {"-9223372036854775809", true},
+        {"123456789012345678901234567890", true},
+        {"1e308", true},
+        {"1e309", false},
+        {"-1e400", false},
+        {"1e-400", true},
+        {"-1e-400", true},
+        {"4.9e-324", true},
+        {"0.1000000000000000055511151231257827", true},
+        {"NaN", false},
+        {"nan", false},
+        {"Infinity", false},
+        {"-Infinity", false},
+        {"[1, NaN]", false},
+        {"tru", false},
+        {"true", true},
+        {"truex", false},
+        {"nul", false},
+        {"null", true},
+        {"False", false},
+        {R"("\u00e9\u4e2d\ud83d\ude00")", true},
+        {R"("\uD83D\uDE00")", true},
+        {R"("\ud800")", false},
+        {R"("\udc00")", false},
+        {R"("\ud800\u0041")", false},
+        {R"("\ud800x")", false},
+        {R"("\ud800\ud800")", false},
+        {R"("\u12")", false},
+        {R"("\u12g4")", false},
+        {R"("\u0000")", true},
+        {R"("\x41")", false},
+        {R"("\/\b\f\n\r\t\"\\")", true},
+        {"\"tab\tinside\"", false},
+        {"\"line\nbreak\"", false},
+        {"\"\x7f\"", true},
+        {"\"\xc3\xa9\"", true},
+        {"\"\xc0\xaf\"", false},
+        {"\"\xe0\x80\xaf\"", false},
+        {"\"\xed\xa0\x80\"", false},
+        {"\"\xf4\x90\x80\x80\"", false},
+        {"\"\xf0\x9f\x98\x80\"", true},
+        {"\"\xc3\"", false},
+        {"\"\xff\"", false},
+        {"\"open", false},
+        {"\"\\", false},
+        {"\xc3\xa9", false},
+        {R"({"a": 1, "a": [2], "b": {"a": 3}, "a": "last"})", true},
+        {R"({"z": 1, "a": 2, "m": {"y": [], "b": {}}})", true},
+        {R"({"": ""})", true},
+        {"/* note */ 1", false},
+        {"[1] // note", false},
+    };
+    for (const auto& c : cases) {
+        const auto quick = json::quickParse(c.text);
+        std::string referenceError;
+        const auto reference = json::referenceParse(c.text, &referenceError);
+        EXPECT_EQ(reference.has_value(), c.accepted) << c.text;
+        ASSERT_EQ(quick.has_value(), reference.has_value()) << c.text;
+        std::string error;
+        const auto parsed = json::parse(c.text, &error);
+        ASSERT_EQ(parsed.has_value(), c.accepted) << c.text;
+        if (parsed) {
+            EXPECT_TRUE(json::sameDocument(*quick, *reference)) << c.text;
+            EXPECT_TRUE(json::sameDocument(*parsed, *reference)) << c.text;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.text;
+            EXPECT_EQ(error, referenceError) << c.text;
+        }
+    }
+}
+
+// The values themselves, kind by kind: numbers keep nlohmann's kinds (unsigned, signed, float), a
+// whole number too big for 64 bits becomes a float, a duplicated key keeps its last value.
+TEST(Json, QuickReaderBuildsNlohmannsValues) {
+    const auto doc = json::quickParse(
+        R"({"u": 7, "i": -7, "z": -0, "f": 7.0, "nz": -0.0, "big": 18446744073709551616, "tiny": -1e-400,)"
+        R"( "s": "a\u00e9\ud83d\ude00", "k": 1, "k": [true, false, null], "e": {}, "a": []})");
+    ASSERT_TRUE(doc);
+    const Json& d = *doc;
+    EXPECT_EQ(d["u"].type(), Json::value_t::number_unsigned);
+    EXPECT_EQ(d["i"].type(), Json::value_t::number_integer);
+    EXPECT_EQ(d["z"].type(), Json::value_t::number_integer);
+    EXPECT_EQ(d["f"].type(), Json::value_t::number_float);
+    EXPECT_TRUE(std::signbit(d["nz"].get<double>()));
+    EXPECT_EQ(d["big"].type(), Json::value_t::number_float);
+    EXPECT_EQ(d["big"].get<double>(), 18446744073709551616.0);
+    EXPECT_EQ(d["tiny"].get<double>(), 0.0);
+    EXPECT_TRUE(std::signbit(d["tiny"].get<double>()));
+    EXPECT_EQ(d["s"].get<std::string>(), "a\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_EQ(d["k"], Json::parse("[true, false, null]"));
+    EXPECT_EQ(d["e"], Json::object());
+    EXPECT_EQ(d["a"], Json::array());
+    EXPECT_EQ(d.size(), 11u);
+    // sameDocument tells apart what == takes for equal.
+    EXPECT_FALSE(json::sameDocument(Json(1u), Json(1)));
+    EXPECT_FALSE(json::sameDocument(Json(1.0), Json(1)));
+    EXPECT_FALSE(json::sameDocument(Json(0.0), Json(-0.0)));
+    EXPECT_TRUE(json::sameDocument(*json::quickParse("[1, {\"a\": 2.5}]"), Json::parse("[1, {\"a\": 2.5}]")));
+}
+
+// Every data file the game ships reads the same with both readers.
+TEST(Json, QuickReaderReadsEveryShippedFileAsNlohmannDoes) {
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FENROOT_SOURCE_ASSETS)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto quick = json::quickParse(text);
+        const auto reference = json::referenceParse(text);
+        ASSERT_EQ(quick.has_value(), reference.has_value()) << entry.path();
+        if (quick) {
+            EXPECT_TRUE(json::sameDocument(*quick, *reference)) << entry.path();
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 100u);
 }
 
 }  // namespace

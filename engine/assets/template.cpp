@@ -1,5 +1,6 @@
 #include "engine/assets/template.h"
 
+#include <cstring>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -284,42 +285,60 @@ void skipSpace(std::string_view t, std::size_t& i) {
     while (i < t.size() && isJsonSpace(t[i])) ++i;
 }
 
+// Moves `i` past the closing quote of a string whose opening quote it is just past. False when the
+// document ends inside the string. A quote closes the string unless an odd number of backslashes
+// comes right before it.
+bool skipString(std::string_view t, std::size_t& i) {
+    for (;;) {
+        const void* quote = i < t.size() ? std::memchr(t.data() + i, '"', t.size() - i) : nullptr;
+        if (!quote) {
+            i = t.size();
+            return false;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(quote) - t.data());
+        std::size_t slashes = 0;
+        while (t[at - 1 - slashes] == '\\') ++slashes;  // the opening quote ends the run at the latest
+        i = at + 1;
+        if (slashes % 2 == 0) return true;
+    }
+}
+
 // Moves `i` past the text of one value. The text is not checked here: parsing it checks it.
 // False when the document ends inside the value.
 bool skipValue(std::string_view t, std::size_t& i) {
     int depth = 0;
-    bool inString = false, escaped = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-                if (depth == 0) {
+    while (i < t.size()) {
+        switch (t[i]) {
+            case '"':
+                ++i;
+                if (!skipString(t, i)) return false;
+                if (depth == 0) return true;
+                continue;
+            case '{':
+            case '[':
+                ++depth;
+                break;
+            case '}':
+            case ']':
+                if (depth == 0) return true;  // the end of a bare value, in its container's closing
+                if (--depth == 0) {
                     ++i;
                     return true;
                 }
-            }
-            continue;
+                break;
+            case ',':
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+                if (depth == 0) return true;
+                break;
+            default:
+                break;
         }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (depth == 0) return true;  // the end of a bare value, in its container's closing
-            if (--depth == 0) {
-                ++i;
-                return true;
-            }
-        } else if (depth == 0 && (c == ',' || isJsonSpace(c))) {
-            return true;
-        }
+        ++i;
     }
-    return depth == 0 && !inString;
+    return depth == 0;
 }
 
 // The texts of an array's elements, in order; false when `t` is not "[ value, ... ]".

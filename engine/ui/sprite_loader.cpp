@@ -18,45 +18,73 @@ constexpr int kTextPictureHeight = 64;
 
 // ---- reading fields with a default and a warning that names the file and the field
 
+// The member `key` of an object, or null (also when `o` is no object). Looked up by view: no key
+// string is built.
+const Json* member(const Json& o, std::string_view key) {
+    if (!o.is_object()) return nullptr;
+    const auto& members = o.get_ref<const Json::object_t&>();
+    const auto it = members.find(key);
+    return it == members.end() ? nullptr : &it->second;
+}
+
 struct Reader {
     std::string file;
 
     void bad(std::string_view field, std::string_view expected) const {
         log::warn("{}: {}: expected {}, the default is used", file, field, expected);
     }
-    void number(const Json& o, const char* key, float& out, const std::string& at) const {
-        if (!o.contains(key)) return;
-        if (o[key].is_number())
-            out = o[key].get<float>();
-        else
-            bad(at + key, "a number");
+    // `at` and `key` together name the field in a warning ("vector.shapes[2]." "color").
+    void bad(std::string_view at, std::string_view key, std::string_view expected) const {
+        log::warn("{}: {}{}: expected {}, the default is used", file, at, key, expected);
     }
-    void integer(const Json& o, const char* key, int& out, const std::string& at) const {
-        if (!o.contains(key)) return;
-        if (o[key].is_number() && o[key].get<double>() >= 0 && o[key].get<double>() <= 16384)
-            out = o[key].get<int>();
+    void number(const Json& o, std::string_view key, float& out, std::string_view at) const {
+        const Json* v = member(o, key);
+        if (!v) return;
+        if (v->is_number())
+            out = v->get<float>();
         else
-            bad(at + key, "a size in pixels (0..16384)");
+            bad(at, key, "a number");
     }
-    void color(const Json& o, const char* key, Color& out, const std::string& at) const {
-        if (!o.contains(key)) return;
+    void integer(const Json& o, std::string_view key, int& out, std::string_view at) const {
+        const Json* v = member(o, key);
+        if (!v) return;
+        if (v->is_number() && v->get<double>() >= 0 && v->get<double>() <= 16384)
+            out = v->get<int>();
+        else
+            bad(at, key, "a size in pixels (0..16384)");
+    }
+    void color(const Json& o, std::string_view key, Color& out, std::string_view at) const {
+        const Json* v = member(o, key);
+        if (!v) return;
         std::optional<Color> c =
-            o[key].is_string() ? Color::fromHex(o[key].get<std::string>()) : std::nullopt;
+            v->is_string() ? Color::fromHex(v->get_ref<const std::string&>()) : std::nullopt;
         if (c)
             out = *c;
         else
-            bad(at + key, "a colour \"#RRGGBB[AA]\"");
+            bad(at, key, "a colour \"#RRGGBB[AA]\"");
     }
-    void boolean(const Json& o, const char* key, bool& out, const std::string& at) const {
-        if (!o.contains(key)) return;
-        if (o[key].is_boolean())
-            out = o[key].get<bool>();
+    void boolean(const Json& o, std::string_view key, bool& out, std::string_view at) const {
+        const Json* v = member(o, key);
+        if (!v) return;
+        if (v->is_boolean())
+            out = v->get<bool>();
         else
-            bad(at + key, "true or false");
+            bad(at, key, "true or false");
     }
-    bool vec2(const Json& v, glm::vec2& out) const {
+    static bool vec2(const Json& v, glm::vec2& out) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
         out = {v[0].get<float>(), v[1].get<float>()};
+        return true;
+    }
+    // `n` numbers of the array `v` into `out`; false when it is not an array of exactly that many.
+    template <int N, class Vec>
+    static bool numbers(const Json* v, Vec& out) {
+        if (!v || !v->is_array() || v->size() != N) return false;
+        for (int k = 0; k < N; ++k) {
+            const Json& x = (*v)[static_cast<std::size_t>(k)];
+            if (!x.is_number()) return false;
+            out[k] = x.get<float>();
+        }
         return true;
     }
 
@@ -72,8 +100,8 @@ struct Reader {
         color(o, "outlineColor", s.outlineColor, at);
         number(o, "outlineWidth", s.outlineWidth, at);
         color(o, "shadowColor", s.shadowColor, at);
-        if (o.contains("shadowOffset") && !vec2(o["shadowOffset"], s.shadowOffset))
-            bad(at + "shadowOffset", "[x, y]");
+        if (const Json* offset = member(o, "shadowOffset"); offset && !vec2(*offset, s.shadowOffset))
+            bad(at, "shadowOffset", "[x, y]");
         boolean(o, "bold", s.bold, at);
         color(o, "background", s.background, at);
     }
@@ -85,50 +113,65 @@ struct Reader {
             return v;
         }
         color(o, "background", v.background, "vector.");
-        if (!o.contains("shapes")) return v;
-        if (!o["shapes"].is_array()) {
+        const Json* shapes = member(o, "shapes");
+        if (!shapes) return v;
+        if (!shapes->is_array()) {
             bad("vector.shapes", "an array");
             return v;
         }
-        for (std::size_t i = 0; i < o["shapes"].size(); ++i) {
-            const Json& j = o["shapes"][i];
-            const std::string at = "vector.shapes[" + std::to_string(i) + "].";
+        const auto& list = shapes->get_ref<const Json::array_t&>();
+        v.shapes.reserve(list.size());
+        // "vector.shapes[2].": the field names of a shape's warnings, put together only for one.
+        std::string at;
+        auto prefix = [&at](std::size_t i) -> const std::string& {
+            at = "vector.shapes[" + std::to_string(i) + "].";
+            return at;
+        };
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& j = list[i];
             if (!j.is_object()) {
-                bad(at.substr(0, at.size() - 1), "an object");
+                const std::string& p = prefix(i);
+                bad(std::string_view(p).substr(0, p.size() - 1), "an object");
                 continue;
             }
             VectorShape s;
-            const std::string kind =
-                j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
-            color(j, "color", s.color, at);
+            const Json* kindValue = member(j, "kind");
+            const std::string_view kind = kindValue && kindValue->is_string()
+                                              ? std::string_view(kindValue->get_ref<const std::string&>())
+                                              : "";
+            if (const Json* c = member(j, "color")) {
+                std::optional<Color> colour =
+                    c->is_string() ? Color::fromHex(c->get_ref<const std::string&>()) : std::nullopt;
+                if (colour)
+                    s.color = *colour;
+                else
+                    bad(prefix(i), "color", "a colour \"#RRGGBB[AA]\"");
+            }
             bool ok = true;
             if (kind == "Rect") {
                 s.kind = VectorShape::Kind::Rect;
-                ok = j.contains("rect") && j["rect"].is_array() && j["rect"].size() == 4;
-                for (std::size_t k = 0; ok && k < 4; ++k) {
-                    ok = j["rect"][k].is_number();
-                    if (ok) s.rect[static_cast<int>(k)] = j["rect"][k].get<float>();
-                }
-                if (!ok) bad(at + "rect", "[x, y, width, height]");
+                ok = numbers<4>(member(j, "rect"), s.rect);
+                if (!ok) bad(prefix(i), "rect", "[x, y, width, height]");
             } else if (kind == "Disc") {
                 s.kind = VectorShape::Kind::Disc;
-                ok = j.contains("disc") && j["disc"].is_array() && j["disc"].size() == 3;
-                for (std::size_t k = 0; ok && k < 3; ++k) {
-                    ok = j["disc"][k].is_number();
-                    if (ok) s.disc[static_cast<int>(k)] = j["disc"][k].get<float>();
-                }
-                if (!ok) bad(at + "disc", "[x, y, radius]");
+                ok = numbers<3>(member(j, "disc"), s.disc);
+                if (!ok) bad(prefix(i), "disc", "[x, y, radius]");
             } else if (kind == "Polygon") {
                 s.kind = VectorShape::Kind::Polygon;
-                ok = j.contains("points") && j["points"].is_array() && j["points"].size() >= 3;
-                for (std::size_t k = 0; ok && k < j["points"].size(); ++k) {
-                    glm::vec2 p;
-                    ok = vec2(j["points"][k], p);
-                    s.points.push_back(p);
+                const Json* points = member(j, "points");
+                ok = points && points->is_array() && points->size() >= 3;
+                if (ok) {
+                    const auto& items = points->get_ref<const Json::array_t&>();
+                    s.points.reserve(items.size());
+                    for (std::size_t k = 0; ok && k < items.size(); ++k) {
+                        glm::vec2 p;
+                        ok = vec2(items[k], p);
+                        s.points.push_back(p);
+                    }
                 }
-                if (!ok) bad(at + "points", "three or more [x, y] points");
+                if (!ok) bad(prefix(i), "points", "three or more [x, y] points");
             } else {
-                bad(at + "kind", "\"Rect\", \"Disc\" or \"Polygon\"");
+                bad(prefix(i), "kind", "\"Rect\", \"Disc\" or \"Polygon\"");
                 ok = false;
             }
             if (ok) v.shapes.push_back(std::move(s));
@@ -206,18 +249,18 @@ std::shared_ptr<const Sprite> loadDescription(const LoadRequest& r, const std::f
     sprite->name = lastSegment(r.path);
     read.integer(*doc, "width", sprite->width, "");
     read.integer(*doc, "height", sprite->height, "");
-    if (doc->contains("vector")) {
-        sprite->source = read.vector((*doc)["vector"]);
-    } else if (doc->contains("text")) {
-        if (!doc->contains("width")) sprite->width = kTextPictureWidth;
-        if (!doc->contains("height")) sprite->height = kTextPictureHeight;
+    if (const Json* vector = member(*doc, "vector")) {
+        sprite->source = read.vector(*vector);
+    } else if (const Json* text = member(*doc, "text")) {
+        if (!member(*doc, "width")) sprite->width = kTextPictureWidth;
+        if (!member(*doc, "height")) sprite->height = kTextPictureHeight;
         TextPictureSource t;
-        if ((*doc)["text"].is_string())
-            t.text = (*doc)["text"].get<std::string>();
+        if (text->is_string())
+            t.text = text->get<std::string>();
         else
             read.bad("text", "a text");
-        if (doc->contains("style"))
-            read.style((*doc)["style"], t.style, sprite->width, sprite->height, "style.");
+        if (const Json* style = member(*doc, "style"))
+            read.style(*style, t.style, sprite->width, sprite->height, "style.");
         sprite->source = std::move(t);
     } else {
         log::error("{}: a sprite description needs \"vector\" or \"text\"", name);
@@ -230,7 +273,8 @@ std::shared_ptr<const SpriteCatalogue> loadCatalogue(const LoadRequest& r) {
     const std::string name = r.displayName();
     auto doc = readJson(r, r.file, name);
     if (!doc) return nullptr;
-    if (!doc->is_object() || !doc->contains("pictures") || !(*doc)["pictures"].is_object()) {
+    const Json* pictures = member(*doc, "pictures");
+    if (!pictures || !pictures->is_object()) {
         log::error("{}: expected {{\"style\": ..., \"pictures\": {{KEY: ...}}}}", name);
         return nullptr;
     }
@@ -238,24 +282,25 @@ std::shared_ptr<const SpriteCatalogue> loadCatalogue(const LoadRequest& r) {
     SpriteCatalogue::Picture base;
     base.width = kTextPictureWidth;
     base.height = kTextPictureHeight;
-    if (doc->contains("style")) read.style((*doc)["style"], base.style, base.width, base.height, "style.");
+    if (const Json* style = member(*doc, "style"))
+        read.style(*style, base.style, base.width, base.height, "style.");
     auto catalogue = std::make_shared<SpriteCatalogue>();
-    for (auto it = (*doc)["pictures"].begin(); it != (*doc)["pictures"].end(); ++it) {
-        const std::string at = "pictures." + it.key();
-        const Json& p = it.value();
+    for (const auto& [key, p] : pictures->get_ref<const Json::object_t&>()) {
+        const std::string at = "pictures." + key;
         SpriteCatalogue::Picture picture = base;
-        if (!p.is_object() || !p.contains("texts") || !p["texts"].is_array()) {
+        const Json* texts = member(p, "texts");
+        if (!texts || !texts->is_array()) {
             read.bad(at, "{\"texts\": [six texts]}");
             continue;
         }
-        for (const Json& t : p["texts"])
+        for (const Json& t : *texts)
             picture.texts.push_back(t.is_string() ? t.get<std::string>() : std::string());
         if (picture.texts.size() != std::size(kPictureLanguages))
             log::warn("{}: {}.texts: expected {} texts, got {}", name, at, std::size(kPictureLanguages),
                       picture.texts.size());
-        if (p.contains("style"))
-            read.style(p["style"], picture.style, picture.width, picture.height, at + ".style.");
-        catalogue->pictures.emplace_back(it.key(), std::move(picture));
+        if (const Json* style = member(p, "style"))
+            read.style(*style, picture.style, picture.width, picture.height, at + ".style.");
+        catalogue->pictures.emplace_back(key, std::move(picture));
     }
     return catalogue;
 }

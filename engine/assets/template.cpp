@@ -1,6 +1,6 @@
 #include "engine/assets/template.h"
 
-#include <cstring>
+#include <array>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -285,22 +285,20 @@ void skipSpace(std::string_view t, std::size_t& i) {
     while (i < t.size() && isJsonSpace(t[i])) ++i;
 }
 
-// Moves `i` past the closing quote of a string whose opening quote it is just past. False when the
-// document ends inside the string. A quote closes the string unless an odd number of backslashes
-// comes right before it.
-bool skipString(std::string_view t, std::size_t& i) {
-    for (;;) {
-        const void* quote = i < t.size() ? std::memchr(t.data() + i, '"', t.size() - i) : nullptr;
-        if (!quote) {
-            i = t.size();
-            return false;
-        }
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(quote) - t.data());
-        std::size_t slashes = 0;
-        while (t[at - 1 - slashes] == '\\') ++slashes;  // the opening quote ends the run at the latest
-        i = at + 1;
-        if (slashes % 2 == 0) return true;
-    }
+// The bytes that matter when a document is taken apart: inside a container only quotes and
+// brackets, inside a string only quotes and backslashes. Everything else (names, numbers,
+// indentation) is passed over by one table look-up a byte.
+constexpr std::array<bool, 256> marks(std::string_view which) {
+    std::array<bool, 256> marked{};
+    for (const char c : which) marked[static_cast<unsigned char>(c)] = true;
+    return marked;
+}
+constexpr auto kStructure = marks("\"{}[]");
+constexpr auto kStringEnds = marks("\"\\");
+
+// Moves `i` to the first byte at or after it that `marked` marks, or to the end.
+void skipTo(const std::array<bool, 256>& marked, std::string_view t, std::size_t& i) {
+    while (i < t.size() && !marked[static_cast<unsigned char>(t[i])]) ++i;
 }
 
 // Moves `i` past the text of one value. The text is not checked here: parsing it checks it.
@@ -308,10 +306,19 @@ bool skipString(std::string_view t, std::size_t& i) {
 bool skipValue(std::string_view t, std::size_t& i) {
     int depth = 0;
     while (i < t.size()) {
+        if (depth > 0) {
+            skipTo(kStructure, t, i);
+            if (i >= t.size()) break;
+        }
         switch (t[i]) {
             case '"':
+                // To the closing quote; a backslash takes the byte after it along.
+                for (++i;; i += 2) {
+                    skipTo(kStringEnds, t, i);
+                    if (i >= t.size()) return false;
+                    if (t[i] == '"') break;
+                }
                 ++i;
-                if (!skipString(t, i)) return false;
                 if (depth == 0) return true;
                 continue;
             case '{':
@@ -331,8 +338,7 @@ bool skipValue(std::string_view t, std::size_t& i) {
             case '\t':
             case '\n':
             case '\r':
-                if (depth == 0) return true;
-                break;
+                return true;  // only seen at depth 0: the end of a bare value
             default:
                 break;
         }

@@ -109,149 +109,71 @@ std::optional<Json> referenceParse(std::string_view text, std::string* error, in
 
 namespace {
 
-// The quick reader: one pass over the text, building the document as it goes. It takes exactly the
-// documents nlohmann's parser takes and builds the same values, but says nothing about what is
-// wrong: on anything it does not take, parse() asks nlohmann's parser, which gives the reason.
-class QuickReader {
+enum class NumberKind : std::uint8_t { Unsigned, Integer, Float };
+struct Number {
+    NumberKind kind = NumberKind::Unsigned;
+    std::uint64_t whole = 0;
+    std::int64_t integer = 0;
+    double real = 0;
+};
+
+// The tokens of a document, read as nlohmann's parser reads them. The quick reader and the flat one
+// put together what they read in their own ways; neither says what is wrong with a text it
+// refuses: on anything refused, parse() asks nlohmann's parser, which gives the reason.
+class Scanner {
   public:
     // A document nested deeper than this is left to nlohmann's parser (which does not recurse), so
-    // that a caller's generous depth limit cannot make this reader's recursion overflow the stack.
+    // that a caller's generous depth limit cannot make a reader's recursion overflow the stack.
     static constexpr int kDeepestRead = 512;
 
-    QuickReader(std::string_view text, int depthLimit)
-        : p_(text.data()), end_(text.data() + text.size()), depthLimit_(std::min(depthLimit, kDeepestRead)) {}
-
-    bool document(Json& out) {
+    Scanner(std::string_view text, int depthLimit)
+        : p_(text.data()), end_(text.data() + text.size()), depthLimit_(std::min(depthLimit, kDeepestRead)) {
         // A UTF-8 byte order mark is skipped at the very start only, as nlohmann's parser does.
         if (end_ - p_ >= 3 && p_[0] == '\xEF' && p_[1] == '\xBB' && p_[2] == '\xBF') p_ += 3;
-        if (!value(out, 0)) return false;
-        skipSpace();
-        return p_ == end_;
     }
 
-  private:
+  protected:
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
     void skipSpace() {
         while (p_ != end_ && isSpace(*p_)) ++p_;
     }
-
-    bool value(Json& out, int depth) {
+    // Past the whole text but spaces: what must follow the document.
+    bool atEnd() {
         skipSpace();
-        if (p_ == end_) return false;
-        switch (*p_) {
-            case '{':
-                return object(out, depth);
-            case '[':
-                return array(out, depth);
-            case '"': {
-                ++p_;
-                std::string text;
-                if (!string(text)) return false;
-                out = std::move(text);
-                return true;
-            }
-            case 't':
-                return literal("true", Json(true), out);
-            case 'f':
-                return literal("false", Json(false), out);
-            case 'n':
-                return literal("null", Json(), out);
-            default:
-                return number(out);
-        }
+        return p_ == end_;
+    }
+    // `c` after optional spaces, taken.
+    bool take(char c) {
+        skipSpace();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
     }
 
-    bool literal(std::string_view word, Json given, Json& out) {
+    bool literal(std::string_view word) {
         if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
             return false;
         p_ += word.size();
-        out = std::move(given);
         return true;
     }
 
-    bool object(Json& out, int depth) {
-        if (depth >= depthLimit_) return false;
-        ++p_;
-        out = Json::object();
-        auto& members = out.get_ref<Json::object_t&>();
-        skipSpace();
-        if (p_ != end_ && *p_ == '}') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (p_ == end_ || *p_ != '"') return false;
-            ++p_;
-            if (!string(key_)) return false;
-            skipSpace();
-            if (p_ == end_ || *p_ != ':') return false;
-            ++p_;
-            // Keys mostly come in order, so the end is the place to try first. A key given twice
-            // keeps its last value.
-            if (!value(members.try_emplace(members.end(), key_)->second, depth + 1)) return false;
-            skipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ != '}') return false;
-            ++p_;
-            return true;
-        }
-    }
-
-    bool array(Json& out, int depth) {
-        if (depth >= depthLimit_) return false;
-        ++p_;
-        out = Json::array();
-        skipSpace();
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
-            return true;
-        }
-        // The elements gather on a stack shared by every level, so the array is made once at its
-        // final size.
-        const std::size_t first = items_.size();
-        for (;;) {
-            Json item;
-            if (!value(item, depth + 1)) return false;
-            items_.push_back(std::move(item));
-            skipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ != ']') return false;
-            ++p_;
-            break;
-        }
-        const auto from = items_.begin() + static_cast<std::ptrdiff_t>(first);
-        out.get_ref<Json::array_t&>().assign(std::make_move_iterator(from),
-                                             std::make_move_iterator(items_.end()));
-        items_.erase(from, items_.end());
-        return true;
-    }
-
-    // The rest of a string whose opening quote is read, into `out`: UTF-8 checked as nlohmann's
-    // parser checks it, escapes decoded, surrogate pairs joined.
+    // The rest of a string whose opening quote is read, appended to `out`: UTF-8 checked as
+    // nlohmann's parser checks it, escapes decoded, surrogate pairs joined.
     bool string(std::string& out) {
         const char* run = p_;
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
-                out.assign(run, p_);
+                out.append(run, p_);
                 ++p_;
                 return true;
             }
             if (c == '\\' || c < 0x20 || c >= 0x80) break;
             ++p_;
         }
-        out.assign(run, p_);
+        out.append(run, p_);
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -385,7 +307,7 @@ class QuickReader {
     // A number as nlohmann's parser reads it: a whole number without a sign is unsigned, with a
     // minus a signed integer, one too big for either a float; anything with a fraction or an
     // exponent is a float, and one too big for a double is refused.
-    bool number(Json& out) {
+    bool number(Number& out) {
         const char* start = p_;
         if (*p_ == '-') ++p_;
         if (p_ == end_ || !isDigit(*p_)) return false;
@@ -407,15 +329,13 @@ class QuickReader {
         }
         if (whole) {
             if (*start == '-') {
-                Json::number_integer_t v = 0;
-                if (std::from_chars(start, p_, v).ec == std::errc{}) {
-                    out = v;
+                if (std::from_chars(start, p_, out.integer).ec == std::errc{}) {
+                    out.kind = NumberKind::Integer;
                     return true;
                 }
             } else {
-                Json::number_unsigned_t v = 0;
-                if (std::from_chars(start, p_, v).ec == std::errc{}) {
-                    out = v;
+                if (std::from_chars(start, p_, out.whole).ec == std::errc{}) {
+                    out.kind = NumberKind::Unsigned;
                     return true;
                 }
             }
@@ -431,15 +351,190 @@ class QuickReader {
             return false;
         }
         if (!std::isfinite(v)) return false;
-        out = v;
+        out.kind = NumberKind::Float;
+        out.real = v;
         return true;
     }
 
     const char* p_;
     const char* end_;
     int depthLimit_;
+};
+
+// The quick reader: one pass over the text, building the document as it goes.
+class QuickReader : Scanner {
+  public:
+    using Scanner::Scanner;
+
+    bool document(Json& out) { return value(out, 0) && atEnd(); }
+
+  private:
+    bool value(Json& out, int depth) {
+        skipSpace();
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{':
+                return object(out, depth);
+            case '[':
+                return array(out, depth);
+            case '"': {
+                ++p_;
+                std::string text;
+                if (!string(text)) return false;
+                out = std::move(text);
+                return true;
+            }
+            case 't':
+                out = true;
+                return literal("true");
+            case 'f':
+                out = false;
+                return literal("false");
+            case 'n':
+                out = nullptr;
+                return literal("null");
+            default: {
+                Number n;
+                if (!number(n)) return false;
+                if (n.kind == NumberKind::Unsigned)
+                    out = n.whole;
+                else if (n.kind == NumberKind::Integer)
+                    out = n.integer;
+                else
+                    out = n.real;
+                return true;
+            }
+        }
+    }
+
+    bool object(Json& out, int depth) {
+        if (depth >= depthLimit_) return false;
+        ++p_;
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        if (take('}')) return true;
+        do {
+            key_.clear();
+            if (!take('"') || !string(key_) || !take(':')) return false;
+            // Keys mostly come in order, so the end is the place to try first. A key given twice
+            // keeps its last value.
+            if (!value(members.try_emplace(members.end(), key_)->second, depth + 1)) return false;
+        } while (take(','));
+        return take('}');
+    }
+
+    bool array(Json& out, int depth) {
+        if (depth >= depthLimit_) return false;
+        ++p_;
+        out = Json::array();
+        if (take(']')) return true;
+        // The elements gather on a stack shared by every level, so the array is made once at its
+        // final size.
+        const std::size_t first = items_.size();
+        do {
+            Json item;
+            if (!value(item, depth + 1)) return false;
+            items_.push_back(std::move(item));
+        } while (take(','));
+        if (!take(']')) return false;
+        const auto from = items_.begin() + static_cast<std::ptrdiff_t>(first);
+        out.get_ref<Json::array_t&>().assign(std::make_move_iterator(from),
+                                             std::make_move_iterator(items_.end()));
+        items_.erase(from, items_.end());
+        return true;
+    }
+
     std::string key_;
     std::vector<Json> items_;
+};
+
+// The flat reader: the document's values one after another in a list, a container before what it
+// holds, strings kept together in one buffer.
+class FlatReader : Scanner {
+  public:
+    using Entry = FlatDocument::Entry;
+    using Kind = FlatDocument::Kind;
+
+    FlatReader(std::string_view text, int depthLimit, std::vector<Entry>& entries, std::string& strings)
+        : Scanner(text, depthLimit), entries_(entries), strings_(strings) {}
+
+    bool document() { return value(0) && atEnd(); }
+
+  private:
+    bool value(int depth) {
+        skipSpace();
+        if (p_ == end_) return false;
+        const std::size_t at = entries_.size();
+        entries_.emplace_back();
+        Entry e;
+        switch (*p_) {
+            case '{':
+            case '[': {
+                if (depth >= depthLimit_) return false;
+                const bool isObject = *p_++ == '{';
+                const char close = isObject ? '}' : ']';
+                e.kind = isObject ? Kind::Object : Kind::Array;
+                if (!take(close)) {
+                    do {
+                        if (isObject) {
+                            Entry key;
+                            if (!take('"') || !text(key) || !take(':')) return false;
+                            key.next = entries_.size() + 1;
+                            entries_.push_back(key);
+                        }
+                        if (!value(depth + 1)) return false;
+                        ++e.count;
+                    } while (take(','));
+                    if (!take(close)) return false;
+                }
+                break;
+            }
+            case '"':
+                ++p_;
+                if (!text(e)) return false;
+                break;
+            case 't':
+            case 'f':
+                e.kind = Kind::Boolean;
+                e.truth = *p_ == 't';
+                if (!literal(e.truth ? "true" : "false")) return false;
+                break;
+            case 'n':
+                if (!literal("null")) return false;
+                break;
+            default: {
+                Number n;
+                if (!number(n)) return false;
+                if (n.kind == NumberKind::Unsigned) {
+                    e.kind = Kind::Unsigned;
+                    e.whole = n.whole;
+                } else if (n.kind == NumberKind::Integer) {
+                    e.kind = Kind::Integer;
+                    e.integer = n.integer;
+                } else {
+                    e.kind = Kind::Float;
+                    e.real = n.real;
+                }
+                break;
+            }
+        }
+        e.next = entries_.size();
+        entries_[at] = e;
+        return true;
+    }
+
+    // A string whose opening quote is read, into the buffer; `e` is made its entry.
+    bool text(Entry& e) {
+        const std::size_t from = strings_.size();
+        if (!string(strings_)) return false;
+        e.kind = Kind::String;
+        e.offset = from;
+        e.count = strings_.size() - from;
+        return true;
+    }
+
+    std::vector<Entry>& entries_;
+    std::string& strings_;
 };
 
 }  // namespace
@@ -449,6 +544,67 @@ std::optional<Json> quickParse(std::string_view text, int depthLimit) {
     QuickReader reader(text, depthLimit);
     if (!reader.document(*doc)) return std::nullopt;
     return doc;
+}
+
+bool FlatDocument::read(std::string_view text, int depthLimit) {
+    entries_.clear();
+    strings_.clear();
+    entries_.reserve(text.size() / 8 + 1);
+    strings_.reserve(text.size() / 2);
+    if (FlatReader(text, depthLimit, entries_, strings_).document()) return true;
+    entries_.clear();
+    strings_.clear();
+    return false;
+}
+
+std::size_t FlatDocument::Value::size() const {
+    return doc_ && (isArray() || isObject()) ? entry().count : 0;
+}
+
+std::string_view FlatDocument::Value::string() const {
+    if (!isString()) return {};
+    return std::string_view(doc_->strings_).substr(entry().offset, entry().count);
+}
+
+FlatDocument::Value FlatDocument::Value::member(std::string_view key) const {
+    if (!isObject()) return {};
+    // The last one of that name, as parse() keeps it.
+    Value found;
+    for (std::size_t k = index_ + 1, n = entry().count; n > 0; --n) {
+        const Value name(doc_, k), value(doc_, k + 1);
+        if (name.string() == key) found = value;
+        k = value.entry().next;
+    }
+    return found;
+}
+
+FlatDocument::Value FlatDocument::Value::operator[](std::size_t i) const {
+    if (i >= size() || !isArray()) return {};
+    auto it = elements().begin();
+    while (i-- > 0) ++it;
+    return *it;
+}
+
+std::vector<std::pair<std::string_view, FlatDocument::Value>> FlatDocument::Value::members() const {
+    std::vector<std::pair<std::string_view, Value>> out;
+    if (!isObject()) return out;
+    out.reserve(entry().count);
+    for (std::size_t k = index_ + 1, n = entry().count; n > 0; --n) {
+        const Value name(doc_, k), value(doc_, k + 1);
+        out.emplace_back(name.string(), value);
+        k = value.entry().next;
+    }
+    // Ordered by key, a repeated key keeping its last value: as parse() keeps an object.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string_view, Value>> unique;
+    unique.reserve(out.size());
+    for (const auto& m : out) {
+        if (!unique.empty() && unique.back().first == m.first)
+            unique.back() = m;
+        else
+            unique.push_back(m);
+    }
+    return unique;
 }
 
 std::optional<Json> parse(std::string_view text, std::string* error, int depthLimit) {
@@ -483,6 +639,44 @@ bool sameDocument(const Json& a, const Json& b) {
         default:
             return a == b;
     }
+}
+
+bool sameDocument(FlatDocument::Value a, const Json& b) {
+    using Kind = FlatDocument::Kind;
+    switch (a.kind()) {
+        case Kind::Null:
+            return b.is_null();
+        case Kind::Boolean:
+            return b.is_boolean() && a.boolean() == b.get<bool>();
+        case Kind::Unsigned:
+            return b.type() == Json::value_t::number_unsigned &&
+                   a.number<std::uint64_t>() == b.get<std::uint64_t>();
+        case Kind::Integer:
+            return b.type() == Json::value_t::number_integer &&
+                   a.number<std::int64_t>() == b.get<std::int64_t>();
+        case Kind::Float:
+            return b.type() == Json::value_t::number_float && sameDocument(Json(a.number<double>()), b);
+        case Kind::String:
+            return b.is_string() && a.string() == b.get_ref<const std::string&>();
+        case Kind::Array: {
+            if (!b.is_array() || a.size() != b.size()) return false;
+            std::size_t i = 0;
+            for (const FlatDocument::Value e : a.elements())
+                if (!sameDocument(e, b[i++])) return false;
+            return true;
+        }
+        case Kind::Object: {
+            const auto members = a.members();
+            if (!b.is_object() || members.size() != b.size()) return false;
+            auto it = b.get_ref<const Json::object_t&>().begin();
+            for (const auto& [key, value] : members) {
+                if (key != it->first || !sameDocument(value, it->second)) return false;
+                ++it;
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string_view kindName(const Json& value) {

@@ -1,6 +1,7 @@
 // json::parse on anything: it answers with a document or a reason, never throws or recurses out of
 // the stack; what it accepts can be printed and read back the same. The quick reader and nlohmann's
-// parser agree on every text: both take it and build the same value, or both refuse it.
+// parser agree on every text: both take it and build the same value, or both refuse it; so does the
+// flat reader.
 #include <cstdlib>
 
 #include "engine/platform/json.h"
@@ -13,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reference = engine::json::referenceParse(text, &error);
     if (quick.has_value() != reference.has_value()) std::abort();
     if (quick && !engine::json::sameDocument(*quick, *reference)) std::abort();
+    engine::json::FlatDocument flat;
+    if (flat.read(text) != quick.has_value()) std::abort();
+    if (quick && !engine::json::sameDocument(flat.root(), *quick)) std::abort();
     // A shallower limit moves the point of refusal; they still agree.
     if (engine::json::quickParse(text, 3).has_value() !=
         engine::json::referenceParse(text, nullptr, 3).has_value())

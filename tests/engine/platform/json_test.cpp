@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "engine/platform/json.h"
 
@@ -144,12 +146,15 @@ TEST(Json, QuickReaderAgreesWithNlohmannOnAwkwardDocuments) {
         const auto reference = json::referenceParse(c.text, &referenceError);
         EXPECT_EQ(reference.has_value(), c.accepted) << c.text;
         ASSERT_EQ(quick.has_value(), reference.has_value()) << c.text;
+        json::FlatDocument flat;
+        ASSERT_EQ(flat.read(c.text), c.accepted) << c.text;
         std::string error;
         const auto parsed = json::parse(c.text, &error);
         ASSERT_EQ(parsed.has_value(), c.accepted) << c.text;
         if (parsed) {
             EXPECT_TRUE(json::sameDocument(*quick, *reference)) << c.text;
             EXPECT_TRUE(json::sameDocument(*parsed, *reference)) << c.text;
+            EXPECT_TRUE(json::sameDocument(flat.root(), *reference)) << c.text;
         } else {
             EXPECT_FALSE(error.empty()) << c.text;
             EXPECT_EQ(error, referenceError) << c.text;
@@ -186,7 +191,47 @@ TEST(Json, QuickReaderBuildsNlohmannsValues) {
     EXPECT_TRUE(json::sameDocument(*json::quickParse("[1, {\"a\": 2.5}]"), Json::parse("[1, {\"a\": 2.5}]")));
 }
 
-// Every data file the game ships reads the same with both readers.
+// A flat document answers as the tree parse() builds: the last of a repeated key, members in key
+// order, numbers converted from the kind they were read as, nothing for what is not there.
+TEST(Json, FlatDocumentAnswersAsTheTree) {
+    json::FlatDocument doc;
+    ASSERT_TRUE(
+        doc.read(R"({"b": [1, -2, 2.5, "x", true, null, [], {}], "a": 1, "c": {"k": 1}, "a": {"z": 0},)"
+                 R"( "big": 18446744073709551615, "s": "\u00e9"})"));
+    const auto root = doc.root();
+    EXPECT_EQ(root.size(), 6u) << "a repeated key is counted each time it is given";
+    EXPECT_TRUE(root.member("a").isObject()) << "the last value of a repeated key";
+    EXPECT_FALSE(root.member("missing"));
+    EXPECT_FALSE(root.member("b").member("k")) << "an array has no members";
+    const auto b = root.member("b");
+    ASSERT_EQ(b.size(), 8u);
+    std::vector<json::FlatDocument::Kind> kinds;
+    for (const auto e : b.elements()) kinds.push_back(e.kind());
+    using K = json::FlatDocument::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::Unsigned, K::Integer, K::Float, K::String, K::Boolean, K::Null,
+                                     K::Array, K::Object}));
+    EXPECT_EQ(b[1].number<int>(), -2);
+    EXPECT_EQ(b[2].number<int>(), 2) << "as get<int>() cuts 2.5";
+    EXPECT_FLOAT_EQ(b[2].number<float>(), 2.5f);
+    EXPECT_EQ(b[3].string(), "x");
+    EXPECT_TRUE(b[4].boolean());
+    EXPECT_FALSE(b[8]);
+    EXPECT_EQ(root.member("big").number<std::uint64_t>(), 18446744073709551615u);
+    EXPECT_EQ(root.member("s").string(), "\xc3\xa9");
+    std::vector<std::string_view> keys;
+    for (const auto& [key, value] : root.members()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"a", "b", "big", "c", "s"}));
+    EXPECT_TRUE(
+        json::sameDocument(root, *json::parse(R"({"a": {"z": 0}, "b": [1, -2, 2.5, "x", true, null, [], {}],)"
+                                              R"( "c": {"k": 1}, "big": 18446744073709551615, "s": "é"})")));
+    // Read again, it holds only the new text; refused, it holds nothing.
+    ASSERT_TRUE(doc.read("[7]"));
+    EXPECT_EQ(doc.root()[0].number<int>(), 7);
+    EXPECT_FALSE(doc.read("[7"));
+    EXPECT_FALSE(doc.root());
+}
+
+// Every data file the game ships reads the same with every reader.
 TEST(Json, QuickReaderReadsEveryShippedFileAsNlohmannDoes) {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(FENROOT_SOURCE_ASSETS)) {
@@ -195,9 +240,12 @@ TEST(Json, QuickReaderReadsEveryShippedFileAsNlohmannDoes) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto quick = json::quickParse(text);
         const auto reference = json::referenceParse(text);
+        json::FlatDocument flat;
         ASSERT_EQ(quick.has_value(), reference.has_value()) << entry.path();
+        ASSERT_EQ(flat.read(text), reference.has_value()) << entry.path();
         if (quick) {
             EXPECT_TRUE(json::sameDocument(*quick, *reference)) << entry.path();
+            EXPECT_TRUE(json::sameDocument(flat.root(), *reference)) << entry.path();
         }
         ++files;
     }

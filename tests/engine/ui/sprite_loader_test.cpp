@@ -188,7 +188,7 @@ TEST_F(SpriteLoaderTest, DescriptionsReadEveryFieldOrWarnAndKeepTheDefault) {
          "(1 0 0 "
          "0.501961)",
          {}},
-        {R"({"width": 50, "text": 5, "style": {"fontSize": "big", "shadowOffset": [1], "bold": 1, "height": 1e9}})",
+        {R"({"width": 50, "text": 5, "style": {"fontSize": "big", "shadowOffset": [3, "2"], "bold": 1, "height": 1e9}})",
          "50x64 text \"\" size 48 (1 1 1 1) outline (0 0 0 0) 0 shadow (0 0 0 0) 0,0 bold false bg (0 0 0 0)",
          {"W d.sprite.json: text: expected a text, the default is used",
           "W d.sprite.json: style.height: expected a size in pixels (0..16384), the default is used",

@@ -562,3 +562,130 @@ TEST_F(PhysicsTest, TheBodyOfACollidersObjectFollowsEveryChangeOfWhereItHangs) {
         frames(1);
     }
 }
+
+TEST_F(PhysicsTest, APlaceBeyondTheShortenedListIsNotTestedAgain) {
+    // The live list is shortened from eight colliders to seven in a way that leaves its old last
+    // entry, a wall that touches the player, where it was: switched off, another one off, then
+    // switched on again, the wall joins at a new place and touches the player anew. That is one
+    // contact, begun once, whatever the pass kept at the wall's old place.
+    auto& player = make("player", {0, 0, 0});
+    std::vector<engine::SceneObject*> walls;
+    for (int i = 1; i <= 6; ++i)
+        walls.push_back(&make("far", {10.0f * static_cast<float>(i), 20, 0}, {false, true}));
+    auto& wall = make("wall", {0.5f, 0, 0}, {false, true});
+    frames(1);
+    ASSERT_EQ(enters(player), 1u);
+    auto* box = wall.getComponent<engine::BoxCollider>();
+    box->setEnabled(false);
+    walls[0]->getComponent<engine::BoxCollider>()->setEnabled(false);
+    box->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(enters(player), 2u);
+    EXPECT_EQ(enters(wall), 2u);
+    EXPECT_EQ(eng().physics().contactCount(), 1u);
+    frames(1);
+    EXPECT_EQ(enters(player), 2u);
+}
+
+namespace {
+using IdPair = std::pair<engine::ObjectId, engine::ObjectId>;
+bool pairBefore(const IdPair& p, const IdPair& q) {
+    return p.first != q.first ? idBefore(p.first, q.first) : idBefore(p.second, q.second);
+}
+}  // namespace
+
+TEST_F(PhysicsTest, ContactsFollowABruteForceFrameByFrameThroughEveryKindOfChange) {
+    // A crowd walks through itself for many frames, crossing each other's places in every order,
+    // while colliders are resized, turned, switched off, switched off and on again at the same spot,
+    // made triggers or solid, destroyed and made anew, so the live list's order and the places the
+    // pass keeps boxes at change all the time. Each frame the contacts that begin must be exactly
+    // the overlapping pairs that did not hold at the last pass (or whose collider was switched off
+    // and on since), in collider id order, each told to both colliders, the lower id first.
+    constexpr std::size_t few = engine::Physics::kFewTriggers;
+    for (const std::size_t triggers : {std::size_t{3}, few + 24}) {
+        SCOPED_TRACE(testing::Message() << triggers << " triggers");
+        std::mt19937 rng(static_cast<unsigned>(11 + triggers));
+        std::uniform_real_distribution<float> pos(-12, 12), size(0.3f, 2.5f), turn(0, 360), coin(0, 1),
+            walk(-0.4f, 0.4f);
+        std::vector<IdPair> log;
+        struct Walker {
+            engine::SceneObject* object;
+            glm::vec3 at, step;
+        };
+        std::vector<Walker> crowd;
+        auto add = [&](bool trigger) {
+            const glm::vec3 at(pos(rng), pos(rng), 0);
+            auto& o = make("walker", at, {trigger, coin(rng) < 0.8f}, glm::vec3(size(rng), size(rng), 1));
+            if (coin(rng) < 0.3f) o.setLocalEulerAngles({0, 0, turn(rng)});
+            o.addComponent<ContactLog>().log = &log;
+            crowd.push_back({&o, at, glm::vec3(walk(rng), walk(rng), 0)});
+        };
+        for (std::size_t i = 0; i < 70; ++i) add(i < triggers);
+        std::vector<IdPair> held;  // sorted
+        std::size_t begun = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            std::vector<engine::ObjectId> restarted;
+            for (Walker& w : crowd) {
+                auto* box = w.object->getComponent<engine::BoxCollider>();
+                const float r = coin(rng);
+                if (r < 0.03f) {
+                    box->setEnabled(!box->enabled());
+                } else if (r < 0.05f && box->enabled()) {
+                    box->setEnabled(false);
+                    box->setEnabled(true);
+                    restarted.push_back(box->objectId());
+                } else if (r < 0.09f) {
+                    box->setSize(glm::vec3(size(rng), size(rng), 1));
+                } else if (r < 0.11f) {
+                    w.object->setLocalEulerAngles({0, 0, turn(rng)});
+                } else if (r < 0.12f) {
+                    box->setTrigger(!box->isTrigger());
+                } else if (r < 0.13f) {
+                    box->setCenter({walk(rng), walk(rng), 0});
+                }
+                w.at += w.step;
+                for (int axis = 0; axis < 2; ++axis)
+                    if (std::abs(w.at[axis]) > 12) w.step[axis] = -w.step[axis];
+                w.object->setLocalPosition(w.at);
+            }
+            if (frame % 7 == 3) {
+                const std::size_t gone = static_cast<std::size_t>(frame) % crowd.size();
+                scene().destroy(*crowd[gone].object);
+                crowd.erase(crowd.begin() + static_cast<std::ptrdiff_t>(gone));
+            }
+            if (frame % 5 == 1) add(coin(rng) < 0.2f);
+            log.clear();
+            frames(1);
+
+            std::vector<IdPair> now;
+            for (const Walker& x : crowd)
+                for (const Walker& y : crowd) {
+                    auto* a = x.object->getComponent<engine::BoxCollider>();
+                    auto* b = y.object->getComponent<engine::BoxCollider>();
+                    if (!a->enabled() || !b->enabled() || !idBefore(a->objectId(), b->objectId())) continue;
+                    const bool rule = (a->isTrigger() || b->isTrigger()) &&
+                                      (a->attachedRigidbody() || b->attachedRigidbody());
+                    if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox()))
+                        now.emplace_back(a->objectId(), b->objectId());
+                }
+            std::sort(now.begin(), now.end(), pairBefore);
+            std::vector<IdPair> expected;
+            for (const IdPair& p : now) {
+                const bool again = std::count(restarted.begin(), restarted.end(), p.first) ||
+                                   std::count(restarted.begin(), restarted.end(), p.second);
+                if (!again && std::binary_search(held.begin(), held.end(), p, pairBefore)) continue;
+                expected.push_back(p);
+                expected.emplace_back(p.second, p.first);
+            }
+            ASSERT_TRUE(log == expected)
+                << "frame " << frame << ": " << log.size() << " told, " << expected.size() << " expected";
+            EXPECT_EQ(eng().physics().contactCount(), now.size()) << "frame " << frame;
+            begun += expected.size() / 2;
+            held = now;
+        }
+        // The walk makes and ends plenty of contacts.
+        EXPECT_GT(begun, 50u);
+        for (const Walker& w : crowd) scene().destroy(*w.object);
+        frames(1);
+    }
+}

@@ -15,11 +15,9 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *obj;
     if (parent) {
         ref.parent_ = parent;
-        ref.siblingSeen_ = parent->children_.size();
         parent->children_.push_back(std::move(obj));
         ref.activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
-        ref.siblingSeen_ = roots_.size();
         roots_.push_back(std::move(obj));
     }
     return ref;
@@ -54,14 +52,14 @@ namespace {
 SceneObject* findTagIn(SceneObject& o, std::string_view tag) {
     if (!o.activeInHierarchy()) return nullptr;
     if (o.compareTag(tag) && !o.destroyPending()) return &o;
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (auto* f = findTagIn(o.child(i), tag)) return f;
+    for (SceneObject* child : o.children())
+        if (auto* f = findTagIn(*child, tag)) return f;
     return nullptr;
 }
 void findAllTagIn(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
     if (!o.activeInHierarchy()) return;
     if (o.compareTag(tag) && !o.destroyPending()) out.push_back(&o);
-    for (std::size_t i = 0; i < o.childCount(); ++i) findAllTagIn(o.child(i), tag, out);
+    for (SceneObject* child : o.children()) findAllTagIn(*child, tag, out);
 }
 }  // namespace
 
@@ -80,7 +78,7 @@ SceneObject* Scene::findPath(std::string_view path) const {
     const std::string_view rootName = path.substr(0, slash);
     for (auto& r : roots_) {
         if (r->name() != rootName || r->destroyPending()) continue;
-        if (slash == std::string_view::npos) return r.get();
+        if (slash == std::string_view::npos) return r;
         if (auto* f = r->find(path.substr(slash + 1))) return f;
     }
     return nullptr;
@@ -219,7 +217,8 @@ void Scene::forget(Component* c) {
 
 void Scene::collectDestroy(SceneObject& o, bool callbacks) {
     // Children first, so a component's onDestroy can still see its parent.
-    for (std::size_t i = 0; i < o.children_.size(); ++i) collectDestroy(*o.children_[i], callbacks);
+    for (std::size_t i = 0; i < o.children_.slotCount(); ++i)
+        if (SceneObject* child = o.children_.slot(i)) collectDestroy(*child, callbacks);
     for (auto& c : o.components_) {
         if (callbacks && c->created_) {
             if (c->liveNotified_) {

@@ -62,8 +62,12 @@ void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
 void setText(const engine::Ref<engine::Text>& t, std::string text) {
     if (t) t->text = std::move(text);
 }
+/// A ring or bar's fill as it is shown: 0..1, and empty for NaN.
+float clampedFill(float fill) {
+    return std::clamp(std::isnan(fill) ? 0.0f : fill, 0.0f, 1.0f);
+}
 void setFill(const engine::Ref<engine::Image>& img, float fill) {
-    if (img) img->fillAmount = std::clamp(std::isnan(fill) ? 0.0f : fill, 0.0f, 1.0f);
+    if (auto* image = img.get()) image->fillAmount = clampedFill(fill);
 }
 float fillOf(const engine::Ref<engine::Image>& img) {
     return img ? img->fillAmount : 0.0f;
@@ -244,8 +248,12 @@ void gameScenePanel::update() {
     showTime(doubleWeight, dt);
     showTime(superPower, dt);
     auto& in = engine::input();
-    const bool touchBegan = in.touchCount() > 0 && in.touch(0).phase == engine::TouchPhase::Began;
-    const bool touchEnded = in.touchCount() > 0 && in.touch(0).phase == engine::TouchPhase::Ended;
+    bool touchBegan = false, touchEnded = false;
+    if (in.touchCount() > 0) {
+        const engine::TouchPhase phase = in.touch(0).phase;
+        touchBegan = phase == engine::TouchPhase::Began;
+        touchEnded = phase == engine::TouchPhase::Ended;
+    }
     if (in.getMouseButtonDown(0) || touchBegan) {
         engine::scheduler().stop(stateEvent);
         gamePlay();
@@ -337,14 +345,14 @@ void gameScenePanel::addTime(const TimedBoost& boost) {
 }
 
 void gameScenePanel::showTime(const TimedBoost& boost, float dt) {
-    const engine::Ref<engine::Image>& ring = this->*boost.ring;
+    engine::Image* ring = (this->*boost.ring).get();
     engine::SceneObject* node = (this->*boost.node).get();
     if (this->*boost.time >= 1) {
-        if (const std::int32_t total = this->*boost.total; total > 0)
-            setFill(ring, fillOf(ring) - dt / total);
+        if (const std::int32_t total = this->*boost.total; total > 0 && ring)
+            ring->fillAmount = clampedFill(ring->fillAmount - dt / static_cast<float>(total));
         slowMove(node, showPos);
     } else {
-        setFill(ring, 0);
+        if (ring) ring->fillAmount = 0;
         slowMove(node, hidePos);
     }
 }

@@ -15,11 +15,9 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *obj;
     if (parent) {
         ref.parent_ = parent;
-        ref.siblingSeen_ = parent->children_.size();
         parent->children_.push_back(std::move(obj));
         ref.activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
-        ref.siblingSeen_ = roots_.size();
         roots_.push_back(std::move(obj));
     }
     return ref;
@@ -54,14 +52,14 @@ namespace {
 SceneObject* findTagIn(SceneObject& o, std::string_view tag) {
     if (!o.activeInHierarchy()) return nullptr;
     if (o.compareTag(tag) && !o.destroyPending()) return &o;
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (auto* f = findTagIn(o.child(i), tag)) return f;
+    for (SceneObject* child : o.children())
+        if (auto* f = findTagIn(*child, tag)) return f;
     return nullptr;
 }
 void findAllTagIn(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
     if (!o.activeInHierarchy()) return;
     if (o.compareTag(tag) && !o.destroyPending()) out.push_back(&o);
-    for (std::size_t i = 0; i < o.childCount(); ++i) findAllTagIn(o.child(i), tag, out);
+    for (SceneObject* child : o.children()) findAllTagIn(*child, tag, out);
 }
 }  // namespace
 
@@ -80,7 +78,7 @@ SceneObject* Scene::findPath(std::string_view path) const {
     const std::string_view rootName = path.substr(0, slash);
     for (auto& r : roots_) {
         if (r->name() != rootName || r->destroyPending()) continue;
-        if (slash == std::string_view::npos) return r.get();
+        if (slash == std::string_view::npos) return r;
         if (auto* f = r->find(path.substr(slash + 1))) return f;
     }
     return nullptr;
@@ -179,9 +177,12 @@ void Scene::updatePass() {
         const PassList::Entry& e = list.entries[list.cursor];
         if (e.run) {
             // The stretch of entries that share this runner, at once: nothing in it changes the list.
-            std::size_t n = 1;
-            while (list.cursor + n < list.end && list.entries[list.cursor + n].run == e.run) ++n;
-            e.run({reinterpret_cast<const unsigned char*>(&e.state), n, sizeof(PassList::Entry)});
+            const FrameRunner run = e.run;
+            const PassList::Entry* const last = list.entries.data() + list.end;
+            const PassList::Entry* next = &e + 1;
+            while (next != last && next->run == run) ++next;
+            const auto n = static_cast<std::size_t>(next - &e);
+            run({reinterpret_cast<const unsigned char*>(&e.state), n, sizeof(PassList::Entry)});
             list.cursor += n - 1;
             continue;
         }
@@ -216,7 +217,8 @@ void Scene::forget(Component* c) {
 
 void Scene::collectDestroy(SceneObject& o, bool callbacks) {
     // Children first, so a component's onDestroy can still see its parent.
-    for (std::size_t i = 0; i < o.children_.size(); ++i) collectDestroy(*o.children_[i], callbacks);
+    for (std::size_t i = 0; i < o.children_.slotCount(); ++i)
+        if (SceneObject* child = o.children_.slot(i)) collectDestroy(*child, callbacks);
     for (auto& c : o.components_) {
         if (callbacks && c->created_) {
             if (c->liveNotified_) {

@@ -71,7 +71,8 @@ void SceneObject::refreshActive(bool parentActive) {
     // and re-read the sizes.
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (components_[i]->created_) notifyLive(*components_[i]);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.slotCount(); ++i)
+        if (SceneObject* child = children_.slot(i)) child->refreshActive(activeInHierarchy_);
 }
 
 void SceneObject::setActive(bool active) {
@@ -87,33 +88,72 @@ void SceneObject::markLayoutChanged() {
     for (SceneObject* p = parent_; p && !p->layoutBelow_; p = p->parent_) p->layoutBelow_ = true;
 }
 
+// ---- the list of children
+
+ChildList::~ChildList() {
+    for (SceneObject* o : slots_) delete o;  // in order, as the objects were put in
+}
+
+void ChildList::closeHoles() const {
+    std::size_t to = 0;
+    while (slots_[to]) ++to;  // the first hole: everything before it stays where it is
+    for (std::size_t from = to + 1; from < slots_.size(); ++from)
+        if (SceneObject* o = slots_[from]) {
+            o->slot_ = to;
+            slots_[to++] = o;
+        }
+    slots_.resize(to);
+    holes_ = 0;
+}
+
+void ChildList::push_back(std::unique_ptr<SceneObject> object) {
+    // Closing the holes instead of growing keeps the list within the room it had; closing them once
+    // they outnumber the objects keeps walks short, at a cost shared by the leaves that made them.
+    if (holes_ && (slots_.size() == slots_.capacity() || 2 * holes_ > slots_.size())) closeHoles();
+    object->slot_ = slots_.size();
+    slots_.push_back(object.release());
+    ++size_;
+}
+
+void ChildList::insert(std::size_t index, std::unique_ptr<SceneObject> object) {
+    if (holes_) closeHoles();
+    index = std::min(index, slots_.size());
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), object.release());
+    ++size_;
+    for (std::size_t i = index; i < slots_.size(); ++i) slots_[i]->slot_ = i;
+}
+
+std::unique_ptr<SceneObject> ChildList::take(SceneObject& object) {
+    std::unique_ptr<SceneObject> owned(slots_[object.slot_]);
+    slots_[object.slot_] = nullptr;
+    --size_;
+    ++holes_;
+    // No hole is left last: back() is the last object.
+    while (!slots_.empty() && !slots_.back()) {
+        slots_.pop_back();
+        --holes_;
+    }
+    return owned;
+}
+
+std::size_t ChildList::indexOf(const SceneObject& object) const {
+    if (holes_) closeHoles();
+    return object.slot_;
+}
+
+// ---- the hierarchy
+
 std::size_t SceneObject::siblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    if (list.empty()) return 0;
-    const std::size_t seen = std::min(siblingSeen_, list.size() - 1);
-    for (std::size_t i = seen + 1; i-- > 0;)
-        if (list[i].get() == this) return siblingSeen_ = i;
-    for (std::size_t i = seen + 1; i < list.size(); ++i)
-        if (list[i].get() == this) return siblingSeen_ = i;
-    return 0;
+    return (parent_ ? parent_->children_ : scene_->roots_).indexOf(*this);
 }
 
 void SceneObject::setSiblingIndex(std::size_t index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    const std::size_t from = siblingIndex();
-    auto self = std::move(list[from]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
-    index = std::min(index, list.size());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
-    siblingSeen_ = index;
+    list.insert(index, list.take(*this));
 }
 
 std::unique_ptr<SceneObject> SceneObject::detach() {
-    auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    const std::size_t i = siblingIndex();
-    auto self = std::move(list[i]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-    return self;
+    return (parent_ ? parent_->children_ : scene_->roots_).take(*this);
 }
 
 bool SceneObject::isDescendantOf(const SceneObject& other) const {
@@ -127,9 +167,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     const glm::mat4 world = worldMatrix();
     auto self = detach();
     parent_ = parent;
-    auto& list = parent ? parent->children_ : scene_->roots_;
-    siblingSeen_ = list.size();
-    list.push_back(std::move(self));
+    (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
     if (keepWorld) {
         const glm::mat4 local = parent ? glm::inverse(parent->worldMatrix()) * world : world;
         localPosition_ = glm::vec3(local[3]);
@@ -154,9 +192,9 @@ SceneObject* SceneObject::find(std::string_view path) const {
         const std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         const SceneObject* next = nullptr;
-        for (auto& ch : node->children_)
+        for (SceneObject* ch : node->children_)
             if (ch->name_ == part) {
-                next = ch.get();
+                next = ch;
                 break;
             }
         node = next;
@@ -308,12 +346,14 @@ void SceneObject::createTree() {
                 c.created_ = true;
                 c.onCreate();
             }
-            for (std::size_t i = 0; i < o.children_.size(); ++i) create(*o.children_[i]);
+            for (std::size_t i = 0; i < o.children_.slotCount(); ++i)
+                if (SceneObject* child = o.children_.slot(i)) create(*child);
         }
         static void enable(SceneObject& o) {
             for (std::size_t i = 0; i < o.components_.size(); ++i)
                 if (!o.components_[i]->destroyPending_) o.notifyLive(*o.components_[i]);
-            for (std::size_t i = 0; i < o.children_.size(); ++i) enable(*o.children_[i]);
+            for (std::size_t i = 0; i < o.children_.slotCount(); ++i)
+                if (SceneObject* child = o.children_.slot(i)) enable(*child);
         }
     };
     Walk::create(*this);

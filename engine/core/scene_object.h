@@ -25,8 +25,74 @@ namespace engine {
 class Scene;
 class SceneObject;
 
-/// The children of an object, or the roots of a scene, in order. Owned; the list's memory is pooled.
-using ChildList = std::vector<std::unique_ptr<SceneObject>, PoolAllocator<std::unique_ptr<SceneObject>>>;
+/// The children of an object, or the roots of a scene, in order; the list owns them and its memory
+/// is pooled. An object that leaves (a pooled object handed out, a monster destroyed) leaves a hole
+/// in its place instead of moving every sibling behind it up by one: a pool root holds hundreds of
+/// waiting objects, and the one handed out is the oldest of its kind, often near the front. Each
+/// object knows its slot, so leaving needs no search either. The holes are closed up, keeping the
+/// order, when the list is read by index, when it would otherwise have to grow, and when they come to
+/// outnumber the objects; a walk over the list steps over them.
+class ChildList {
+  public:
+    ChildList() = default;
+    ~ChildList();
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size() == 0; }
+    /// The i-th object in order.
+    SceneObject* operator[](std::size_t i) const {
+        if (holes_) closeHoles();
+        return slots_[i];
+    }
+    /// The last object (the list is not empty).
+    SceneObject* back() const { return slots_.back(); }
+
+    /// Walks the objects in order, stepping over holes.
+    class Iterator {
+      public:
+        SceneObject* const& operator*() const { return *at_; }
+        Iterator& operator++() {
+            do ++at_;
+            while (at_ != end_ && !*at_);
+            return *this;
+        }
+        friend bool operator==(const Iterator&, const Iterator&) = default;
+
+      private:
+        friend class ChildList;
+        Iterator(SceneObject* const* at, SceneObject* const* end) : at_(at), end_(end) {
+            while (at_ != end_ && !*at_) ++at_;
+        }
+        SceneObject* const* at_;
+        SceneObject* const* end_;
+    };
+    Iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
+    Iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+
+    /// For walks whose callbacks may change the list: the slots in order, holes (nullptr) among them.
+    std::size_t slotCount() const { return slots_.size(); }
+    SceneObject* slot(std::size_t i) const { return slots_[i]; }
+
+    /// Puts the object last.
+    void push_back(std::unique_ptr<SceneObject> object);
+    /// Puts the object at `index` in order (past the end: last).
+    void insert(std::size_t index, std::unique_ptr<SceneObject> object);
+    /// Takes the object (one of this list's) out; its place becomes a hole.
+    std::unique_ptr<SceneObject> take(SceneObject& object);
+    /// The object's place in order.
+    std::size_t indexOf(const SceneObject& object) const;
+    /// Room for `n` objects: that many held at once never grow the list.
+    void reserve(std::size_t n) { slots_.reserve(n); }
+
+  private:
+    void closeHoles() const;
+    // Reading in order closes the holes: the slots are the list's own state, not its meaning.
+    mutable std::vector<SceneObject*, PoolAllocator<SceneObject*>> slots_;
+    std::size_t size_ = 0;           // objects
+    mutable std::size_t holes_ = 0;  // slots_.size() - size_
+};
 
 class SceneObject : public Object {
   public:
@@ -51,6 +117,10 @@ class SceneObject : public Object {
     SceneObject* parent() const { return parent_; }
     std::size_t childCount() const { return children_.size(); }
     SceneObject& child(std::size_t i) const { return *children_[i]; }
+    /// The children in order, for walks.
+    const ChildList& children() const { return children_; }
+    /// Room for `n` children: that many never grow the list of children.
+    void reserveChildren(std::size_t n) { children_.reserve(n); }
     /// Moves this object under `parent` (nullptr: a root of the scene), appended last.
     /// With keepWorld the world placement stays; otherwise the local values stay.
     void setParent(SceneObject* parent, bool keepWorld = true);
@@ -173,6 +243,7 @@ class SceneObject : public Object {
   private:
     friend class Scene;
     friend class Component;
+    friend class ChildList;
     SceneObject(Scene& scene, std::string name);
 
     void refreshActive(bool parentActive);
@@ -220,10 +291,7 @@ class SceneObject : public Object {
     mutable glm::mat3 rotation_{1.0f};  // eulerToMatrix(localEuler_) once rotationDirty_ is clear
 
     Scene* scene_;
-    // Where this object was last seen in its parent's list (or the roots). Siblings in front of it
-    // leave (a pool hands out its oldest first) far more often than new ones are put in front, so
-    // the search for its place starts there and goes backwards.
-    mutable std::size_t siblingSeen_ = 0;
+    std::size_t slot_ = 0;  // where this object is in its parent's list (or the roots), holes counted
     ChildList children_;
     std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>> components_;
     std::string name_;

@@ -96,19 +96,26 @@ glm::vec4 ClipCurve::evaluate(float t) const {
 }
 
 glm::vec4 ClipCurve::search(float t, ClipCursor& cursor) const {
-    cursor.from = cursor.to = 0;  // empty unless the time lies between two keys
-    if (keys.empty()) return glm::vec4(0);
-    if (!(t > keys.front().time)) return keys.front().value;  // a time that is not a number too
-    if (t >= keys.back().time) return keys.back().value;
-    // Here keys.front().time < t < keys.back().time: find the last key at or before t.
+    const std::size_t n = keys.size();
     std::size_t i = cursor.key;
-    if (i + 1 >= keys.size() || keys[i].time > t) {
-        // Time went back (a loop wrapped, the state restarted): search from the top.
-        const auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                           [](float x, const ClipKey& k) { return x < k.time; });
-        i = static_cast<std::size_t>(next - keys.begin()) - 1;
+    // A clip playing forward leaves a stretch for the next one: keys[i + 1].time <= t < keys[i + 2].time
+    // makes key i + 1 the last at or before t, with t inside the keys (past the first one).
+    if (i + 2 < n && keys[i + 1].time <= t && t < keys[i + 2].time && t > keys.front().time) [[likely]] {
+        ++i;
     } else {
-        while (keys[i + 1].time <= t) ++i;
+        cursor.from = cursor.to = 0;  // empty unless the time lies between two keys
+        if (n == 0) return glm::vec4(0);
+        if (!(t > keys.front().time)) return keys.front().value;  // a time that is not a number too
+        if (t >= keys.back().time) return keys.back().value;
+        // Here keys.front().time < t < keys.back().time: find the last key at or before t.
+        if (i + 1 >= n || keys[i].time > t) {
+            // Time went back (a loop wrapped, the state restarted): search from the top.
+            const auto next = std::upper_bound(keys.begin(), keys.end(), t,
+                                               [](float x, const ClipKey& k) { return x < k.time; });
+            i = static_cast<std::size_t>(next - keys.begin()) - 1;
+        } else {
+            while (keys[i + 1].time <= t) ++i;
+        }
     }
     // keys[i].time <= t < keys[i + 1].time, so the stretch is never empty.
     const ClipKey& a = keys[i];
@@ -117,7 +124,16 @@ glm::vec4 ClipCurve::search(float t, ClipCursor& cursor) const {
     cursor.from = a.time;
     cursor.to = b.time;
     cursor.base = a.value;
-    cursor.rise = stepped || property == ClipProperty::Active ? glm::vec4(0) : b.value - a.value;
+    if (stepped || property == ClipProperty::Active) {
+        cursor.rise = glm::vec4(0);
+    } else {
+#if defined(__SSE__)
+        // The four differences at once (each rounds as one alone does).
+        _mm_storeu_ps(&cursor.rise.x, _mm_sub_ps(_mm_loadu_ps(&b.value.x), _mm_loadu_ps(&a.value.x)));
+#else
+        cursor.rise = b.value - a.value;
+#endif
+    }
     return cursor.at(t);
 }
 

@@ -158,9 +158,13 @@ void Animator::pose(Layer& layer) {
     // Nothing here can call out, so the bindings stay put and a node looked up once serves the
     // bindings after it that drive it too.
     SceneObject* node = nullptr;
-    pose(layer.bindings.inPlace(), layer.bindings.inPlaceCount(), t, node);
-    if (layer.bindings.size() > layer.bindings.inPlaceCount())
-        pose(layer.bindings.spilled(), layer.bindings.size() - layer.bindings.inPlaceCount(), t, node);
+    const std::size_t count = layer.bindings.size();
+    if (count <= layer.bindings.inPlaceCapacity()) [[likely]] {
+        pose(layer.bindings.inPlace(), count, t, node);
+        return;
+    }
+    pose(layer.bindings.inPlace(), layer.bindings.inPlaceCapacity(), t, node);
+    pose(layer.bindings.spilled(), count - layer.bindings.inPlaceCapacity(), t, node);
 }
 
 void Animator::pose(Binding* first, std::size_t count, float t, SceneObject*& node) {

@@ -100,7 +100,7 @@ class Animator : public Component {
         }
         /// The items kept in place, then the rest: [first, first + n).
         T* inPlace() { return first_.data(); }
-        std::size_t inPlaceCount() const { return size_ < N ? size_ : N; }
+        static constexpr std::size_t inPlaceCapacity() { return N; }
         T* spilled() { return more_.data(); }
         T& operator[](std::size_t i) { return i < N ? first_[i] : more_[i - N]; }
         const T& operator[](std::size_t i) const { return i < N ? first_[i] : more_[i - N]; }

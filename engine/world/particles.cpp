@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/engine.h"
 
@@ -74,18 +78,51 @@ void ParticleSystem::stop() {
 void ParticleSystem::update() {
     if (particles_.empty()) return;
     const float dt = engine::time().deltaTime;
-    for (std::size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.life) {
-            p = particles_.back();
-            particles_.pop_back();
+    const float fall = gravity * dt;
+    // A particle's frame: it ages by dt and is gone at the end of its life (the last one takes its
+    // place); otherwise it falls by `fall` and moves by its velocity times dt.
+    Particle* const first = particles_.data();
+    std::size_t n = particles_.size();
+#if defined(__SSE__)
+    // Four lanes at a time over the particle's eight floats, in two halves: [px py pz vx] and
+    // [vy vz age life]. Each lane's sum or product rounds as the one-lane one does; lanes that must
+    // not change take x - 0 (which keeps a negative zero, where x + 0 would not).
+    static_assert(
+        sizeof(Particle) == 8 * sizeof(float) && offsetof(Particle, velocity) == 3 * sizeof(float) &&
+        offsetof(Particle, age) == 6 * sizeof(float) && offsetof(Particle, life) == 7 * sizeof(float));
+    const __m128 step = _mm_set_ps(0.0f, -dt, 0.0f, fall);  // taken off [vy vz age life]
+    const __m128 scale = _mm_set1_ps(dt);
+    for (std::size_t i = 0; i < n;) {
+        float* const f = &first[i].position.x;
+        const __m128 low = _mm_loadu_ps(f);                         // px py pz vx
+        const __m128 high = _mm_sub_ps(_mm_loadu_ps(f + 4), step);  // vy' vz age' life
+        // age' >= life: lane 2 against lane 3.
+        if (_mm_comige_ss(_mm_movehl_ps(high, high), _mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)))) {
+            first[i] = first[--n];
             continue;
         }
-        p.velocity.y -= gravity * dt;
+        const __m128 vx = _mm_shuffle_ps(low, high, _MM_SHUFFLE(1, 0, 3, 3));     // vx vx vy' vz
+        const __m128 velocity = _mm_shuffle_ps(vx, vx, _MM_SHUFFLE(3, 3, 2, 0));  // vx vy' vz vz
+        const __m128 moved = _mm_add_ps(low, _mm_mul_ps(velocity, scale));        // px' py' pz' -
+        const __m128 keep = _mm_shuffle_ps(moved, low, _MM_SHUFFLE(3, 3, 2, 2));  // pz' pz' vx vx
+        _mm_storeu_ps(f, _mm_shuffle_ps(moved, keep, _MM_SHUFFLE(2, 0, 1, 0)));   // px' py' pz' vx
+        _mm_storeu_ps(f + 4, high);
+        ++i;
+    }
+#else
+    for (std::size_t i = 0; i < n;) {
+        Particle& p = first[i];
+        p.age += dt;
+        if (p.age >= p.life) {
+            p = first[--n];
+            continue;
+        }
+        p.velocity.y -= fall;
         p.position += p.velocity * dt;
         ++i;
     }
+#endif
+    particles_.resize(n);  // never grows: allocates nothing
 }
 
 Color ParticleSystem::colorAt(const Particle& p) const {

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
@@ -44,11 +48,6 @@ std::uint32_t orderedBits(float f) {
 std::uint64_t stripKey(std::uint32_t strip, float x) {
     return static_cast<std::uint64_t>(strip) << 32 | orderedBits(x);
 }
-
-bool boundsOverlap(const auto& p, const auto& q) {
-    return p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY && p.minZ <= q.maxZ &&
-           q.minZ <= p.maxZ;
-}
 }  // namespace
 
 Physics::Physics() {
@@ -57,150 +56,208 @@ Physics::Physics() {
 }
 
 namespace {
-// Bit for bit: a box worked out from the same bits is the same box (and -0 or a NaN compare as
-// what they are, not as floats). memcmp of a fixed size compiles to a few wide loads.
-template <std::size_t Bytes>
-bool sameBits(const void* x, const void* y) {
-    return std::memcmp(x, y, Bytes) == 0;
-}
-}  // namespace
-
-void Physics::buildEdges(Kept& k, const glm::mat4& m) {
-    std::memcpy(&k.world, &m, sizeof(k.world));
-    const WorldBox box = worldBoxOf(m, k.local);
-    std::copy(std::begin(box.halfAxes), std::end(box.halfAxes), k.box.halfAxes);
-    // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
-    k.reach = glm::vec3(0);
-    for (const glm::vec3& h : k.box.halfAxes)
-        k.reach += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
-    k.reachSum = k.reach.x + k.reach.y + k.reach.z;
-    // A box whose edges all lie along the world axes is its own bound: no exact test needed.
-    k.aligned = true;
-    for (const glm::vec3& h : k.box.halfAxes)
-        k.aligned = k.aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
-    k.axesKnown = false;
-}
-
-namespace {
-// Four floats in one register: a world matrix's column, or a box's centre and reach. What is worked
-// out this way is worked out lane by lane in the order the scalar code would, so it is the same to
-// the bit; it is just done for all three coordinates at once.
 using Lanes [[gnu::vector_size(16)]] = float;
+using LaneMask [[gnu::vector_size(16)]] = std::int32_t;
+using LaneBits [[gnu::vector_size(16)]] = std::uint32_t;
+
 Lanes lanesAt(const void* floats) {
     Lanes v;
     std::memcpy(&v, floats, sizeof v);
     return v;
 }
+Lanes splat(float f) {
+    return Lanes{f, f, f, f};
+}
+LaneBits bitsOf(Lanes v) {
+    LaneBits b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+// Bit for bit: a box worked out from the same bits is the same box (and -0 or a NaN compare as
+// what they are, not as floats).
+bool sameColumns(const Lanes (&kept)[3], Lanes m0, Lanes m1, Lanes m2) {
+    const LaneBits diff =
+        (bitsOf(kept[0]) ^ bitsOf(m0)) | (bitsOf(kept[1]) ^ bitsOf(m1)) | (bitsOf(kept[2]) ^ bitsOf(m2));
+    std::uint64_t half[2];
+    std::memcpy(half, &diff, sizeof half);
+    return (half[0] | half[1]) == 0;
+}
+// One bit for each lane whose comparison held, lane 0 lowest.
+unsigned laneBits(LaneMask m) {
+#if defined(__SSE__)
+    __m128 f;
+    std::memcpy(&f, &m, sizeof f);
+    return static_cast<unsigned>(_mm_movemask_ps(f));
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 4; ++k) bits |= static_cast<unsigned>(m[k] != 0) << k;
+    return bits;
+#endif
+}
 }  // namespace
 
-void Physics::place(Kept& k, const glm::mat4& m) {
-    static_assert(offsetof(Kept, reachSum) == offsetof(Kept, reach) + sizeof(glm::vec3));
-    k.world[3] = m[3];
-    // worldCenterOf's sum, in its order.
-    const glm::vec3 c = k.local.center;
-    const Lanes at = (lanesAt(&m[0]) * c.x + lanesAt(&m[1]) * c.y) + (lanesAt(&m[2]) * c.z + lanesAt(&m[3]));
-    k.box.center = glm::vec3(at[0], at[1], at[2]);
-    k.finite = std::isfinite(k.reachSum + at[0] + at[1] + at[2]);
-    const Lanes ext = lanesAt(&k.reach);  // the last lane is the sum, unused
-    const Lanes lo = at - ext, hi = at + ext;
-    k.bound = Bound{lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]};
+void Physics::buildEdges(Kept& k, std::array<glm::vec3, 3>& edges, const LocalBox& local,
+                         const glm::mat4& m) {
+    const Lanes m0 = lanesAt(&m[0]), m1 = lanesAt(&m[1]), m2 = lanesAt(&m[2]);
+    k.columns[0] = m0;
+    k.columns[1] = m1;
+    k.columns[2] = m2;
+    // The centre is (m0 * c.x + m1 * c.y) + (m2 * c.z + m3), worldCenterOf's sum in its order, lane by
+    // lane: all but the translation's part is the same while the columns are.
+    const glm::vec3 c = local.center;
+    k.partial = m0 * c.x + m1 * c.y;
+    k.third = m2 * c.z;
+    const WorldBox box = worldBoxOf(m, local);
+    std::copy(std::begin(box.halfAxes), std::end(box.halfAxes), edges.begin());
+    // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
+    glm::vec3 reach(0);
+    for (const glm::vec3& h : edges) reach += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
+    k.reach = Lanes{reach.x, reach.y, reach.z, reach.x + reach.y + reach.z};
+    // A box whose edges all lie along the world axes is its own bound: no exact test needed.
+    k.aligned = true;
+    for (const glm::vec3& h : edges) k.aligned = k.aligned && ((h.x != 0) + (h.y != 0) + (h.z != 0)) <= 1;
+    k.axesKnown = false;
 }
 
-const BoxAxes& Physics::axesOf(const Proxy& p) {
-    Kept& k = kept_[p.kept];
+Physics::Bound Physics::boundOf(std::uint32_t place) const {
+    const Block& b = blocks_[place / 4];
+    const std::uint32_t lane = place % 4;
+    const Kept& k = kept_[place];
+    return Bound{b.minX[lane],
+                 b.maxX[lane],
+                 b.minY[lane],
+                 b.maxY[lane],
+                 k.center[2] - k.reach[2],
+                 k.center[2] + k.reach[2]};
+}
+
+WorldBox Physics::boxOf(std::uint32_t place) const {
+    const Kept& k = kept_[place];
+    WorldBox box;
+    box.center = glm::vec3(k.center[0], k.center[1], k.center[2]);
+    std::copy(edges_[place].begin(), edges_[place].end(), box.halfAxes);
+    return box;
+}
+
+const BoxAxes& Physics::axesOf(std::uint32_t place) {
+    Kept& k = kept_[place];
     if (!k.axesKnown) {
-        axes_[p.kept] = boxAxesOf(k.box);
+        axes_[place] = boxAxesOf(boxOf(place));
         k.axesKnown = true;
     }
-    return axes_[p.kept];
+    return axes_[place];
 }
 
 void Physics::step(Scene& scene) {
-    triggers_.clear();
     contacts_.clear();
     exactTests_ = 0;
 
     // With nothing queued for destruction no object can be on its way out: skip the ancestor walks.
     const bool anyDestroyPending = scene.destroyQueued();
     const LiveList<Collider>& liveList = scene.live().colliders;
-    const std::span<Collider* const> colliders = liveList.items();
-    const std::size_t n = colliders.size();
-    // The working arrays take the room the live list has, so that a field filling up to what the
-    // game made room for grows none of them mid-play.
-    if (kept_.capacity() < liveList.capacity()) {
-        const std::size_t room = liveList.capacity();
-        kept_.reserve(room);
-        axes_.reserve(room);
+    colliders_ = liveList.items();
+    const std::size_t n = colliders_.size();
+    // The working arrays are as long as the room the live list has, so that a field filling up to
+    // what the game made room for grows none of them mid-play.
+    if (kept_.size() < liveList.capacity()) {
+        const std::size_t room = (liveList.capacity() + 3) / 4 * 4;
+        kept_.resize(room);
+        edges_.resize(room);
+        axes_.resize(room);
+        triggers_.resize(room);
+        blocks_.resize(room / 4);
+        places_.reserve(room);
         bounds_.reserve(room);
-        proxies_.reserve(room);
-        triggers_.reserve(room);
     }
-    kept_.resize(n);
-    axes_.resize(n);
-    bounds_.resize(n);
-    proxies_.resize(n);
-    std::uint32_t taking = 0;  // colliders taking part so far
-    for (std::size_t i = 0; i < n; ++i) {
-        // The colliders, their objects and the objects' parents lie all over the heap: ask for each
-        // a few turns before it is needed, by which time what leads to it has arrived. Near the end
-        // the last one is asked for again (a prefetch costs nothing then, and never faults, even
-        // for an object without a parent).
-        const std::size_t last = n - 1;
-        const char* ahead = reinterpret_cast<const char*>(colliders[std::min(i + 12, last)]);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-        // An object's transform state lies at its start, over a few cache lines.
-        const char* object = reinterpret_cast<const char*>(&colliders[std::min(i + 8, last)]->object());
-        const char* parent =
-            reinterpret_cast<const char*>(colliders[std::min(i + 4, last)]->object().parent());
-        for (std::ptrdiff_t line = 0; line < 3; ++line) {
-            __builtin_prefetch(object + 64 * line);
-            __builtin_prefetch(parent + 64 * line);
-        }
-        Collider* c = colliders[i];
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    Kept* const kept = kept_.data();
+    Block* const blocks = blocks_.data();
+    std::uint32_t* const triggers = triggers_.data();
+    std::size_t triggerCount = 0;
+    // One place of the list: the box's edges and bound, and whether it takes part.
+    auto placeBox = [&](std::size_t i) __attribute__((always_inline)) {
+        Collider* c = colliders_[i];
         const SceneObject& o = c->object();
-        if (anyDestroyPending && beingDestroyed(o)) continue;
-
-        // The box: kept while its collider and its object's world matrix are as they were; placed
-        // again when only the matrix's translation changed; built afresh otherwise.
-        const glm::mat4& m = o.worldMatrix();
-        Kept& k = kept_[i];
-        static_assert(sizeof(k.world) == sizeof(m));
-        const bool sameCollider = k.collider == c->objectId() && k.changes == c->changes_;
-        bool moved = !sameCollider || !sameBits<sizeof(m[3])>(&k.world[3], &m[3]);
-        if (!sameCollider || !sameBits<3 * sizeof(m[0])>(&k.world[0], &m[0])) {
-            if (!sameCollider) {
-                k.collider = c->objectId();
-                k.changes = c->changes_;
-                k.local = c->localBox();
-            }
-            buildEdges(k, m);
-            moved = true;
+        Kept& k = kept[i];
+        Block& b = blocks[i / 4];
+        const std::size_t lane = i % 4;
+        auto takesNoPart = [&] {
+            b.minX[lane] = b.maxX[lane] = b.minY[lane] = b.maxY[lane] = kNone;
+            k.taking = false;
+        };
+        if (anyDestroyPending && beingDestroyed(o)) {
+            takesNoPart();
+            return;
         }
-        if (moved) place(k, m);
 
-        if (!k.finite) {
+        // The edges: kept while the collider and its object's matrix's columns are as they were,
+        // built afresh otherwise; then the box is placed where the translation puts it.
+        const glm::mat4& m = o.worldMatrix();
+        const Lanes m0 = lanesAt(&m[0]), m1 = lanesAt(&m[1]), m2 = lanesAt(&m[2]);
+        if (k.collider != c->objectId() || k.changes != c->changes_) {
+            k.collider = c->objectId();
+            k.changes = c->changes_;
+            k.trigger = c->isTrigger();
+            buildEdges(k, edges_[i], c->localBox(), m);
+        } else if (!sameColumns(k.columns, m0, m1, m2)) {
+            buildEdges(k, edges_[i], c->localBox(), m);
+        }
+        const Lanes at = k.partial + (k.third + lanesAt(&m[3]));
+        k.center = at;
+        if (!std::isfinite(k.reach[3] + at[0] + at[1] + at[2])) {
             // Positions are refused when they are not finite, so only a scale beyond float range
             // gets here: the box cannot touch anything, and that is said once.
             static bool warned = false;
             if (!warned)
                 log::warn("physics: {} has a collider beyond float range; it touches nothing", o.name());
             warned = true;
-            continue;
+            takesNoPart();
+            return;
         }
-        const bool trigger = c->isTrigger();
-        if (trigger) triggers_.push_back(taking);
-        bounds_[taking] = k.bound;
-        proxies_[taking] = Proxy{c, &o, static_cast<std::uint32_t>(i), trigger, k.aligned};
-        ++taking;
+        const Lanes lo = at - k.reach, hi = at + k.reach;
+        b.minX[lane] = lo[0];
+        b.maxX[lane] = hi[0];
+        b.minY[lane] = lo[1];
+        b.maxY[lane] = hi[1];
+        k.taking = true;
+        triggers[triggerCount] = static_cast<std::uint32_t>(i);
+        triggerCount += k.trigger;
+    };
+    // The colliders, their objects and the objects' parents lie all over the heap: in a long
+    // list, ask for each a few turns before it is needed, by which time what leads to it has
+    // arrived (a short list's were just touched by this frame's updates). Near the end the last
+    // one is asked for again (a prefetch costs nothing then, and never faults, even for an
+    // object without a parent).
+    if (n >= kLookAheadFrom) {
+        const std::size_t last = n - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char* ahead = reinterpret_cast<const char*>(colliders_[std::min(i + 12, last)]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            // An object's transform state lies at its start, over a few cache lines.
+            const char* object = reinterpret_cast<const char*>(&colliders_[std::min(i + 8, last)]->object());
+            const char* parent =
+                reinterpret_cast<const char*>(colliders_[std::min(i + 4, last)]->object().parent());
+            for (std::ptrdiff_t line = 0; line < 3; ++line) {
+                __builtin_prefetch(object + 64 * line);
+                __builtin_prefetch(parent + 64 * line);
+            }
+            placeBox(i);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) placeBox(i);
     }
-    bounds_.resize(taking);
-    proxies_.resize(taking);
+    // The last block's lanes beyond the list take no part.
+    for (std::size_t i = n; i % 4 != 0; ++i) {
+        Block& b = blocks[i / 4];
+        b.minX[i % 4] = b.maxX[i % 4] = b.minY[i % 4] = b.maxY[i % 4] = kNone;
+    }
+    triggerCount_ = triggerCount;
 
-    if (triggers_.size() <= kFewTriggers)
-        sweepFewTriggers();
+    if (triggerCount <= kFewTriggers)
+        sweepFewTriggers(n);
     else
-        sweepStrips();
+        sweepStrips(n);
     std::sort(contacts_.begin(), contacts_.end(),
               [](const Contact& x, const Contact& y) { return contactLess(x, y); });
 
@@ -229,45 +286,71 @@ void Physics::step(Scene& scene) {
             std::remove_if(contacts_.begin(), contacts_.end(), [](const Contact& c) { return !c.delivered; }),
             contacts_.end());
     std::swap(contacts_, previous_);
+    colliders_ = {};
 }
 
-void Physics::sweepFewTriggers() {
-    // Each trigger against every other bound; a pair of triggers is taken from its first member.
-    const std::size_t n = bounds_.size();
-    for (const std::uint32_t t : triggers_) {
-        const Bound bt = bounds_[t];
-        for (std::uint32_t s = 0; s < n; ++s) {
-            if (!boundsOverlap(bt, bounds_[s]) || s == t || (s < t && proxies_[s].trigger)) continue;
-            consider(t, s);
+void Physics::sweepFewTriggers(std::size_t n) {
+    // Each trigger against every other bound, four at a time on x and y, then z for those that
+    // overlap there; a pair of triggers is taken from its first member.
+    const Block* const blocks = blocks_.data();
+    const std::size_t blockCount = (n + 3) / 4;
+    for (std::size_t ti = 0; ti < triggerCount_; ++ti) {
+        const std::uint32_t t = triggers_[ti];
+        const Block& own = blocks[t / 4];
+        const std::uint32_t lane = t % 4;
+        const Lanes minX = splat(own.minX[lane]), maxX = splat(own.maxX[lane]), minY = splat(own.minY[lane]),
+                    maxY = splat(own.maxY[lane]);
+        const Kept& kt = kept_[t];
+        const float minZ = kt.center[2] - kt.reach[2], maxZ = kt.center[2] + kt.reach[2];
+        for (std::size_t g = 0; g < blockCount; ++g) {
+            const Block& b = blocks[g];
+            const LaneMask hit = (b.minX <= maxX) & (minX <= b.maxX) & (b.minY <= maxY) & (minY <= b.maxY);
+            for (unsigned bits = laneBits(hit); bits != 0; bits &= bits - 1) {
+                const auto s =
+                    static_cast<std::uint32_t>(4 * g + static_cast<unsigned>(std::countr_zero(bits)));
+                const Kept& ks = kept_[s];
+                if (!(minZ <= ks.center[2] + ks.reach[2] && ks.center[2] - ks.reach[2] <= maxZ) || s == t ||
+                    (s < t && ks.trigger))
+                    continue;
+                consider(t, s);
+            }
         }
     }
 }
 
-void Physics::sweepStrips() {
+void Physics::sweepStrips(std::size_t n) {
     // The field is cut into horizontal strips a few boxes tall; every bound is listed in each strip
     // it crosses, and each strip is swept along x. A pair is looked at only in the strip that holds
     // the higher of the two bottoms (both bounds are listed there), so it is found once. Strips keep
     // the sweep near linear on a wide field where a single x sweep would compare every box with a
     // whole column of others.
+    places_.clear();
+    bounds_.clear();
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (kept_[i].taking) {
+            places_.push_back(i);
+            bounds_.push_back(boundOf(i));
+        }
     entries_.clear();
-    const std::size_t n = bounds_.size();
+    const std::size_t count = bounds_.size();
     float lo = 0, hi = 0, heights = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const Bound& p = bounds_[i];
         lo = i == 0 ? p.minY : std::min(lo, p.minY);
         hi = i == 0 ? p.maxY : std::max(hi, p.maxY);
         heights += p.maxY - p.minY;
     }
     const float stripHeight =
-        std::max({n ? 4.0f * heights / static_cast<float>(n) : 1.0f, (hi - lo) / kMaxStrips, 1e-6f});
+        std::max({count ? 4.0f * heights / static_cast<float>(count) : 1.0f, (hi - lo) / kMaxStrips, 1e-6f});
     auto stripOf = [&](float y) {
         const float s = std::floor((y - lo) / stripHeight);
         return static_cast<std::uint32_t>(std::clamp(s, 0.0f, static_cast<float>(kMaxStrips - 1)));
     };
-    for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const Bound& p = bounds_[i];
+        const bool trigger = kept_[places_[i]].trigger;
         for (std::uint32_t s = stripOf(p.minY), last = stripOf(p.maxY); s <= last; ++s)
-            entries_.push_back(Entry{stripKey(s, p.minX), stripKey(s, p.maxX), i, proxies_[i].trigger});
+            entries_.push_back(Entry{stripKey(s, p.minX), stripKey(s, p.maxX), i, trigger});
     }
     std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
 
@@ -279,30 +362,28 @@ void Physics::sweepStrips() {
         const std::uint32_t strip = static_cast<std::uint32_t>(e.key >> 32);
         for (std::size_t j = i + 1; j < m && entries_[j].key <= e.limit; ++j) {
             if (!e.trigger && !entries_[j].trigger) continue;
-            const Bound& p = bounds_[e.proxy];
-            const Bound& q = bounds_[entries_[j].proxy];
+            const Bound& p = bounds_[e.index];
+            const Bound& q = bounds_[entries_[j].index];
             if (q.minY > p.maxY || q.maxY < p.minY || q.minZ > p.maxZ || q.maxZ < p.minZ) continue;
             if (stripOf(std::max(p.minY, q.minY)) != strip) continue;
-            consider(e.proxy, entries_[j].proxy);
+            consider(places_[e.index], places_[entries_[j].index]);
         }
     }
 }
 
 void Physics::consider(std::uint32_t i, std::uint32_t j) {
-    const Proxy& p = proxies_[i];
-    const Proxy& q = proxies_[j];
-    if (p.object == q.object) return;
-    const Rigidbody* bp = p.collider->attachedRigidbody();
-    const Rigidbody* bq = q.collider->attachedRigidbody();
-    if ((!bp && !bq) || bp == bq) return;
-    if (!(p.aligned && q.aligned)) {
+    const Collider* ci = colliders_[i];
+    const Collider* cj = colliders_[j];
+    if (&ci->object() == &cj->object()) return;
+    const Rigidbody* bi = ci->attachedRigidbody();
+    const Rigidbody* bj = cj->attachedRigidbody();
+    if ((!bi && !bj) || bi == bj) return;
+    if (!(kept_[i].aligned && kept_[j].aligned)) {
         ++exactTests_;
-        if (!boxesOverlap(kept_[p.kept].box, axesOf(p), kept_[q.kept].box, axesOf(q))) return;
+        if (!boxesOverlap(boxOf(i), axesOf(i), boxOf(j), axesOf(j))) return;
     }
-    const Collider* ca = p.collider;
-    const Collider* cb = q.collider;
-    if (idLess(cb->objectId(), ca->objectId())) std::swap(ca, cb);
-    contacts_.push_back(Contact{ca->objectId(), cb->objectId(), ca->liveCount(), cb->liveCount(), true});
+    if (idLess(cj->objectId(), ci->objectId())) std::swap(ci, cj);
+    contacts_.push_back(Contact{ci->objectId(), cj->objectId(), ci->liveCount(), cj->liveCount(), true});
 }
 
 void Physics::deliver(Collider& to, Collider& other) {

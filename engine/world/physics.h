@@ -9,29 +9,32 @@
 // the other collider; while it lasts nothing more is sent; once the boxes part, or either collider
 // stops being live (even if it is live again by the next pass), a later touch is a new contact.
 //
-// Algorithm: every live collider's world box gets an axis-aligned bound. The pass keeps, beside the
-// list of live colliders, what it worked out for each last time: the box, its bound and the inputs
-// they came from (which collider and its count of changes, which its setters bump on every real
-// change of its volume; its object's world matrix, bit for bit). A collider whose object did not
-// move keeps its box and bound as they are; one that only moved gets its centre and bound placed
-// again, reusing the edges, the bound's reach and the exact test's axes; anything else is worked out
-// afresh, so what the pass uses is always what the colliders and their objects say now. Only pairs with a
-// trigger can make a contact, so when the triggers are few (the player and a few props among a crowd of solid
-// monsters) each trigger's bound is tested against every other bound directly: no listing, no sorting.
-// Otherwise the bounds are listed in horizontal strips a few boxes tall and each strip is sorted by low x and
-// swept (sweep and prune), so only bounds that overlap on x within a strip are compared on y and z. Either
-// way only bounds that overlap get the exact box test, and the cost grows about linearly with the number of
-// colliders on a flat field. The exact test's per-box part (the axes) is kept too while the box keeps its
-// turn and size. This frame's contacts, sorted by collider id, are merged with last frame's to find the new
-// ones. Contacts are kept as collider ids (slot and generation), so a collider destroyed in between simply
-// drops out and a reused slot is never mistaken for it.
+// Algorithm: every live collider's world box gets an axis-aligned bound. The pass keeps, for each
+// place of the list of live colliders, what it worked out there last time and what from: which
+// collider and its count of changes (its setters bump it on every real change of its volume or its
+// trigger flag), the first three columns of its object's world matrix, bit for bit, and the part of
+// the box's centre those columns give. While those hold, a box is placed again by adding the
+// matrix's translation: its edges, the bound's reach and the exact test's axes stay as they are.
+// Anything else is worked out afresh, so what the pass uses is always what the colliders and their
+// objects say now. The bounds' x and y extents lie side by side, four places to a block, so the
+// broad phase tests four at once. Only pairs with a trigger can make a contact, so when the triggers
+// are few (the player and a few props among a crowd of solid monsters) each trigger's bound is
+// tested against every block directly: no listing, no sorting. Otherwise the bounds are listed in
+// horizontal strips a few boxes tall and each strip is sorted by low x and swept (sweep and prune),
+// so only bounds that overlap on x within a strip are compared on y and z. Either way only bounds
+// that overlap get the exact box test, and the cost grows about linearly with the number of
+// colliders on a flat field. This frame's contacts, sorted by collider id, are merged with last
+// frame's to find the new ones. Contacts are kept as collider ids (slot and generation), so a
+// collider destroyed in between simply drops out and a reused slot is never mistaken for it.
 //
 // Notifications run after the detection is complete: a handler may move, deactivate or destroy
 // anything. A contact whose collider stopped being live during an earlier handler of the same frame
-// is dropped (not delivered, not remembered). The working arrays keep their capacity and take the
-// room the scene's list of live colliders has as soon as it has more, so a steady
-// frame allocates nothing here.
+// is dropped (not delivered, not remembered). The working arrays take the room the scene's list of
+// live colliders has as soon as it has more, and are indexed by place, never resized in between, so
+// a steady frame allocates nothing here.
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -60,63 +63,72 @@ class Physics {
 
   private:
     static constexpr std::uint32_t kMaxStrips = 1024;
+    /// Lists at least this long are walked asking for the colliders and objects ahead.
+    static constexpr std::size_t kLookAheadFrom = 64;
+    /// Four floats in one register: a world matrix's column, a box's centre or its reach.
+    using Lanes [[gnu::vector_size(16)]] = float;
 
-    struct Bound {
-        float minX, maxX, minY, maxY, minZ, maxZ;
-    };
     // What the pass worked out for one place of the live list when it last looked there, for which
     // collider, and from what. While the collider's count of changes is the one seen, its volume is
-    // the one the box was built from; the object's world matrix is compared bit for bit (a box
-    // worked out from the same bits is the same box).
+    // the one the box was built from; the matrix's columns are compared bit for bit (a box worked out
+    // from the same bits is the same box). What each step reads comes first, in two cache lines.
     struct Kept {
+        Lanes columns[3];           // the world matrix's first three columns the edges were built from
+        Lanes partial;              // columns[0] * centre.x + columns[1] * centre.y
+        Lanes third;                // columns[2] * centre.z
+        Lanes reach;                // half the bound's extent along each world axis; their sum last
+        Lanes center;               // this step's centre of the box
         ObjectId collider;          // whose box this is (no id: nobody's yet)
         std::uint32_t changes = 0;  // the collider's count of changes then
-        glm::mat4 world;            // the object's world matrix it was placed by
-        LocalBox local;             // the collider's volume it was built from
-        WorldBox box;
-        glm::vec3 reach;         // half the bound's extent along each world axis
-        float reachSum;          // reach.x + reach.y + reach.z
-        Bound bound;             // the box's bound, valid when finite
-        bool finite = false;     // the box lies within float range
+        bool trigger = false;
+        bool taking = false;     // takes part in this step (alive and within float range)
         bool aligned = false;    // edges along the world axes: the bound is the box
         bool axesKnown = false;  // axes_ at this place holds the box's exact-test axes
     };
-    // What the pair tests need beyond the bound; kept apart so the bound loops stay compact.
-    struct Proxy {
-        Collider* collider;
-        const SceneObject* object;
-        std::uint32_t kept;  // its place in kept_
-        bool trigger;
-        bool aligned;
+    // The bounds' x and y extents of four places side by side (their z is worked out from the
+    // centre and reach when x and y overlap). A place that takes no part has NaN there, which
+    // overlaps nothing.
+    struct Block {
+        Lanes minX, maxX, minY, maxY;
+    };
+    struct Bound {
+        float minX, maxX, minY, maxY, minZ, maxZ;
     };
     struct Entry {
         std::uint64_t key;    // strip, then low x, as one sortable number
         std::uint64_t limit;  // strip, then high x
-        std::uint32_t proxy;
-        bool trigger;  // the proxy's, kept here so the sweep skips pairs of solids without reading both
+        std::uint32_t index;  // in places_ and bounds_
+        bool trigger;         // kept here so the sweep skips pairs of solids without reading both
     };
     struct Contact {
         ObjectId a, b;               // a < b
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
-    /// Works out the edges and all that follows from them anew, from k.local and the world matrix's
-    /// first three columns.
-    static void buildEdges(Kept& k, const glm::mat4& m);
-    /// Places the box's centre and bound where the world matrix puts them (the edges are built).
-    static void place(Kept& k, const glm::mat4& m);
-    const BoxAxes& axesOf(const Proxy& p);
-    /// The rules and the exact test for a pair whose bounds overlap; records the contact.
+    /// Works out the edges and all that follows from them anew, from the local box and the world
+    /// matrix's first three columns.
+    static void buildEdges(Kept& k, std::array<glm::vec3, 3>& edges, const LocalBox& local,
+                           const glm::mat4& m);
+    Bound boundOf(std::uint32_t place) const;
+    const BoxAxes& axesOf(std::uint32_t place);
+    WorldBox boxOf(std::uint32_t place) const;
+    /// The rules and the exact test for a pair of places whose bounds overlap; records the contact.
     void consider(std::uint32_t i, std::uint32_t j);
-    void sweepFewTriggers();
-    void sweepStrips();
+    void sweepFewTriggers(std::size_t n);
+    void sweepStrips(std::size_t n);
     void deliver(Collider& to, Collider& other);
 
-    std::vector<Kept> kept_;      // parallel to the scene's live colliders
-    std::vector<BoxAxes> axes_;   // parallel to kept_, filled in when a box first needs the exact test
-    std::vector<Bound> bounds_;   // this step's, one for each collider taking part
-    std::vector<Proxy> proxies_;  // parallel to bounds_
-    std::vector<std::uint32_t> triggers_;  // proxies that are triggers, in proxy order
+    // Indexed by place of the live list, as long as the room it has; sized only when that grows.
+    std::vector<Kept> kept_;
+    std::vector<Block> blocks_;                    // place p is lane p % 4 of block p / 4
+    std::vector<std::array<glm::vec3, 3>> edges_;  // the boxes' half-edges, for the exact test
+    std::vector<BoxAxes> axes_;                    // filled in when a box first needs the exact test
+    std::vector<std::uint32_t> triggers_;          // the first triggerCount_: places of triggers, in order
+    std::size_t triggerCount_ = 0;
+    std::span<Collider* const> colliders_;  // this step's live colliders
+    // The many-trigger sweep's lists: the places taking part, their bounds and the entries.
+    std::vector<std::uint32_t> places_;
+    std::vector<Bound> bounds_;
     std::vector<Entry> entries_;
     std::vector<Contact> contacts_;  // scratch: this step's, sorted
     std::vector<Contact> previous_;  // the contacts that held at the end of the last step

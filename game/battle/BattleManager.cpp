@@ -169,6 +169,7 @@ void BattleManager::MakeRoomForPreparedParts() {
     // A black hole swallows the whole field in one frame; a field's monsters and their effects go.
     scene.reserveDestruction(4 * kAttachmentsReady);
     monsterList.reserve(kAttachmentsReady);
+    PoolManager::Instance()->MakeRoom();
     // A model takes its trigger parts the first time it is used (AddTriggerComponent), and a big
     // wave brings more objects than the home screen holds: room for the parts of every prepared
     // model (twice over for the detector, whose block size the wave's other small parts share),

@@ -68,6 +68,11 @@ void PoolManager::PutObj(engine::SceneObject& gameObject) {
     gameObject.setParent(Root(), true);
 }
 
+void PoolManager::MakeRoom() {
+    engine::SceneObject* root = Root();
+    root->reserveChildren(2 * root->childCount());
+}
+
 void PoolManager::Clear(std::string_view name) {
     auto it = dictPool.find(std::string(name));
     if (it == dictPool.end()) return;

@@ -30,6 +30,9 @@ class PoolManager : public ISingleton<PoolManager> {
     /// that follow reactivate them instead of building one in the middle of play. Returns how many
     /// it built.
     std::size_t Reserve(const engine::Template& prefab, std::size_t count, std::size_t most = SIZE_MAX);
+    /// Room under the pool root for twice the objects waiting there: handing objects out and
+    /// taking them back then seldom has to close up the root's list of children.
+    void MakeRoom();
     /// Destroys the waiting objects of one name (the name stays known), or of every name.
     void Clear(std::string_view name);
     void Clear();

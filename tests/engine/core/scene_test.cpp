@@ -327,6 +327,98 @@ TEST_F(SceneTest, SiblingIndicesHoldWhileAPoolTakesAndGivesBack) {
     }
 }
 
+// Objects leave a pool at its front (its oldest) and at random, come back at its end, are put in
+// front, destroyed and made: every walk over the children (in order, by index, by tag, the
+// destruction's callbacks) and every sibling index give the order of a plain list that had every
+// object taken out of it and put in at once, read often or seldom.
+TEST_F(SceneTest, ChildrenKeepTheirOrderWhileObjectsComeAndGo) {
+    for (const std::size_t readEvery : {std::size_t{1}, std::size_t{7}, std::size_t{40}}) {
+        SCOPED_TRACE("read every " + std::to_string(readEvery) + " steps");
+        std::vector<std::string> destroyed;
+        auto& pool = scene().createObject("pool");
+        auto& field = scene().createObject("field");
+        std::vector<SceneObject*> inPool, onField;  // the plain lists
+        int made = 0;
+        auto make = [&](SceneObject& parent, std::vector<SceneObject*>& list) {
+            const std::string name = "o" + std::to_string(made++);
+            SceneObject& o = scene().createObject(name, &parent);
+            o.setTag("Part");
+            auto& r = o.addComponent<Recorder>();
+            r.id = name;
+            r.out = &destroyed;
+            list.push_back(&o);
+        };
+        auto move = [](std::vector<SceneObject*>& from, std::size_t i, SceneObject& to,
+                       std::vector<SceneObject*>& toList, bool keepWorld) {
+            SceneObject* o = from[i];
+            from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
+            o->setParent(&to, keepWorld);
+            toList.push_back(o);
+        };
+        for (int i = 0; i < 60; ++i) make(pool, inPool);
+        auto compare = [&](int step) {
+            // The walks first: reading by index closes up what the walks step over.
+            std::vector<SceneObject*> tagged, both = inPool;
+            both.insert(both.end(), onField.begin(), onField.end());
+            scene().findAllWithTag("Part", tagged);
+            ASSERT_EQ(tagged, both) << "by tag, step " << step;
+            for (auto [parent, list] : {std::pair{&pool, &inPool}, std::pair{&field, &onField}}) {
+                std::vector<SceneObject*> walked;
+                for (SceneObject* o : parent->children()) walked.push_back(o);
+                ASSERT_EQ(walked, *list) << "walked, step " << step << ", " << parent->name();
+            }
+            for (auto [parent, list] : {std::pair{&pool, &inPool}, std::pair{&field, &onField}}) {
+                ASSERT_EQ(parent->childCount(), list->size());
+                for (std::size_t i = 0; i < list->size(); ++i) {
+                    ASSERT_EQ(&parent->child(i), (*list)[i]) << "by index, step " << step;
+                    ASSERT_EQ((*list)[i]->siblingIndex(), i) << "step " << step;
+                }
+            }
+        };
+        Draws draw{23};
+        for (int step = 0; step < 1500; ++step) {
+            const std::size_t op = draw.below(20);
+            if (op < 6 && !inPool.empty()) {
+                move(inPool, 0, field, onField, false);  // the oldest goes out
+            } else if (op < 8 && !inPool.empty()) {
+                move(inPool, draw.below(inPool.size()), field, onField, false);
+            } else if (op < 14 && !onField.empty()) {
+                move(onField, draw.below(onField.size()), pool, inPool, true);  // one comes back
+            } else if (op < 15 && !inPool.empty()) {
+                const std::size_t from = draw.below(inPool.size());
+                const std::size_t to = draw.below(inPool.size() + 2);  // past the end: last
+                SceneObject* o = inPool[from];
+                o->setSiblingIndex(to);
+                inPool.erase(inPool.begin() + static_cast<std::ptrdiff_t>(from));
+                inPool.insert(inPool.begin() + static_cast<std::ptrdiff_t>(std::min(to, inPool.size())), o);
+            } else if (op < 17 && !inPool.empty()) {
+                const std::size_t i = draw.below(inPool.size());
+                scene().destroy(*inPool[i]);
+                inPool.erase(inPool.begin() + static_cast<std::ptrdiff_t>(i));
+                frames(1);
+            } else {
+                const bool toPool = draw.below(2) == 0;
+                make(toPool ? pool : field, toPool ? inPool : onField);
+            }
+            if (step % readEvery == 0) compare(step);
+            if (HasFatalFailure()) return;
+        }
+        compare(-1);
+        // Destroying the pool tells its children in their order.
+        std::vector<std::string> expected;
+        for (SceneObject* o : inPool) expected.push_back(o->name() + ":destroy");
+        destroyed.clear();
+        scene().destroy(pool);
+        frames(1);
+        std::vector<std::string> seen;
+        for (const std::string& line : destroyed)
+            if (line.ends_with(":destroy")) seen.push_back(line);
+        EXPECT_EQ(seen, expected);
+        scene().destroy(field);
+        frames(1);
+    }
+}
+
 TEST_F(SceneTest, SwitchingOthersDuringThePassTakesEffectInTheSamePass) {
     // An earlier component's update turns one later component off and another on: the one turned
     // off gets no update, the one turned on starts and updates in this very pass.

@@ -288,3 +288,88 @@ TEST_F(SchedulerTest, RoutinesStoppedByOthersDuringThePassLeaveNoTrace) {
         ASSERT_EQ(log[i], expected[i]) << "step " << i << " (frame, routine)";
     s.stopAll();
 }
+
+namespace {
+Routine waitOnce(std::vector<std::pair<int, unsigned long long>>& ends, int id, double t) {
+    co_await engine::seconds(t);
+    ends.emplace_back(id, engine::time().frameCount);
+}
+}  // namespace
+
+// A seconds() wait ends in the first frame whose deltas reach it, begun between frames or inside
+// the pass alike. The step is a float, so the sums of a wait a whole number of frames long run a
+// hair over it or under it: a shortfall of up to a billionth of a second counts as reached (at a
+// time scale of 0.9, 0.015 s a frame, the sums fall short by 3.4e-10 a frame), a bigger one waits
+// a frame more.
+TEST_F(SchedulerTest, ASecondsWaitEndsOnTheFrameItsTimeIsReached) {
+    const struct {
+        float scale;
+        double wait;
+        unsigned long long frames;  // after the one it began in
+    } cases[] = {{1, 0, 1},           {1, 1.0 / 60, 1}, {1, 0.0166, 1},  {1, 0.0167, 2},    {1, 0.05, 3},
+                 {1, 0.1, 6},         {1, 0.5, 30},     {1, 1, 60},      {1, 7.0 / 60, 7},  {0.5f, 0.05, 6},
+                 {0.5f, 1.0 / 60, 2}, {0.25f, 0.1, 24}, {2, 0.5, 15},    {2, 1.0 / 120, 1}, {1, 2.5, 150},
+                 {1, 61.0 / 60, 61},  {0.9f, 0.015, 1}, {0.9f, 0.03, 2}, {0.9f, 0.045, 4},  {0.9f, 0.046, 4}};
+    auto& s = eng().scheduler();
+    for (const bool insideThePass : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "wait " << c.wait << " at scale " << c.scale
+                                            << (insideThePass ? ", begun in the pass" : ""));
+            eng().time().timeScale = c.scale;
+            std::vector<std::pair<int, unsigned long long>> ends;
+            unsigned long long began = engine::time().frameCount;
+            if (insideThePass) {
+                struct Later {
+                    static Routine run(engine::Scheduler& s,
+                                       std::vector<std::pair<int, unsigned long long>>& ends, double t) {
+                        co_await engine::nextFrame();
+                        s.start(waitOnce(ends, 1, t));
+                    }
+                };
+                s.start(Later::run(s, ends, c.wait));
+                ++began;
+            } else {
+                s.start(waitOnce(ends, 1, c.wait));
+            }
+            for (int f = 0; f < 400 && ends.empty(); ++f) frames(1);
+            ASSERT_EQ(ends.size(), 1u);
+            EXPECT_EQ(ends[0].second - began, c.frames);
+        }
+    }
+    eng().time().timeScale = 1;
+}
+
+// Routines tied to owners amid routines without one: an owner destroyed between frames lets its
+// routines take the next frame's step (the object goes at that frame's end) and no more; one
+// switched off does not stop them; the others step on in start order throughout.
+TEST_F(SchedulerTest, AnOwnersRoutinesEndTheFrameAfterItGoes) {
+    auto& s = eng().scheduler();
+    auto& first = scene().createObject("first");
+    auto& second = scene().createObject("second");
+    StepLog log, expected;
+    s.start(counter(log, 0));
+    s.start(counter(log, 1), &first);
+    s.start(counter(log, 2));
+    s.start(counter(log, 3), &second);
+    s.start(counter(log, 4), &first);
+    const auto step = [&](unsigned long long f, std::initializer_list<int> ids) {
+        for (const int id : ids) expected.emplace_back(f, id);
+    };
+    step(0, {0, 1, 2, 3, 4});
+    frames(2);
+    step(1, {0, 1, 2, 3, 4});
+    step(2, {0, 1, 2, 3, 4});
+    second.setActive(false);
+    scene().destroy(first);
+    frames(3);
+    step(3, {0, 1, 2, 3, 4});  // the object is destroyed at the end of this frame
+    step(4, {0, 2, 3});
+    step(5, {0, 2, 3});
+    scene().destroy(second);
+    frames(2);
+    step(6, {0, 2, 3});
+    step(7, {0, 2});
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(s.count(), 2u);
+    s.stopAll();
+}

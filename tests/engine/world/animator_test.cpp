@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "../assets/asset_fixture.h"
@@ -299,6 +301,46 @@ TEST(ClipCurve, BetweenTwoKeysTheValueIsTheFirstPlusTheRiseTimesTheFraction) {
         const glm::vec4 expected = a.value + (b.value - a.value) * ((t - a.time) / (b.time - a.time));
         EXPECT_EQ(curve.evaluate(t), expected);
         EXPECT_EQ(curve.evaluate(t, cursor), expected);
+    }
+}
+
+// A kept cursor read forward a frame at a time through every key (landing on some exactly), then
+// seeked back to the middle, before the first key, past the last, to a time that is not a number,
+// and forward again: to the bit the value the keys give at that time. Before the first key (and
+// at it) the first value holds, from the last key on the last; two keys at one time jump there.
+TEST(ClipCurve, AKeptCursorReadsForwardAndAfterEverySeekAsTheKeysSay) {
+    engine::ClipCurve curve;
+    curve.property = engine::ClipProperty::Position;
+    curve.keys = {{0.0f, {1, 2, 3, 0}},   {0.0f, {-4, 0.5f, 9, 0}},      {0.1f, {0.3f, -1.7f, 2.2f, 0}},
+                  {0.25f, {6, 6, -6, 0}}, {0.25f, {-0.1f, 8, 1e-3f, 0}}, {0.4f, {2.5f, -3.25f, 0.7f, 0}},
+                  {0.45f, {0, 0, 0, 0}},  {0.9f, {11, -11, 0.01f, 0}}};
+    const auto expected = [&](float t) -> glm::vec4 {
+        if (!(t > curve.keys.front().time)) return curve.keys.front().value;
+        if (t >= curve.keys.back().time) return curve.keys.back().value;
+        std::size_t i = 0;
+        while (curve.keys[i + 1].time <= t) ++i;
+        const auto &a = curve.keys[i], &b = curve.keys[i + 1];
+        return a.value + (b.value - a.value) * ((t - a.time) / (b.time - a.time));
+    };
+    std::vector<float> times;
+    for (int f = 0; f <= 60; ++f) times.push_back(static_cast<float>(f) / 60.0f);  // forward, 1/60 s a step
+    for (const float t : {0.1f, 0.25f, 0.45f, 0.9f, 0.0f, 0.26f, 0.3f, 0.05f, 0.42f, 0.43f, 0.44f, 0.46f})
+        times.push_back(t);  // exact keys, then seeks back and forth
+    for (const float t : {-0.5f, 0.0f, 0.01f, 2.0f, 0.5f, std::nanf(""), 0.2f, 0.24f, 0.249f, 0.251f})
+        times.push_back(t);
+    for (int f = 0; f <= 60; ++f) times.push_back(0.3f + static_cast<float>(f) / 120.0f);  // a seek, then on
+    engine::ClipCursor cursor;
+    for (const float t : times) {
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        const glm::vec4 want = expected(t);
+        const glm::vec4 kept = curve.evaluate(t, cursor);
+        const glm::vec4 fresh = curve.evaluate(t);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(kept[k]), std::bit_cast<std::uint32_t>(want[k]))
+                << "lane " << k;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(fresh[k]), std::bit_cast<std::uint32_t>(want[k]))
+                << "lane " << k;
+        }
     }
 }
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "harness/engine_fixture.h"
 
 namespace {
@@ -60,4 +65,72 @@ TEST_F(ParticlesTest, SpreadBoundsTheDirectionsAndReplayingReusesStorage) {
     eng().time().timeScale = 0;
     frames(60);
     EXPECT_EQ(ps.particles().size(), 30u);
+}
+
+namespace {
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+}  // namespace
+
+// Every frame a live particle ages by the frame's time, falls by gravity times it and moves by its
+// velocity times it, in plain float arithmetic: the same bits frame after frame, down to the sign
+// of a zero (a burst straight up has velocities of -0 across). A slowed time scale, a stop of the
+// fall and bursts of several sizes included.
+TEST_F(ParticlesTest, EveryFrameMovesEachParticleByItsVelocityTimesTheFrameTime) {
+    const struct {
+        float spread, gravity, scale;
+        int count;
+    } cases[] = {{0, 8, 1, 30}, {180, -3.5f, 0.5f, 7}, {75, 0, 1, 1}, {180, 12.25f, 0.25f, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "spread " << c.spread << ", gravity " << c.gravity << ", scale "
+                                        << c.scale << ", " << c.count << " particles");
+        auto& ps = make();
+        ps.spread = c.spread;
+        ps.gravity = c.gravity;
+        ps.count = c.count;
+        ps.lifetime = 0.4f;
+        eng().time().timeScale = c.scale;
+        ps.play();
+        std::vector<engine::ParticleSystem::Particle> model(ps.particles().begin(), ps.particles().end());
+        bool negativeZero = false;
+        for (int f = 1; !model.empty(); ++f) {
+            ASSERT_LT(f, 200);
+            frames(1);
+            const float dt = eng().time().deltaTime;
+            for (std::size_t i = 0; i < model.size();) {
+                auto& p = model[i];
+                p.age += dt;
+                if (p.age >= p.life) {
+                    p = model.back();
+                    model.pop_back();
+                    continue;
+                }
+                p.velocity.y -= c.gravity * dt;
+                p.position.x += p.velocity.x * dt;
+                p.position.y += p.velocity.y * dt;
+                p.position.z += p.velocity.z * dt;
+                ++i;
+            }
+            const auto seen = ps.particles();
+            ASSERT_EQ(seen.size(), model.size()) << "frame " << f;
+            for (std::size_t i = 0; i < model.size(); ++i) {
+                const auto &a = seen[i], &b = model[i];
+                const float got[] = {a.position.x, a.position.y, a.position.z, a.velocity.x,
+                                     a.velocity.y, a.velocity.z, a.age,        a.life};
+                const float want[] = {b.position.x, b.position.y, b.position.z, b.velocity.x,
+                                      b.velocity.y, b.velocity.z, b.age,        b.life};
+                for (int k = 0; k < 8; ++k)
+                    ASSERT_TRUE(sameBits(got[k], want[k]))
+                        << "frame " << f << ", particle " << i << ", float " << k << ": " << got[k] << " vs "
+                        << want[k];
+                negativeZero |= std::signbit(b.velocity.x) && b.velocity.x == 0;
+            }
+        }
+        if (c.spread == 0) {
+            EXPECT_TRUE(negativeZero) << "the burst straight up should have some -0 across";
+        }
+        EXPECT_FALSE(ps.isPlaying());
+        eng().time().timeScale = 1;
+    }
 }

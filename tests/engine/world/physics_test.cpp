@@ -562,3 +562,216 @@ TEST_F(PhysicsTest, TheBodyOfACollidersObjectFollowsEveryChangeOfWhereItHangs) {
         frames(1);
     }
 }
+
+TEST_F(PhysicsTest, APlaceBeyondTheShortenedListIsNotTestedAgain) {
+    // The live list is shortened from eight colliders to seven in a way that leaves its old last
+    // entry, a wall that touches the player, where it was: switched off, another one off, then
+    // switched on again, the wall joins at a new place and touches the player anew. That is one
+    // contact, begun once, whatever the pass kept at the wall's old place.
+    auto& player = make("player", {0, 0, 0});
+    std::vector<engine::SceneObject*> walls;
+    for (int i = 1; i <= 6; ++i)
+        walls.push_back(&make("far", {10.0f * static_cast<float>(i), 20, 0}, {false, true}));
+    auto& wall = make("wall", {0.5f, 0, 0}, {false, true});
+    frames(1);
+    ASSERT_EQ(enters(player), 1u);
+    auto* box = wall.getComponent<engine::BoxCollider>();
+    box->setEnabled(false);
+    walls[0]->getComponent<engine::BoxCollider>()->setEnabled(false);
+    box->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(enters(player), 2u);
+    EXPECT_EQ(enters(wall), 2u);
+    EXPECT_EQ(eng().physics().contactCount(), 1u);
+    frames(1);
+    EXPECT_EQ(enters(player), 2u);
+}
+
+namespace {
+using IdPair = std::pair<engine::ObjectId, engine::ObjectId>;
+bool pairBefore(const IdPair& p, const IdPair& q) {
+    return p.first != q.first ? idBefore(p.first, q.first) : idBefore(p.second, q.second);
+}
+}  // namespace
+
+TEST_F(PhysicsTest, ContactsFollowABruteForceFrameByFrameThroughEveryKindOfChange) {
+    // A crowd walks through itself for many frames, crossing each other's places in every order,
+    // while colliders are resized, turned, switched off, switched off and on again at the same spot,
+    // made triggers or solid, destroyed and made anew, so the live list's order and the places the
+    // pass keeps boxes at change all the time. Each frame the contacts that begin must be exactly
+    // the overlapping pairs that did not hold at the last pass (or whose collider was switched off
+    // and on since), in collider id order, each told to both colliders, the lower id first.
+    constexpr std::size_t few = engine::Physics::kFewTriggers;
+    for (const std::size_t triggers : {std::size_t{3}, few + 24}) {
+        SCOPED_TRACE(testing::Message() << triggers << " triggers");
+        std::mt19937 rng(static_cast<unsigned>(11 + triggers));
+        std::uniform_real_distribution<float> pos(-12, 12), size(0.3f, 2.5f), turn(0, 360), coin(0, 1),
+            walk(-0.4f, 0.4f);
+        std::vector<IdPair> log;
+        struct Walker {
+            engine::SceneObject* object;
+            glm::vec3 at, step;
+        };
+        std::vector<Walker> crowd;
+        auto add = [&](bool trigger) {
+            const glm::vec3 at(pos(rng), pos(rng), 0);
+            auto& o = make("walker", at, {trigger, coin(rng) < 0.8f}, glm::vec3(size(rng), size(rng), 1));
+            if (coin(rng) < 0.3f) o.setLocalEulerAngles({0, 0, turn(rng)});
+            o.addComponent<ContactLog>().log = &log;
+            crowd.push_back({&o, at, glm::vec3(walk(rng), walk(rng), 0)});
+        };
+        for (std::size_t i = 0; i < 70; ++i) add(i < triggers);
+        std::vector<IdPair> held;  // sorted
+        std::size_t begun = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            std::vector<engine::ObjectId> restarted;
+            for (Walker& w : crowd) {
+                auto* box = w.object->getComponent<engine::BoxCollider>();
+                const float r = coin(rng);
+                if (r < 0.03f) {
+                    box->setEnabled(!box->enabled());
+                } else if (r < 0.05f && box->enabled()) {
+                    box->setEnabled(false);
+                    box->setEnabled(true);
+                    restarted.push_back(box->objectId());
+                } else if (r < 0.09f) {
+                    box->setSize(glm::vec3(size(rng), size(rng), 1));
+                } else if (r < 0.11f) {
+                    w.object->setLocalEulerAngles({0, 0, turn(rng)});
+                } else if (r < 0.12f) {
+                    box->setTrigger(!box->isTrigger());
+                } else if (r < 0.13f) {
+                    box->setCenter({walk(rng), walk(rng), 0});
+                }
+                w.at += w.step;
+                for (int axis = 0; axis < 2; ++axis)
+                    if (std::abs(w.at[axis]) > 12) w.step[axis] = -w.step[axis];
+                w.object->setLocalPosition(w.at);
+            }
+            if (frame % 7 == 3) {
+                const std::size_t gone = static_cast<std::size_t>(frame) % crowd.size();
+                scene().destroy(*crowd[gone].object);
+                crowd.erase(crowd.begin() + static_cast<std::ptrdiff_t>(gone));
+            }
+            if (frame % 5 == 1) add(coin(rng) < 0.2f);
+            log.clear();
+            frames(1);
+
+            std::vector<IdPair> now;
+            for (const Walker& x : crowd)
+                for (const Walker& y : crowd) {
+                    auto* a = x.object->getComponent<engine::BoxCollider>();
+                    auto* b = y.object->getComponent<engine::BoxCollider>();
+                    if (!a->enabled() || !b->enabled() || !idBefore(a->objectId(), b->objectId())) continue;
+                    const bool rule = (a->isTrigger() || b->isTrigger()) &&
+                                      (a->attachedRigidbody() || b->attachedRigidbody());
+                    if (rule && engine::boxesOverlap(a->worldBox(), b->worldBox()))
+                        now.emplace_back(a->objectId(), b->objectId());
+                }
+            std::sort(now.begin(), now.end(), pairBefore);
+            std::vector<IdPair> expected;
+            for (const IdPair& p : now) {
+                const bool again = std::count(restarted.begin(), restarted.end(), p.first) ||
+                                   std::count(restarted.begin(), restarted.end(), p.second);
+                if (!again && std::binary_search(held.begin(), held.end(), p, pairBefore)) continue;
+                expected.push_back(p);
+                expected.emplace_back(p.second, p.first);
+            }
+            ASSERT_TRUE(log == expected)
+                << "frame " << frame << ": " << log.size() << " told, " << expected.size() << " expected";
+            EXPECT_EQ(eng().physics().contactCount(), now.size()) << "frame " << frame;
+            begun += expected.size() / 2;
+            held = now;
+        }
+        // The walk makes and ends plenty of contacts.
+        EXPECT_GT(begun, 50u);
+        for (const Walker& w : crowd) scene().destroy(*w.object);
+        frames(1);
+    }
+}
+
+namespace {
+// The separating-axis test written out one axis at a time, in the order of operations the engine's
+// keeps lane by lane (which takes four axes at once): the two must agree on every pair, also where
+// the boxes just touch and the tolerance decides.
+float radiusAlong(const engine::WorldBox& b, const glm::vec3& axis) {
+    return std::abs(glm::dot(b.halfAxes[0], axis)) + std::abs(glm::dot(b.halfAxes[1], axis)) +
+           std::abs(glm::dot(b.halfAxes[2], axis));
+}
+bool overlapOneAxisAtATime(const engine::WorldBox& a, const engine::WorldBox& b) {
+    const glm::vec3 d = b.center - a.center;
+    float scale = 0;
+    for (const engine::WorldBox* box : {&a, &b})
+        for (const glm::vec3& e : box->halfAxes) scale = std::max(scale, glm::dot(e, e));
+    const float eps = 1e-10f * scale * scale + 1e-30f;
+    auto apart = [&](const glm::vec3& axis, float reachA, float reachB) {
+        const float lengthSq = glm::dot(axis, axis);
+        if (!(lengthSq > eps)) return false;
+        const float slack = 1e-5f * std::sqrt(lengthSq * scale);
+        return std::abs(glm::dot(d, axis)) > reachA + reachB + slack;
+    };
+    for (const engine::WorldBox* box : {&a, &b}) {
+        const glm::vec3* e = box->halfAxes;
+        for (int i = 0; i < 3; ++i)
+            for (const glm::vec3& axis : {e[i], glm::cross(e[(i + 1) % 3], e[(i + 2) % 3])})
+                if (apart(axis, radiusAlong(a, axis), radiusAlong(b, axis))) return false;
+    }
+    for (const glm::vec3& ea : a.halfAxes)
+        for (const glm::vec3& eb : b.halfAxes) {
+            const glm::vec3 axis = glm::cross(ea, eb);
+            if (apart(axis, radiusAlong(a, axis), radiusAlong(b, axis))) return false;
+        }
+    return true;
+}
+}  // namespace
+
+TEST(BoxOverlap, FourAxesAtATimeAgreeWithOneAtATimeEvenWhereBoxesJustTouch) {
+    // Turned, sheared, thin and flat boxes of every size; a third far apart or deep, the rest put
+    // along one of the axes at the very distance where the tolerance ends, give or take a few units
+    // in the last place, so that rounding decides.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
+    auto randomBox = [&](float size) {
+        engine::WorldBox b;
+        const bool turned = coin(rng) < 0.7f;
+        const glm::mat3 turn = glm::mat3(
+            engine::eulerToMatrix(turned ? glm::vec3(360 * coin(rng), 360 * coin(rng), 360 * coin(rng))
+                                         : glm::vec3(0, coin(rng) < 0.5f ? 180.0f : 0.0f, 0)));
+        for (int i = 0; i < 3; ++i) {
+            const float thin = coin(rng) < 0.2f ? std::pow(10.0f, -3 * coin(rng)) : 1.0f;
+            const float flat = coin(rng) < 0.05f ? 0.0f : 1.0f;
+            b.halfAxes[i] = turn[i] * (size * (0.2f + coin(rng)) * thin * flat);
+        }
+        if (coin(rng) < 0.2f) b.halfAxes[2] += b.halfAxes[0] * unit(rng);
+        return b;
+    };
+    int overlapping = 0, apart = 0;
+    for (int n = 0; n < 30000; ++n) {
+        const float size = std::pow(10.0f, 4 * unit(rng));
+        engine::WorldBox a = randomBox(size), b = randomBox(size * (0.3f + 2 * coin(rng)));
+        a.center = glm::vec3(unit(rng), unit(rng), unit(rng)) * size * 10.0f;
+        if (n % 3 == 0) {
+            b.center = a.center + glm::vec3(unit(rng), unit(rng), unit(rng)) * size * 3.0f;
+        } else {
+            // Along one of a's or b's edges, or an edge pair's cross product, at the touching distance.
+            const engine::WorldBox& from = coin(rng) < 0.5f ? a : b;
+            glm::vec3 axis = from.halfAxes[n % 3];
+            if (coin(rng) < 0.4f) axis = glm::cross(a.halfAxes[n % 3], b.halfAxes[(n / 3) % 3]);
+            if (glm::dot(axis, axis) < 1e-20f * size * size) continue;
+            axis = glm::normalize(axis);
+            // Where the tolerance ends: the reaches plus a hundred-thousandth of the largest half-edge.
+            float scale = 0;
+            for (const engine::WorldBox* box : {&a, &b})
+                for (const glm::vec3& e : box->halfAxes) scale = std::max(scale, glm::dot(e, e));
+            const float edge = radiusAlong(a, axis) + radiusAlong(b, axis) + 1e-5f * std::sqrt(scale);
+            const float ulps = static_cast<float>(static_cast<int>(n % 41) - 20);
+            b.center = a.center + axis * (edge * (1.0f + ulps * 6e-8f));
+        }
+        const bool lanes = engine::boxesOverlap(a, b);
+        ASSERT_EQ(lanes, overlapOneAxisAtATime(a, b)) << "pair " << n;
+        ASSERT_EQ(engine::boxesOverlap(b, a), lanes) << "pair " << n << " the other way round";
+        (lanes ? overlapping : apart)++;
+    }
+    EXPECT_GT(overlapping, 3000);
+    EXPECT_GT(apart, 3000);
+}

@@ -50,12 +50,11 @@ void Scheduler::step(std::uint32_t index) {
     Slot& s = slots_.at(index);  // the pool may have grown while the routine ran
     s.running = false;
     auto& p = s.h.promise();
-    if (p.exception) [[unlikely]] {
-        reportEscaped(p.exception);
-        finish(index);
-        return;
-    }
-    if (s.h.done() || s.stopRequested) {
+    // A routine that waits again is neither done nor stopped; an escaping exception ends the
+    // routine, so it comes out done.
+    if (s.h.done() || s.stopRequested) [[unlikely]] {
+        if (p.exception) [[unlikely]]
+            reportEscaped(p.exception);
         finish(index);
         return;
     }
@@ -118,6 +117,7 @@ void Scheduler::resumeDue(double dt) {
     // Walk only what was started before the pass; slots freed during the pass are not reused until
     // it ends.
     const std::size_t count = order_.size();
+    const unsigned long long frame = frame_;
     for (std::size_t k = 0; k < count; ++k) {
         passAt_ = k;
         const std::uint32_t index = order_[k];
@@ -128,7 +128,7 @@ void Scheduler::resumeDue(double dt) {
             continue;
         }
         auto& p = s.h.promise();
-        if (p.waitFrame >= frame_) continue;  // began waiting this frame (or started during this pass)
+        if (p.waitFrame >= frame) continue;  // began waiting this frame (or started during this pass)
         // A frame wait (or none) is due now; a seconds wait once its time has run down.
         if (p.wait == Routine::Wait::Seconds) {
             p.remaining -= dt;

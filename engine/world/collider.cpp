@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -93,24 +97,27 @@ namespace {
 BoxAxes boxAxesOf(const WorldBox& b) {
     // Each edge and the normal of the faces across it (they differ when the box is sheared, and the
     // edges stand in for the missing normals of a flat box).
-    BoxAxes axes;
+    glm::vec3 axis[BoxAxes::kCount];
     const glm::vec3* e = b.halfAxes;
-    axes.scale = 0;
+    BoxAxes axes{};
     for (int i = 0; i < 3; ++i) {
-        axes.axis[2 * i] = e[i];
-        axes.axis[2 * i + 1] = glm::cross(e[(i + 1) % 3], e[(i + 2) % 3]);
+        axis[2 * i] = e[i];
+        axis[2 * i + 1] = glm::cross(e[(i + 1) % 3], e[(i + 2) % 3]);
         axes.scale = std::max(axes.scale, glm::dot(e[i], e[i]));
     }
     for (int k = 0; k < BoxAxes::kCount; ++k) {
-        axes.lengthSq[k] = glm::dot(axes.axis[k], axes.axis[k]);
-        axes.reach[k] = radiusOn(b, axes.axis[k]);
+        axes.x[k] = axis[k].x;
+        axes.y[k] = axis[k].y;
+        axes.z[k] = axis[k].z;
+        axes.lengthSq[k] = glm::dot(axis[k], axis[k]);
+        axes.reach[k] = radiusOn(b, axis[k]);
     }
     // The ball within: as far as the nearest pair of faces, |det| / |face normal| for each pair.
     // Only for a box clearly neither flat nor smaller than a millionth or larger than a million, where
     // rounding moves these by far less than the margin the quick yes in boxesOverlap leaves (a flat box's det
     // is mostly noise).
     axes.inner = 0;
-    const float det = glm::dot(e[0], axes.axis[1]);
+    const float det = glm::dot(e[0], axis[1]);
     const float volumeSq = axes.lengthSq[0] * axes.lengthSq[2] * axes.lengthSq[4];
     if (axes.scale < 1e12f && axes.scale > 1e-12f && det * det >= 1e-6f * volumeSq && volumeSq > 0) {
         axes.inner =
@@ -123,6 +130,92 @@ bool boxesOverlap(const WorldBox& a, const WorldBox& b) {
     return boxesOverlap(a, boxAxesOf(a), b, boxAxesOf(b));
 }
 
+namespace {
+// Four axes at a time. Every lane works out what the test for one axis does, in the same order of
+// operations, so its answer is the same to the bit; four are just done at once.
+using Lanes [[gnu::vector_size(16)]] = float;
+using LaneMask [[gnu::vector_size(16)]] = std::int32_t;
+using LaneBits [[gnu::vector_size(16)]] = std::uint32_t;
+
+Lanes splat(float f) {
+    return Lanes{f, f, f, f};
+}
+Lanes lanesAt(const float* f) {
+    Lanes v;
+    std::memcpy(&v, f, sizeof v);
+    return v;
+}
+Lanes absOf(Lanes v) {
+    LaneBits bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= LaneBits{0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+Lanes sqrtOf(Lanes v) {
+#if defined(__SSE__)
+    __m128 f;
+    std::memcpy(&f, &v, sizeof f);
+    f = _mm_sqrt_ps(f);
+    std::memcpy(&v, &f, sizeof v);
+    return v;
+#else
+    for (int k = 0; k < 4; ++k) v[k] = std::sqrt(v[k]);
+    return v;
+#endif
+}
+bool anyLane(LaneMask m) {
+    std::uint64_t half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
+
+// Four axes' coordinates side by side.
+struct Axes4 {
+    Lanes x, y, z;
+};
+// A vector splatted, one register per coordinate.
+struct Splat {
+    Lanes x, y, z;
+    explicit Splat(const glm::vec3& v) : x(splat(v.x)), y(splat(v.y)), z(splat(v.z)) {}
+};
+// glm::dot(v, axis) for each lane's axis: (v.x * x + v.y * y) + v.z * z.
+Lanes dotOf(const Splat& v, const Axes4& a) {
+    return (v.x * a.x + v.y * a.y) + v.z * a.z;
+}
+struct BoxLanes {
+    Splat h0, h1, h2;
+    explicit BoxLanes(const WorldBox& b) : h0(b.halfAxes[0]), h1(b.halfAxes[1]), h2(b.halfAxes[2]) {}
+};
+// radiusOn for each lane's axis.
+Lanes radiusOf(const BoxLanes& b, const Axes4& a) {
+    return (absOf(dotOf(b.h0, a)) + absOf(dotOf(b.h1, a))) + absOf(dotOf(b.h2, a));
+}
+
+struct Separation {
+    Splat d;
+    Lanes scale, eps;
+    // The lanes whose axis separates the boxes: long enough to have a direction, and the centres
+    // farther apart along it than the two reaches and a small tolerance (which keeps nearly
+    // parallel edge pairs, noisy cross products, from separating boxes that touch).
+    LaneMask apart(const Axes4& axis, Lanes lengthSq, Lanes reachA, Lanes reachB) const {
+        const Lanes slack = splat(1e-5f) * sqrtOf(lengthSq * scale);
+        return (lengthSq > eps) & (absOf(dotOf(d, axis)) > (reachA + reachB) + slack);
+    }
+};
+
+// One of a box's two blocks of face axes against the other box.
+bool facesApart(const Separation& s, const BoxAxes& own, int block, const BoxLanes& other, bool ownFirst) {
+    const int at = 4 * block;
+    const Axes4 axis{lanesAt(own.x + at), lanesAt(own.y + at), lanesAt(own.z + at)};
+    const Lanes reach = lanesAt(own.reach + at);
+    const Lanes across = radiusOf(other, axis);
+    const Lanes lengthSq = lanesAt(own.lengthSq + at);
+    return anyLane(ownFirst ? s.apart(axis, lengthSq, reach, across)
+                            : s.apart(axis, lengthSq, across, reach));
+}
+}  // namespace
+
 bool boxesOverlap(const WorldBox& a, const BoxAxes& axesA, const WorldBox& b, const BoxAxes& axesB) {
     const glm::vec3 d = b.center - a.center;
     // Centres closer than the balls within the two boxes reach: every axis below would find the
@@ -133,28 +226,25 @@ bool boxesOverlap(const WorldBox& a, const BoxAxes& axesA, const WorldBox& b, co
     // Scale the degeneracy threshold by the boxes' size so tiny and huge boxes are treated alike.
     const float scale = std::max(axesA.scale, axesB.scale);
     const float eps = 1e-10f * scale * scale + 1e-30f;
-    // reachA + reachB: the two boxes' reach along the axis. An axis too short to have a direction
-    // is not one. A small tolerance keeps nearly parallel edge pairs (noisy cross products) from
-    // separating boxes that touch.
-    auto apart = [&](const glm::vec3& axis, float lengthSq, float reachA, float reachB) {
-        const float slack = 1e-5f * std::sqrt(lengthSq * scale);
-        return std::abs(glm::dot(d, axis)) > reachA + reachB + slack;
-    };
-    for (int k = 0; k < BoxAxes::kCount; ++k)
-        if (axesA.lengthSq[k] > eps &&
-            apart(axesA.axis[k], axesA.lengthSq[k], axesA.reach[k], radiusOn(b, axesA.axis[k])))
-            return false;
-    for (int k = 0; k < BoxAxes::kCount; ++k)
-        if (axesB.lengthSq[k] > eps &&
-            apart(axesB.axis[k], axesB.lengthSq[k], radiusOn(a, axesB.axis[k]), axesB.reach[k]))
-            return false;
-    // Then every pair of edges.
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const glm::vec3 axis = glm::cross(a.halfAxes[i], b.halfAxes[j]);
-            const float lengthSq = glm::dot(axis, axis);
-            if (lengthSq > eps && apart(axis, lengthSq, radiusOn(a, axis), radiusOn(b, axis))) return false;
-        }
+    const Separation s{Splat(d), splat(scale), splat(eps)};
+    // Each box's edges and face normals.
+    const BoxLanes lb(b);
+    for (int block = 0; block < 2; ++block)
+        if (facesApart(s, axesA, block, lb, true)) return false;
+    const BoxLanes la(a);
+    for (int block = 0; block < 2; ++block)
+        if (facesApart(s, axesB, block, la, false)) return false;
+    // Then every pair of edges: a's edge i with each of b's three (the fourth lane empty).
+    const glm::vec3* eb = b.halfAxes;
+    const Axes4 edgesB{Lanes{eb[0].x, eb[1].x, eb[2].x, 0}, Lanes{eb[0].y, eb[1].y, eb[2].y, 0},
+                       Lanes{eb[0].z, eb[1].z, eb[2].z, 0}};
+    for (const Splat* ea : {&la.h0, &la.h1, &la.h2}) {
+        // glm::cross(a's edge, b's edge), lane by lane.
+        const Axes4 axis{ea->y * edgesB.z - edgesB.y * ea->z, ea->z * edgesB.x - edgesB.z * ea->x,
+                         ea->x * edgesB.y - edgesB.x * ea->y};
+        const Lanes lengthSq = (axis.x * axis.x + axis.y * axis.y) + axis.z * axis.z;
+        if (anyLane(s.apart(axis, lengthSq, radiusOf(la, axis), radiusOf(lb, axis)))) return false;
+    }
     return true;
 }
 

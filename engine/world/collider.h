@@ -107,11 +107,15 @@ class BoxCollider : public Collider {
 /// What the exact overlap test needs of one box alone: its edges and face normals (the axes that
 /// may separate it from another box), their squared lengths and the box's own reach along each.
 /// None of it changes when the box only moves, so a box that keeps its turn and size keeps these.
+/// The axes lie four to a block, each coordinate side by side, so the test takes four at once; the
+/// last two lanes are empty (zero length: no axis).
 struct BoxAxes {
     static constexpr int kCount = 6;
-    glm::vec3 axis[kCount];  // edge 0, the normal of the face across it, edge 1, ...
-    float lengthSq[kCount];
-    float reach[kCount];
+    static constexpr int kLanes = 8;
+    // edge 0, the normal of the face across it, edge 1, ...
+    alignas(16) float x[kLanes], y[kLanes], z[kLanes];
+    alignas(16) float lengthSq[kLanes];
+    alignas(16) float reach[kLanes];
     float scale;  // the largest squared half-edge
     float inner;  // the radius of a ball about the centre that lies within the box, or 0
 };

@@ -689,3 +689,89 @@ TEST_F(PhysicsTest, ContactsFollowABruteForceFrameByFrameThroughEveryKindOfChang
         frames(1);
     }
 }
+
+namespace {
+// The separating-axis test written out one axis at a time, in the order of operations the engine's
+// keeps lane by lane (which takes four axes at once): the two must agree on every pair, also where
+// the boxes just touch and the tolerance decides.
+float radiusAlong(const engine::WorldBox& b, const glm::vec3& axis) {
+    return std::abs(glm::dot(b.halfAxes[0], axis)) + std::abs(glm::dot(b.halfAxes[1], axis)) +
+           std::abs(glm::dot(b.halfAxes[2], axis));
+}
+bool overlapOneAxisAtATime(const engine::WorldBox& a, const engine::WorldBox& b) {
+    const glm::vec3 d = b.center - a.center;
+    float scale = 0;
+    for (const engine::WorldBox* box : {&a, &b})
+        for (const glm::vec3& e : box->halfAxes) scale = std::max(scale, glm::dot(e, e));
+    const float eps = 1e-10f * scale * scale + 1e-30f;
+    auto apart = [&](const glm::vec3& axis, float reachA, float reachB) {
+        const float lengthSq = glm::dot(axis, axis);
+        if (!(lengthSq > eps)) return false;
+        const float slack = 1e-5f * std::sqrt(lengthSq * scale);
+        return std::abs(glm::dot(d, axis)) > reachA + reachB + slack;
+    };
+    for (const engine::WorldBox* box : {&a, &b}) {
+        const glm::vec3* e = box->halfAxes;
+        for (int i = 0; i < 3; ++i)
+            for (const glm::vec3& axis : {e[i], glm::cross(e[(i + 1) % 3], e[(i + 2) % 3])})
+                if (apart(axis, radiusAlong(a, axis), radiusAlong(b, axis))) return false;
+    }
+    for (const glm::vec3& ea : a.halfAxes)
+        for (const glm::vec3& eb : b.halfAxes) {
+            const glm::vec3 axis = glm::cross(ea, eb);
+            if (apart(axis, radiusAlong(a, axis), radiusAlong(b, axis))) return false;
+        }
+    return true;
+}
+}  // namespace
+
+TEST(BoxOverlap, FourAxesAtATimeAgreeWithOneAtATimeEvenWhereBoxesJustTouch) {
+    // Turned, sheared, thin and flat boxes of every size; a third far apart or deep, the rest put
+    // along one of the axes at the very distance where the tolerance ends, give or take a few units
+    // in the last place, so that rounding decides.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
+    auto randomBox = [&](float size) {
+        engine::WorldBox b;
+        const bool turned = coin(rng) < 0.7f;
+        const glm::mat3 turn = glm::mat3(
+            engine::eulerToMatrix(turned ? glm::vec3(360 * coin(rng), 360 * coin(rng), 360 * coin(rng))
+                                         : glm::vec3(0, coin(rng) < 0.5f ? 180.0f : 0.0f, 0)));
+        for (int i = 0; i < 3; ++i) {
+            const float thin = coin(rng) < 0.2f ? std::pow(10.0f, -3 * coin(rng)) : 1.0f;
+            const float flat = coin(rng) < 0.05f ? 0.0f : 1.0f;
+            b.halfAxes[i] = turn[i] * (size * (0.2f + coin(rng)) * thin * flat);
+        }
+        if (coin(rng) < 0.2f) b.halfAxes[2] += b.halfAxes[0] * unit(rng);
+        return b;
+    };
+    int overlapping = 0, apart = 0;
+    for (int n = 0; n < 30000; ++n) {
+        const float size = std::pow(10.0f, 4 * unit(rng));
+        engine::WorldBox a = randomBox(size), b = randomBox(size * (0.3f + 2 * coin(rng)));
+        a.center = glm::vec3(unit(rng), unit(rng), unit(rng)) * size * 10.0f;
+        if (n % 3 == 0) {
+            b.center = a.center + glm::vec3(unit(rng), unit(rng), unit(rng)) * size * 3.0f;
+        } else {
+            // Along one of a's or b's edges, or an edge pair's cross product, at the touching distance.
+            const engine::WorldBox& from = coin(rng) < 0.5f ? a : b;
+            glm::vec3 axis = from.halfAxes[n % 3];
+            if (coin(rng) < 0.4f) axis = glm::cross(a.halfAxes[n % 3], b.halfAxes[(n / 3) % 3]);
+            if (glm::dot(axis, axis) < 1e-20f * size * size) continue;
+            axis = glm::normalize(axis);
+            // Where the tolerance ends: the reaches plus a hundred-thousandth of the largest half-edge.
+            float scale = 0;
+            for (const engine::WorldBox* box : {&a, &b})
+                for (const glm::vec3& e : box->halfAxes) scale = std::max(scale, glm::dot(e, e));
+            const float edge = radiusAlong(a, axis) + radiusAlong(b, axis) + 1e-5f * std::sqrt(scale);
+            const float ulps = static_cast<float>(static_cast<int>(n % 41) - 20);
+            b.center = a.center + axis * (edge * (1.0f + ulps * 6e-8f));
+        }
+        const bool lanes = engine::boxesOverlap(a, b);
+        ASSERT_EQ(lanes, overlapOneAxisAtATime(a, b)) << "pair " << n;
+        ASSERT_EQ(engine::boxesOverlap(b, a), lanes) << "pair " << n << " the other way round";
+        (lanes ? overlapping : apart)++;
+    }
+    EXPECT_GT(overlapping, 3000);
+    EXPECT_GT(apart, 3000);
+}

@@ -174,23 +174,8 @@ void Physics::step(Scene& scene) {
     Block* const blocks = blocks_.data();
     std::uint32_t* const triggers = triggers_.data();
     std::size_t triggerCount = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        // The colliders, their objects and the objects' parents lie all over the heap: ask for each
-        // a few turns before it is needed, by which time what leads to it has arrived. Near the end
-        // the last one is asked for again (a prefetch costs nothing then, and never faults, even
-        // for an object without a parent).
-        const std::size_t last = n - 1;
-        const char* ahead = reinterpret_cast<const char*>(colliders_[std::min(i + 12, last)]);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-        // An object's transform state lies at its start, over a few cache lines.
-        const char* object = reinterpret_cast<const char*>(&colliders_[std::min(i + 8, last)]->object());
-        const char* parent =
-            reinterpret_cast<const char*>(colliders_[std::min(i + 4, last)]->object().parent());
-        for (std::ptrdiff_t line = 0; line < 3; ++line) {
-            __builtin_prefetch(object + 64 * line);
-            __builtin_prefetch(parent + 64 * line);
-        }
+    // One place of the list: the box's edges and bound, and whether it takes part.
+    auto placeBox = [&](std::size_t i) __attribute__((always_inline)) {
         Collider* c = colliders_[i];
         const SceneObject& o = c->object();
         Kept& k = kept[i];
@@ -202,7 +187,7 @@ void Physics::step(Scene& scene) {
         };
         if (anyDestroyPending && beingDestroyed(o)) {
             takesNoPart();
-            continue;
+            return;
         }
 
         // The edges: kept while the collider and its object's matrix's columns are as they were,
@@ -227,7 +212,7 @@ void Physics::step(Scene& scene) {
                 log::warn("physics: {} has a collider beyond float range; it touches nothing", o.name());
             warned = true;
             takesNoPart();
-            continue;
+            return;
         }
         const Lanes lo = at - k.reach, hi = at + k.reach;
         b.minX[lane] = lo[0];
@@ -237,6 +222,30 @@ void Physics::step(Scene& scene) {
         k.taking = true;
         triggers[triggerCount] = static_cast<std::uint32_t>(i);
         triggerCount += k.trigger;
+    };
+    // The colliders, their objects and the objects' parents lie all over the heap: in a long
+    // list, ask for each a few turns before it is needed, by which time what leads to it has
+    // arrived (a short list's were just touched by this frame's updates). Near the end the last
+    // one is asked for again (a prefetch costs nothing then, and never faults, even for an
+    // object without a parent).
+    if (n >= kLookAheadFrom) {
+        const std::size_t last = n - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char* ahead = reinterpret_cast<const char*>(colliders_[std::min(i + 12, last)]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            // An object's transform state lies at its start, over a few cache lines.
+            const char* object = reinterpret_cast<const char*>(&colliders_[std::min(i + 8, last)]->object());
+            const char* parent =
+                reinterpret_cast<const char*>(colliders_[std::min(i + 4, last)]->object().parent());
+            for (std::ptrdiff_t line = 0; line < 3; ++line) {
+                __builtin_prefetch(object + 64 * line);
+                __builtin_prefetch(parent + 64 * line);
+            }
+            placeBox(i);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) placeBox(i);
     }
     // The last block's lanes beyond the list take no part.
     for (std::size_t i = n; i % 4 != 0; ++i) {
@@ -287,9 +296,12 @@ void Physics::sweepFewTriggers(std::size_t n) {
     const std::size_t blockCount = (n + 3) / 4;
     for (std::size_t ti = 0; ti < triggerCount_; ++ti) {
         const std::uint32_t t = triggers_[ti];
-        const Bound bt = boundOf(t);
-        const Lanes minX = splat(bt.minX), maxX = splat(bt.maxX), minY = splat(bt.minY),
-                    maxY = splat(bt.maxY);
+        const Block& own = blocks[t / 4];
+        const std::uint32_t lane = t % 4;
+        const Lanes minX = splat(own.minX[lane]), maxX = splat(own.maxX[lane]), minY = splat(own.minY[lane]),
+                    maxY = splat(own.maxY[lane]);
+        const Kept& kt = kept_[t];
+        const float minZ = kt.center[2] - kt.reach[2], maxZ = kt.center[2] + kt.reach[2];
         for (std::size_t g = 0; g < blockCount; ++g) {
             const Block& b = blocks[g];
             const LaneMask hit = (b.minX <= maxX) & (minX <= b.maxX) & (b.minY <= maxY) & (minY <= b.maxY);
@@ -297,8 +309,8 @@ void Physics::sweepFewTriggers(std::size_t n) {
                 const auto s =
                     static_cast<std::uint32_t>(4 * g + static_cast<unsigned>(std::countr_zero(bits)));
                 const Kept& ks = kept_[s];
-                if (!(bt.minZ <= ks.center[2] + ks.reach[2] && ks.center[2] - ks.reach[2] <= bt.maxZ) ||
-                    s == t || (s < t && ks.trigger))
+                if (!(minZ <= ks.center[2] + ks.reach[2] && ks.center[2] - ks.reach[2] <= maxZ) || s == t ||
+                    (s < t && ks.trigger))
                     continue;
                 consider(t, s);
             }

@@ -63,6 +63,8 @@ class Physics {
 
   private:
     static constexpr std::uint32_t kMaxStrips = 1024;
+    /// Lists at least this long are walked asking for the colliders and objects ahead.
+    static constexpr std::size_t kLookAheadFrom = 64;
     /// Four floats in one register: a world matrix's column, a box's centre or its reach.
     using Lanes [[gnu::vector_size(16)]] = float;
 

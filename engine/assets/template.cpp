@@ -1,5 +1,6 @@
 #include "engine/assets/template.h"
 
+#include <array>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -284,42 +285,66 @@ void skipSpace(std::string_view t, std::size_t& i) {
     while (i < t.size() && isJsonSpace(t[i])) ++i;
 }
 
+// The bytes that matter when a document is taken apart: inside a container only quotes and
+// brackets, inside a string only quotes and backslashes. Everything else (names, numbers,
+// indentation) is passed over by one table look-up a byte.
+constexpr std::array<bool, 256> marks(std::string_view which) {
+    std::array<bool, 256> marked{};
+    for (const char c : which) marked[static_cast<unsigned char>(c)] = true;
+    return marked;
+}
+constexpr auto kStructure = marks("\"{}[]");
+constexpr auto kStringEnds = marks("\"\\");
+
+// Moves `i` to the first byte at or after it that `marked` marks, or to the end.
+void skipTo(const std::array<bool, 256>& marked, std::string_view t, std::size_t& i) {
+    while (i < t.size() && !marked[static_cast<unsigned char>(t[i])]) ++i;
+}
+
 // Moves `i` past the text of one value. The text is not checked here: parsing it checks it.
 // False when the document ends inside the value.
 bool skipValue(std::string_view t, std::size_t& i) {
     int depth = 0;
-    bool inString = false, escaped = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-                if (depth == 0) {
+    while (i < t.size()) {
+        if (depth > 0) {
+            skipTo(kStructure, t, i);
+            if (i >= t.size()) break;
+        }
+        switch (t[i]) {
+            case '"':
+                // To the closing quote; a backslash takes the byte after it along.
+                for (++i;; i += 2) {
+                    skipTo(kStringEnds, t, i);
+                    if (i >= t.size()) return false;
+                    if (t[i] == '"') break;
+                }
+                ++i;
+                if (depth == 0) return true;
+                continue;
+            case '{':
+            case '[':
+                ++depth;
+                break;
+            case '}':
+            case ']':
+                if (depth == 0) return true;  // the end of a bare value, in its container's closing
+                if (--depth == 0) {
                     ++i;
                     return true;
                 }
-            }
-            continue;
+                break;
+            case ',':
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+                return true;  // only seen at depth 0: the end of a bare value
+            default:
+                break;
         }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (depth == 0) return true;  // the end of a bare value, in its container's closing
-            if (--depth == 0) {
-                ++i;
-                return true;
-            }
-        } else if (depth == 0 && (c == ',' || isJsonSpace(c))) {
-            return true;
-        }
+        ++i;
     }
-    return depth == 0 && !inString;
+    return depth == 0;
 }
 
 // The texts of an array's elements, in order; false when `t` is not "[ value, ... ]".

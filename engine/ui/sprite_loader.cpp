@@ -18,50 +18,74 @@ constexpr int kTextPictureHeight = 64;
 
 // ---- reading fields with a default and a warning that names the file and the field
 
+// Descriptions are read into a flat document: a picture's fields are each looked up once, and its
+// shapes' many points need no tree of values built and thrown away.
+using Value = json::FlatDocument::Value;
+
 struct Reader {
     std::string file;
 
     void bad(std::string_view field, std::string_view expected) const {
         log::warn("{}: {}: expected {}, the default is used", file, field, expected);
     }
-    void number(const Json& o, const char* key, float& out, const std::string& at) const {
-        if (!o.contains(key)) return;
-        if (o[key].is_number())
-            out = o[key].get<float>();
-        else
-            bad(at + key, "a number");
+    // `at` and `key` together name the field in a warning ("vector.shapes[2]." "color").
+    void bad(std::string_view at, std::string_view key, std::string_view expected) const {
+        log::warn("{}: {}{}: expected {}, the default is used", file, at, key, expected);
     }
-    void integer(const Json& o, const char* key, int& out, const std::string& at) const {
-        if (!o.contains(key)) return;
-        if (o[key].is_number() && o[key].get<double>() >= 0 && o[key].get<double>() <= 16384)
-            out = o[key].get<int>();
+    void number(Value o, std::string_view key, float& out, std::string_view at) const {
+        const Value v = o.member(key);
+        if (!v) return;
+        if (v.isNumber())
+            out = v.number<float>();
         else
-            bad(at + key, "a size in pixels (0..16384)");
+            bad(at, key, "a number");
     }
-    void color(const Json& o, const char* key, Color& out, const std::string& at) const {
-        if (!o.contains(key)) return;
-        std::optional<Color> c =
-            o[key].is_string() ? Color::fromHex(o[key].get<std::string>()) : std::nullopt;
-        if (c)
+    void integer(Value o, std::string_view key, int& out, std::string_view at) const {
+        const Value v = o.member(key);
+        if (!v) return;
+        if (v.isNumber() && v.number<double>() >= 0 && v.number<double>() <= 16384)
+            out = v.number<int>();
+        else
+            bad(at, key, "a size in pixels (0..16384)");
+    }
+    // A colour "#RRGGBB[AA]", or nothing.
+    static std::optional<Color> colour(Value v) {
+        return v.isString() ? Color::fromHex(v.string()) : std::nullopt;
+    }
+    void color(Value o, std::string_view key, Color& out, std::string_view at) const {
+        const Value v = o.member(key);
+        if (!v) return;
+        if (const auto c = colour(v))
             out = *c;
         else
-            bad(at + key, "a colour \"#RRGGBB[AA]\"");
+            bad(at, key, "a colour \"#RRGGBB[AA]\"");
     }
-    void boolean(const Json& o, const char* key, bool& out, const std::string& at) const {
-        if (!o.contains(key)) return;
-        if (o[key].is_boolean())
-            out = o[key].get<bool>();
+    void boolean(Value o, std::string_view key, bool& out, std::string_view at) const {
+        const Value v = o.member(key);
+        if (!v) return;
+        if (v.isBoolean())
+            out = v.boolean();
         else
-            bad(at + key, "true or false");
+            bad(at, key, "true or false");
     }
-    bool vec2(const Json& v, glm::vec2& out) const {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-        out = {v[0].get<float>(), v[1].get<float>()};
+    // `N` numbers of the array `v` into `out`; false (and `out` as it was) when it is not an array
+    // of exactly that many.
+    template <int N, class Vec>
+    static bool numbers(Value v, Vec& out) {
+        if (!v.isArray() || v.size() != N) return false;
+        Vec read = out;
+        int k = 0;
+        for (const Value x : v.elements()) {
+            if (!x.isNumber()) return false;
+            read[k++] = x.number<float>();
+        }
+        out = read;
         return true;
     }
+    static bool vec2(Value v, glm::vec2& out) { return numbers<2>(v, out); }
 
-    void style(const Json& o, TextPictureStyle& s, int& width, int& height, const std::string& at) const {
-        if (!o.is_object()) {
+    void style(Value o, TextPictureStyle& s, int& width, int& height, const std::string& at) const {
+        if (!o.isObject()) {
             bad(at.empty() ? "style" : at, "an object");
             return;
         }
@@ -72,83 +96,98 @@ struct Reader {
         color(o, "outlineColor", s.outlineColor, at);
         number(o, "outlineWidth", s.outlineWidth, at);
         color(o, "shadowColor", s.shadowColor, at);
-        if (o.contains("shadowOffset") && !vec2(o["shadowOffset"], s.shadowOffset))
-            bad(at + "shadowOffset", "[x, y]");
+        if (const Value offset = o.member("shadowOffset"); offset && !vec2(offset, s.shadowOffset))
+            bad(at, "shadowOffset", "[x, y]");
         boolean(o, "bold", s.bold, at);
         color(o, "background", s.background, at);
     }
 
-    VectorSource vector(const Json& o) const {
+    VectorSource vector(Value o) const {
         VectorSource v;
-        if (!o.is_object()) {
+        if (!o.isObject()) {
             bad("vector", "an object");
             return v;
         }
         color(o, "background", v.background, "vector.");
-        if (!o.contains("shapes")) return v;
-        if (!o["shapes"].is_array()) {
+        const Value shapes = o.member("shapes");
+        if (!shapes) return v;
+        if (!shapes.isArray()) {
             bad("vector.shapes", "an array");
             return v;
         }
-        for (std::size_t i = 0; i < o["shapes"].size(); ++i) {
-            const Json& j = o["shapes"][i];
-            const std::string at = "vector.shapes[" + std::to_string(i) + "].";
-            if (!j.is_object()) {
-                bad(at.substr(0, at.size() - 1), "an object");
-                continue;
-            }
-            VectorShape s;
-            const std::string kind =
-                j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
-            color(j, "color", s.color, at);
-            bool ok = true;
-            if (kind == "Rect") {
-                s.kind = VectorShape::Kind::Rect;
-                ok = j.contains("rect") && j["rect"].is_array() && j["rect"].size() == 4;
-                for (std::size_t k = 0; ok && k < 4; ++k) {
-                    ok = j["rect"][k].is_number();
-                    if (ok) s.rect[static_cast<int>(k)] = j["rect"][k].get<float>();
-                }
-                if (!ok) bad(at + "rect", "[x, y, width, height]");
-            } else if (kind == "Disc") {
-                s.kind = VectorShape::Kind::Disc;
-                ok = j.contains("disc") && j["disc"].is_array() && j["disc"].size() == 3;
-                for (std::size_t k = 0; ok && k < 3; ++k) {
-                    ok = j["disc"][k].is_number();
-                    if (ok) s.disc[static_cast<int>(k)] = j["disc"][k].get<float>();
-                }
-                if (!ok) bad(at + "disc", "[x, y, radius]");
-            } else if (kind == "Polygon") {
-                s.kind = VectorShape::Kind::Polygon;
-                ok = j.contains("points") && j["points"].is_array() && j["points"].size() >= 3;
-                for (std::size_t k = 0; ok && k < j["points"].size(); ++k) {
-                    glm::vec2 p;
-                    ok = vec2(j["points"][k], p);
-                    s.points.push_back(p);
-                }
-                if (!ok) bad(at + "points", "three or more [x, y] points");
-            } else {
-                bad(at + "kind", "\"Rect\", \"Disc\" or \"Polygon\"");
-                ok = false;
-            }
-            if (ok) v.shapes.push_back(std::move(s));
+        v.shapes.reserve(shapes.size());
+        // "vector.shapes[2].": the field names of a shape's warnings, put together only for one.
+        std::string at;
+        auto prefix = [&at](std::size_t i) -> const std::string& {
+            at = "vector.shapes[" + std::to_string(i) + "].";
+            return at;
+        };
+        std::size_t i = 0;
+        for (const Value j : shapes.elements()) {
+            shape(j, i++, prefix, v);
         }
         return v;
     }
+
+    template <class Prefix>
+    void shape(Value j, std::size_t i, Prefix& prefix, VectorSource& v) const {
+        if (!j.isObject()) {
+            const std::string& p = prefix(i);
+            bad(std::string_view(p).substr(0, p.size() - 1), "an object");
+            return;
+        }
+        VectorShape s;
+        const Value kindValue = j.member("kind");
+        const std::string_view kind = kindValue.string();
+        if (const Value c = j.member("color")) {
+            if (const auto parsed = colour(c))
+                s.color = *parsed;
+            else
+                bad(prefix(i), "color", "a colour \"#RRGGBB[AA]\"");
+        }
+        bool ok = true;
+        if (kind == "Rect") {
+            s.kind = VectorShape::Kind::Rect;
+            ok = numbers<4>(j.member("rect"), s.rect);
+            if (!ok) bad(prefix(i), "rect", "[x, y, width, height]");
+        } else if (kind == "Disc") {
+            s.kind = VectorShape::Kind::Disc;
+            ok = numbers<3>(j.member("disc"), s.disc);
+            if (!ok) bad(prefix(i), "disc", "[x, y, radius]");
+        } else if (kind == "Polygon") {
+            s.kind = VectorShape::Kind::Polygon;
+            const Value points = j.member("points");
+            ok = points.isArray() && points.size() >= 3;
+            if (ok) {
+                s.points.reserve(points.size());
+                for (const Value point : points.elements()) {
+                    glm::vec2 p;
+                    ok = vec2(point, p);
+                    if (!ok) break;
+                    s.points.push_back(p);
+                }
+            }
+            if (!ok) bad(prefix(i), "points", "three or more [x, y] points");
+        } else {
+            bad(prefix(i), "kind", "\"Rect\", \"Disc\" or \"Polygon\"");
+            ok = false;
+        }
+        if (ok) v.shapes.push_back(std::move(s));
+    }
 };
 
-std::optional<Json> readJson(const LoadRequest& r, const std::filesystem::path& file,
-                             const std::string& name) {
+// Reads `file` into `doc`; false (logged) when it cannot be read or is no JSON.
+bool readDocument(const std::filesystem::path& file, const std::string& name, json::FlatDocument& doc) {
     std::string error;
     auto text = files::readFile(file, &error);
     if (!text) {
         log::error("{}: cannot be read ({})", name, error);
-        return std::nullopt;
+        return false;
     }
-    auto doc = json::parse(*text, &error);
-    if (!doc) log::error("{}: not valid JSON ({})", name, error);
-    (void)r;
-    return doc;
+    if (doc.read(*text)) return true;
+    json::parse(*text, &error);  // it refuses what the flat reader refuses, and says why
+    log::error("{}: not valid JSON ({})", name, error);
+    return false;
 }
 
 std::string lastSegment(std::string_view path) {
@@ -195,29 +234,30 @@ std::shared_ptr<const Sprite> loadPng(const std::filesystem::path& file, std::st
 
 std::shared_ptr<const Sprite> loadDescription(const LoadRequest& r, const std::filesystem::path& file) {
     const std::string name = std::string(r.path) + ".sprite.json";
-    auto doc = readJson(r, file, name);
-    if (!doc) return nullptr;
-    if (!doc->is_object()) {
+    json::FlatDocument doc;
+    if (!readDocument(file, name, doc)) return nullptr;
+    const Value root = doc.root();
+    if (!root.isObject()) {
         log::error("{}: expected an object", name);
         return nullptr;
     }
     Reader read{name};
     auto sprite = std::make_shared<Sprite>();
     sprite->name = lastSegment(r.path);
-    read.integer(*doc, "width", sprite->width, "");
-    read.integer(*doc, "height", sprite->height, "");
-    if (doc->contains("vector")) {
-        sprite->source = read.vector((*doc)["vector"]);
-    } else if (doc->contains("text")) {
-        if (!doc->contains("width")) sprite->width = kTextPictureWidth;
-        if (!doc->contains("height")) sprite->height = kTextPictureHeight;
+    read.integer(root, "width", sprite->width, "");
+    read.integer(root, "height", sprite->height, "");
+    if (const Value vector = root.member("vector")) {
+        sprite->source = read.vector(vector);
+    } else if (const Value text = root.member("text")) {
+        if (!root.member("width")) sprite->width = kTextPictureWidth;
+        if (!root.member("height")) sprite->height = kTextPictureHeight;
         TextPictureSource t;
-        if ((*doc)["text"].is_string())
-            t.text = (*doc)["text"].get<std::string>();
+        if (text.isString())
+            t.text = std::string(text.string());
         else
             read.bad("text", "a text");
-        if (doc->contains("style"))
-            read.style((*doc)["style"], t.style, sprite->width, sprite->height, "style.");
+        if (const Value style = root.member("style"))
+            read.style(style, t.style, sprite->width, sprite->height, "style.");
         sprite->source = std::move(t);
     } else {
         log::error("{}: a sprite description needs \"vector\" or \"text\"", name);
@@ -228,9 +268,10 @@ std::shared_ptr<const Sprite> loadDescription(const LoadRequest& r, const std::f
 
 std::shared_ptr<const SpriteCatalogue> loadCatalogue(const LoadRequest& r) {
     const std::string name = r.displayName();
-    auto doc = readJson(r, r.file, name);
-    if (!doc) return nullptr;
-    if (!doc->is_object() || !doc->contains("pictures") || !(*doc)["pictures"].is_object()) {
+    json::FlatDocument doc;
+    if (!readDocument(r.file, name, doc)) return nullptr;
+    const Value pictures = doc.root().member("pictures");
+    if (!pictures.isObject()) {
         log::error("{}: expected {{\"style\": ..., \"pictures\": {{KEY: ...}}}}", name);
         return nullptr;
     }
@@ -238,24 +279,24 @@ std::shared_ptr<const SpriteCatalogue> loadCatalogue(const LoadRequest& r) {
     SpriteCatalogue::Picture base;
     base.width = kTextPictureWidth;
     base.height = kTextPictureHeight;
-    if (doc->contains("style")) read.style((*doc)["style"], base.style, base.width, base.height, "style.");
+    if (const Value style = doc.root().member("style"))
+        read.style(style, base.style, base.width, base.height, "style.");
     auto catalogue = std::make_shared<SpriteCatalogue>();
-    for (auto it = (*doc)["pictures"].begin(); it != (*doc)["pictures"].end(); ++it) {
-        const std::string at = "pictures." + it.key();
-        const Json& p = it.value();
+    for (const auto& [key, p] : pictures.members()) {
+        const std::string at = "pictures." + std::string(key);
         SpriteCatalogue::Picture picture = base;
-        if (!p.is_object() || !p.contains("texts") || !p["texts"].is_array()) {
+        const Value texts = p.member("texts");
+        if (!texts.isArray()) {
             read.bad(at, "{\"texts\": [six texts]}");
             continue;
         }
-        for (const Json& t : p["texts"])
-            picture.texts.push_back(t.is_string() ? t.get<std::string>() : std::string());
+        for (const Value t : texts.elements()) picture.texts.emplace_back(t.string());
         if (picture.texts.size() != std::size(kPictureLanguages))
             log::warn("{}: {}.texts: expected {} texts, got {}", name, at, std::size(kPictureLanguages),
                       picture.texts.size());
-        if (p.contains("style"))
-            read.style(p["style"], picture.style, picture.width, picture.height, at + ".style.");
-        catalogue->pictures.emplace_back(it.key(), std::move(picture));
+        if (const Value style = p.member("style"))
+            read.style(style, picture.style, picture.width, picture.height, at + ".style.");
+        catalogue->pictures.emplace_back(std::string(key), std::move(picture));
     }
     return catalogue;
 }

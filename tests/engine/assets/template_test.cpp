@@ -295,14 +295,15 @@ TEST_F(TemplateTest, ALoadInStepsGivesWhatOneLoad) {
         {"text after the root", R"({"name": "x", "children": [{"name": "a"}]} {})", "not a valid template"},
         {"an unterminated string", R"({"name": "x", "children": [{"name": "a}]})", "not a valid template"},
     };
-    // A big child, taken apart in turn, whose children each name a template file of their own.
+    // A big child, taken apart in turn, whose children each name a template file of their own (and
+    // have labels whose backslashes and quotes the taking apart must read right).
     std::string big = R"({"name": "big", "children": [)";
     for (int i = 0; i < 30; ++i) {
         dir.write("Small" + std::to_string(i) + ".json", R"({"name": "Small"})");
         big += (i ? "," : "") +
                fmt::format(R"({{"name": "g{}", "components": [{{"type": "Probe", "prefab": "Small{}", )"
                            R"("label": "{}"}}]}})",
-                           i, i, std::string(200, 'x'));
+                           i, i, std::string(200, 'x') + R"(\\\" [{ \\)");
     }
     big += "]}";
     const std::string doc = R"({"name": "x", "children": [{"name": "a"}, )" + big + R"(, {"name": "b"}]})";

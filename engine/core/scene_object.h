@@ -168,6 +168,9 @@ class SceneObject : public Object {
         if (!parent_ && !stale_) return world_;
         return refreshWorld();
     }
+    /// Changes whenever the world matrix is worked out again (read it after worldMatrix()): what a
+    /// value kept from this object's placement is checked against.
+    std::uint32_t worldVersion() const { return worldVersion_; }
     glm::vec3 position() const { return glm::vec3(worldMatrix()[3]); }
     void setPosition(const glm::vec3& world);
     /// Scale of the world matrix's axes (lengths of its columns).

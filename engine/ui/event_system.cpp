@@ -34,13 +34,6 @@ Found findHandler(SceneObject* node, unsigned kind) {
     return {};
 }
 
-PointerHandler* live(const Ref<Component>& ref) {
-    Component* c = ref.get();
-    if (!c || c->destroyed() || !c->isActiveAndEnabled()) return nullptr;
-    auto* h = dynamic_cast<PointerHandler*>(c);
-    return h && h->acceptsPointer() ? h : nullptr;
-}
-
 bool blocks(const SceneObject& node) {
     for (std::size_t i = 0; i < node.componentCount(); ++i)
         if (const Component& c = node.component(i); typeid(c) == typeid(CanvasGroup) && c.enabled() &&
@@ -115,17 +108,28 @@ SceneObject* EventSystem::raycast(glm::vec2 p) const {
     return hit;
 }
 
+void EventSystem::Held::set(Component* c, PointerHandler* h) {
+    component = c;
+    handler = h;
+}
+
+PointerHandler* EventSystem::Held::live() const {
+    Component* c = component.get();
+    if (!c || c->destroyed() || !c->isActiveAndEnabled()) return nullptr;
+    return handler->acceptsPointer() ? handler : nullptr;
+}
+
 SceneObject* EventSystem::pressedObject() const {
-    Component* c = downHandler_.get();
-    if (!c) c = clickHandler_.get();
+    Component* c = down_.component.get();
+    if (!c) c = click_.component.get();
     return c ? &c->object() : nullptr;
 }
 
 void EventSystem::reset() {
     pressing_ = dragging_ = false;
-    downHandler_.reset();
-    clickHandler_.reset();
-    dragHandler_.reset();
+    down_.reset();
+    click_.reset();
+    drag_.reset();
 }
 
 void EventSystem::process(Engine& engine) {
@@ -146,9 +150,9 @@ void EventSystem::press(glm::vec2 at) {
     const Found down = findHandler(hit, PointerDown);
     const Found click = findHandler(hit, PointerClick);
     const Found drag = findHandler(hit, PointerBeginDrag | PointerDrag | PointerEndDrag);
-    downHandler_ = down.component;
-    clickHandler_ = click.component;
-    dragHandler_ = drag.component;
+    down_.set(down.component, down.handler);
+    click_.set(click.component, click.handler);
+    drag_.set(drag.component, drag.handler);
     if (down.handler) down.handler->onPointerDown(data_);
 }
 
@@ -162,22 +166,22 @@ void EventSystem::move(glm::vec2 to) {
         // release clicks nothing (a long swipe that ends on the button it began on is no press).
         dragging_ = true;
         data_.dragging = true;
-        if (PointerHandler* h = live(dragHandler_)) h->onBeginDrag(data_);
+        if (PointerHandler* h = drag_.live()) h->onBeginDrag(data_);
     }
-    if (PointerHandler* h = live(dragHandler_)) h->onDrag(data_);
+    if (PointerHandler* h = drag_.live()) h->onDrag(data_);
 }
 
 void EventSystem::release(glm::vec2 at) {
     data_.position = at;
     data_.delta = {0, 0};
     pressing_ = false;
-    if (PointerHandler* h = live(downHandler_)) h->onPointerUp(data_);
+    if (PointerHandler* h = down_.live()) h->onPointerUp(data_);
     if (dragging_) {
-        if (PointerHandler* h = live(dragHandler_)) h->onEndDrag(data_);
-    } else if (PointerHandler* h = live(clickHandler_)) {
+        if (PointerHandler* h = drag_.live()) h->onEndDrag(data_);
+    } else if (PointerHandler* h = click_.live()) {
         // A click needs the release over the same control the press found.
         const Found there = findHandler(raycast(at), PointerClick);
-        if (there.component == clickHandler_.get()) h->onPointerClick(data_);
+        if (there.component == click_.component.get()) h->onPointerClick(data_);
     }
     reset();
 }

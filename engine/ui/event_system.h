@@ -58,9 +58,22 @@ class EventSystem {
     Engine& engine_;
     bool pressing_ = false;
     bool dragging_ = false;
-    Ref<Component> downHandler_;
-    Ref<Component> clickHandler_;
-    Ref<Component> dragHandler_;
+    // The handlers the press found: the component (which tells whether it is still there) and its
+    // handler side, worked out once at the press rather than at every move.
+    struct Held {
+        Ref<Component> component;
+        PointerHandler* handler = nullptr;
+        /// The handler while its component is there, active and enabled, and accepts the pointer.
+        PointerHandler* live() const;
+        void set(Component* c, PointerHandler* h);
+        void reset() {
+            component.reset();
+            handler = nullptr;
+        }
+    };
+    Held down_;
+    Held click_;
+    Held drag_;
     PointerEventData data_;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
+#include <bit>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -39,8 +40,10 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-glm::mat4 Camera::cameraToWorld() const {
-    const glm::mat4& w = object().worldMatrix();
+const glm::mat4& Camera::cameraToWorld() const {
+    const SceneObject& o = object();
+    const glm::mat4& w = o.worldMatrix();
+    if (toWorldKnown_ && toWorldVersion_ == o.worldVersion()) return toWorld_;
     glm::mat4 m(1.0f);
     for (int i = 0; i < 3; ++i) {
         const glm::vec3 axis(w[i]);
@@ -48,7 +51,10 @@ glm::mat4 Camera::cameraToWorld() const {
         m[i] = glm::vec4(len > 0 ? axis / len : glm::vec3(i == 0, i == 1, i == 2), 0);
     }
     m[3] = w[3];
-    return m;
+    toWorld_ = m;
+    toWorldVersion_ = o.worldVersion();
+    toWorldKnown_ = true;
+    return toWorld_;
 }
 
 glm::vec3 Camera::forward() const {
@@ -75,7 +81,12 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
     return p;
 }
 
-glm::mat4 Camera::worldToScreenMatrix(const ScreenInfo& s) const {
+const glm::mat4& Camera::worldToScreenMatrix(const ScreenInfo& s) const {
+    cameraToWorld();  // brings toWorldVersion_ up to date
+    const auto sizeBits = std::bit_cast<std::uint32_t>(size);
+    if (toScreenKnown_ && toScreenVersion_ == toWorldVersion_ && toScreenSize_ == sizeBits &&
+        toScreenWidth_ == s.width && toScreenHeight_ == s.height)
+        return toScreen_;
     const float halfH = size != 0 ? size : 1e-6f;
     const float halfW = halfH * aspectOf(s);
     glm::mat4 toPixels(1.0f);
@@ -83,7 +94,13 @@ glm::mat4 Camera::worldToScreenMatrix(const ScreenInfo& s) const {
     toPixels[1][1] = 0.5f * static_cast<float>(s.height) / halfH;
     toPixels[3][0] = 0.5f * static_cast<float>(s.width);
     toPixels[3][1] = 0.5f * static_cast<float>(s.height);
-    return toPixels * viewMatrix();
+    toScreen_ = toPixels * viewMatrix();
+    toScreenVersion_ = toWorldVersion_;
+    toScreenSize_ = sizeBits;
+    toScreenWidth_ = s.width;
+    toScreenHeight_ = s.height;
+    toScreenKnown_ = true;
+    return toScreen_;
 }
 
 glm::vec3 Camera::screenToWorld(float x, float y, float d, const ScreenInfo& s) const {

@@ -6,6 +6,7 @@
 // The view covers the whole screen. A camera draws the objects whose layer equals its
 // `cullingLayer`; cameras are drawn by increasing `depth`, each first clearing to `clearColor`
 // (alpha 0: keep what earlier cameras drew).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
 #include <string>
@@ -45,9 +46,9 @@ class Camera : public Component {
     /// [-1, 1] from the near to the far plane (larger is farther).
     glm::mat4 projectionMatrix(float aspect) const;
     /// World to screen pixels (x, y from the bottom-left) with z the distance in front of the camera.
-    glm::mat4 worldToScreenMatrix(const ScreenInfo& screen) const;
+    const glm::mat4& worldToScreenMatrix(const ScreenInfo& screen) const;
     /// The camera's placement with the object's scale taken out.
-    glm::mat4 cameraToWorld() const;
+    const glm::mat4& cameraToWorld() const;
     glm::vec3 forward() const;
 
     /// The first live camera whose object is tagged "MainCamera", in the current engine's scene;
@@ -66,6 +67,19 @@ class Camera : public Component {
     template <class, bool>
     friend class LiveList;
     std::size_t liveSlot_ = kNotLive;
+
+    // The finger, the field and every canvas ask for these matrices many times a frame, and the
+    // camera seldom moves: each is kept with what it was worked out from (the object's world
+    // version, the size, the screen) and worked out again only when one of those differs. The
+    // answers are the same floats as working them out at every call.
+    mutable glm::mat4 toWorld_{1.0f};
+    mutable std::uint32_t toWorldVersion_ = 0;  // the object's worldVersion() toWorld_ was built on
+    mutable bool toWorldKnown_ = false;
+    mutable glm::mat4 toScreen_{1.0f};
+    mutable std::uint32_t toScreenVersion_ = 0;  // toWorldVersion_ when toScreen_ was built
+    mutable std::uint32_t toScreenSize_ = 0;     // the bits of `size` then
+    mutable int toScreenWidth_ = 0, toScreenHeight_ = 0;
+    mutable bool toScreenKnown_ = false;
 };
 
 /// The screen of the current engine's backend (the default portrait screen without an engine).

@@ -33,7 +33,8 @@ const std::map<std::int32_t, RatioMap>& zoomSteps() {
 }  // namespace
 
 float CameraManager::restingUiSize() {
-    return zoomSteps().at(1).uiRato;
+    static const float resting = zoomSteps().at(1).uiRato;  // asked for every frame by the HUD
+    return resting;
 }
 
 void CameraManager::SetCameraRatio(std::int32_t ratioLv) {

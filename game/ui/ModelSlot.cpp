@@ -29,8 +29,11 @@ void show(engine::SceneObject* slot, int monsterId, const glm::vec3& localPositi
 
 void fitScreenSize(const engine::SceneObject& from, engine::SceneObject* target, float zoom) {
     if (!target) return;
-    const auto* canvas = from.getComponentInParent<engine::Canvas>();
-    if (!canvas) return;
+    fitScreenSize(from.getComponentInParent<engine::Canvas>(), target, zoom);
+}
+
+void fitScreenSize(const engine::Canvas* canvas, engine::SceneObject* target, float zoom) {
+    if (!target || !canvas) return;
     const glm::vec3 s = canvas->object().localScale();
     auto inv = [zoom](float v) { return v != 0.0f ? zoom / v : 1.0f; };
     const glm::vec3 fitted(inv(s.x), inv(s.y), inv(s.z));

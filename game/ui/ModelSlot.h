@@ -5,8 +5,9 @@
 #include <glm/vec3.hpp>
 
 namespace engine {
+class Canvas;
 class SceneObject;
-}
+}  // namespace engine
 
 namespace ModelSlot {
 
@@ -21,5 +22,7 @@ void show(engine::SceneObject* slot, int monsterId, const glm::vec3& localPositi
 /// `zoom`). Nothing happens without an enclosing canvas; a scale that is already right is left
 /// alone, so calling it every frame costs a comparison.
 void fitScreenSize(const engine::SceneObject& from, engine::SceneObject* target, float zoom = 1.0f);
+/// The same with the enclosing canvas already found (nullptr: none, nothing happens).
+void fitScreenSize(const engine::Canvas* canvas, engine::SceneObject* target, float zoom);
 
 }  // namespace ModelSlot

@@ -62,13 +62,14 @@ void TopModelUI::FitScreenSize() {
     // A canvas drawn smaller than the reference (the banner's strip taken from the screen) draws
     // its frames smaller too, and the models with them.
     float zoom = 1.0f;
-    if (const auto* canvas = object().getComponentInParent<engine::Canvas>()) {
+    const auto* canvas = object().getComponentInParent<engine::Canvas>();
+    if (canvas) {
         if (const engine::Camera* cam = canvas->camera())
             if (cam->size > 0) zoom = cam->size / CameraManager::restingUiSize();
         zoom *= canvas->scaleFactor() * canvas->referenceResolution.y /
                 static_cast<float>(engine::Engine::current().screen().height);
     }
-    ModelSlot::fitScreenSize(object(), &object(), zoom);
+    ModelSlot::fitScreenSize(canvas, &object(), zoom);
 }
 
 void TopModelUI::ChangeLeftModel(std::int32_t monsterId) {

@@ -1,4 +1,5 @@
 // The finger on the touch surface, the props' periods and drift, and the zoom steps.
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <map>
 #include <set>
@@ -91,6 +92,107 @@ TEST(BattleDrag, ANotchedSafeAreaNarrowsTheField) {
     h.frames(1);
     h.drag({360, 300}, {360, 1270}, 10);
     EXPECT_NEAR(engine::Camera::main()->worldToScreen(hero->object().position()).y, 900.0f, 0.5f);
+}
+
+// Where an unturned camera sees a screen point, 10 units in front of it (the field's depth), worked
+// out from the camera's object, size and the screen as they are now.
+glm::vec3 seenAt(const engine::Camera& cam, const engine::ScreenInfo& s, glm::vec2 p) {
+    const glm::vec3 at = cam.object().position();
+    const float halfH = cam.size,
+                halfW = cam.size * static_cast<float>(s.width) / static_cast<float>(s.height);
+    return {at.x + (p.x / static_cast<float>(s.width) * 2 - 1) * halfW,
+            at.y + (p.y / static_cast<float>(s.height) * 2 - 1) * halfH, at.z + 10};
+}
+
+// Between two moves of one drag the camera may move or zoom (a level's zoom step eases in while the
+// finger is down), the window may change size, the battle root may move and the main camera may be
+// replaced by another: the next move reads each as it is then, for the point under the finger, the
+// field's edges and the way back to the screen.
+TEST(BattleDrag, EveryMoveSeesTheCameraTheScreenAndTheBattleRootAsTheyAreThen) {
+    struct Case {
+        const char* what;
+        void (*change)(GameHarness&);
+    } cases[] = {
+        {"the camera moved",
+         [](GameHarness&) {
+             engine::SceneObject& cam = engine::Camera::main()->object();
+             cam.setLocalPosition(cam.localPosition() + glm::vec3(1.5f, -0.75f, 0));
+         }},
+        {"the camera zoomed",
+         [](GameHarness& h) {
+             CameraManager::Instance()->SetCameraRatio(3);
+             h.advance(2.0);
+         }},
+        {"the window was resized",
+         [](GameHarness& h) {
+             h.backend().setScreen({600, 1200, {0, 0, 600, 1200}});
+             h.frames(1);
+         }},
+        {"the battle root moved",
+         [](GameHarness&) {
+             engine::SceneObject* root = BattleManager::Instance()->BattleRoot();
+             root->setLocalPosition(root->localPosition() + glm::vec3(0.5f, 0.25f, 0));
+         }},
+        {"another main camera took over",
+         [](GameHarness& h) {
+             const engine::Camera& old = *engine::Camera::main();
+             engine::SceneObject& o = h.scene().createObject("Main Camera");
+             o.setTag("MainCamera");
+             o.setLayer("Battle");
+             o.setLocalPosition(old.object().localPosition());
+             auto& cam = o.addComponent<engine::Camera>();
+             cam.size = old.size;
+             cam.cullingLayer = old.cullingLayer;
+             h.scene().destroy(old.object());
+             h.frames(1);  // the old one is gone once the frame ends
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h;
+        Monster* hero = startMatch(h, 1);
+        h.frames(1);
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        ASSERT_EQ(cam->object().worldMatrix(), glm::translate(glm::mat4(1), cam->object().position()))
+            << "seenAt takes the camera unturned and unscaled";
+        auto begins = h.record(GameEvents::OnBeginDrag);
+        const glm::vec3 start = hero->object().position();
+        h.pointerDown({300, 500});
+        h.frames(1);
+        h.pointerMove({340, 540});  // past the threshold: the drag begins here
+        h.frames(1);
+        ASSERT_EQ(begins->size(), 1u);
+        const glm::vec3 offset = start - seenAt(*cam, h.engine().screen(), {340, 540});
+        EXPECT_NEAR(cam->worldToScreen(seenAt(*cam, h.engine().screen(), {340, 540})).x, 340, 0.01f);
+
+        c.change(h);
+        cam = engine::Camera::main();
+        const engine::ScreenInfo s = h.engine().screen();
+        const glm::vec2 to{200, 400};
+        const glm::vec3 want = offset + seenAt(*cam, s, to);
+        h.pointerMove(to);
+        h.frames(1);
+        EXPECT_NEAR(hero->object().position().x, want.x, 1e-3f);
+        EXPECT_NEAR(hero->object().position().y, want.y, 1e-3f);
+        const glm::vec2 back = cam->worldToScreen(seenAt(*cam, s, to));
+        EXPECT_NEAR(back.x, to.x, 0.01f);
+        EXPECT_NEAR(back.y, to.y, 0.01f);
+
+        // Far past the bottom-left corner: pinned to the field of the camera and screen now, whose
+        // bottom edge is the banner's top.
+        ASSERT_EQ(h.backend().screen().safeArea.y, 0.0f);
+        const glm::vec3 corner = seenAt(*cam, s, {0, s.safeArea.y});
+        h.pointerMove({-2000, -2000});
+        h.frames(1);
+        EXPECT_NEAR(hero->object().position().x, corner.x, 1e-3f);
+        EXPECT_NEAR(hero->object().position().y, corner.y, 1e-3f);
+        const auto field = BattleField::current();
+        EXPECT_EQ(field->camera, cam);
+        EXPECT_NEAR(field->max.x, seenAt(*cam, s, {s.safeArea.width, 0}).x, 1e-3f);
+        h.pointerUp({-2000, -2000});
+        h.frames(1);
+    }
 }
 
 // The banner the home screen asks for lies at the bottom of the screen: while it shows, its strip

@@ -129,3 +129,82 @@ TEST_F(CameraTest, CanvasFillsTheUiCameraWhateverItsSize) {
         frames(1);
     }
 }
+
+// The camera keeps its matrices between calls. A camera asked before and after a change must answer
+// exactly as a twin that is asked only after it: whatever moved (the camera, its parent, its turn),
+// zoomed or whichever screen is asked about.
+TEST_F(CameraTest, KeptMatricesFollowEveryChangeOfPlacementSizeAndScreen) {
+    const engine::ScreenInfo portrait{}, wide{1280, 720, {0, 0, 1280, 720}};
+    struct Case {
+        const char* what;
+        void (*change)(engine::Camera&);
+        const engine::ScreenInfo* screen;
+    } cases[] = {
+        {"nothing", [](engine::Camera&) {}, &portrait},
+        {"moved",
+         [](engine::Camera& c) {
+             c.object().setLocalPosition({4, -2, -7});
+         },
+         &portrait},
+        {"turned",
+         [](engine::Camera& c) {
+             c.object().setLocalEulerAngles({0, 180, 15});
+         },
+         &portrait},
+        {"scaled",
+         [](engine::Camera& c) {
+             c.object().setLocalScale({2, 3, 4});
+         },
+         &portrait},
+        {"its parent moved",
+         [](engine::Camera& c) {
+             c.object().parent()->setLocalPosition({-3, 5, 1});
+         },
+         &portrait},
+        {"its parent turned",
+         [](engine::Camera& c) {
+             c.object().parent()->setLocalEulerAngles({30, 0, 0});
+         },
+         &portrait},
+        {"put under another parent",
+         [](engine::Camera& c) {
+             auto& other = c.object().scene().createObject("Other");
+             other.setLocalPosition({9, 9, 9});
+             c.object().setParent(&other, false);
+         },
+         &portrait},
+        {"zoomed", [](engine::Camera& c) { c.size = 9; }, &portrait},
+        {"another screen", [](engine::Camera&) {}, &wide},
+    };
+    auto& rig = scene().createObject("Rig");
+    rig.setLocalPosition({1, 2, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& cam = makeCamera({0.5f, 0.25f, -10}, {0, 0, 5}, 5, "Untagged");
+        cam.object().setParent(&rig, false);
+        const engine::ScreenInfo& s = *c.screen;
+        // Asked once, so that everything is kept, then changed.
+        (void)cam.screenToWorld(100, 200, 10, portrait);
+        (void)cam.worldToScreen({1, 1, 1}, portrait);
+        c.change(cam);
+        // The twin: the same placement and size, never asked before.
+        auto& twinObject = scene().createObject("Twin");
+        twinObject.setParent(cam.object().parent(), false);
+        twinObject.setLocalPosition(cam.object().localPosition());
+        twinObject.setLocalEulerAngles(cam.object().localEulerAngles());
+        twinObject.setLocalScale(cam.object().localScale());
+        auto& twin = twinObject.addComponent<engine::Camera>();
+        twin.size = cam.size;
+        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(100, 200), glm::vec2(720, 1280)})
+            EXPECT_EQ(cam.screenToWorld(p.x, p.y, 10, s), twin.screenToWorld(p.x, p.y, 10, s));
+        EXPECT_EQ(cam.worldToScreen({1, 1, 1}, s), twin.worldToScreen({1, 1, 1}, s));
+        EXPECT_EQ(cam.viewMatrix(), twin.viewMatrix());
+        EXPECT_EQ(cam.worldToScreenMatrix(s), twin.worldToScreenMatrix(s));
+        EXPECT_EQ(cam.forward(), twin.forward());
+        scene().destroy(cam.object());
+        scene().destroy(twinObject);
+        rig.setLocalPosition({1, 2, 3});
+        rig.setLocalEulerAngles({0, 0, 0});
+        frames(1);
+    }
+}

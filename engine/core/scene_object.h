@@ -238,6 +238,10 @@ class SceneObject : public Object {
     void markLayoutChanged();
     /// The layout has seen this object and everything under it.
     void clearLayoutMarks() { layoutChanged_ = layoutBelow_ = false; }
+    /// The layout keeps nothing for this object (nothing under it has a rectangle: a 3D model's
+    /// parts): it stays marked, so its moves cost one test and tell nobody, while a mark from below
+    /// (a rectangle added, a node shown or put under it) still goes all the way up.
+    void parkLayoutMarks() { layoutChanged_ = true, layoutBelow_ = false; }
 
   private:
     friend class Scene;

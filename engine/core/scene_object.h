@@ -238,6 +238,10 @@ class SceneObject : public Object {
     void markLayoutChanged();
     /// The layout has seen this object and everything under it.
     void clearLayoutMarks() { layoutChanged_ = layoutBelow_ = false; }
+    /// The layout keeps nothing for this object (nothing under it has a rectangle: a 3D model's
+    /// parts): it stays marked, so its moves cost one test and tell nobody, while a mark from below
+    /// (a rectangle added, a node shown or put under it) still goes all the way up.
+    void parkLayoutMarks() { layoutChanged_ = true, layoutBelow_ = false; }
 
   private:
     friend class Scene;
@@ -255,6 +259,8 @@ class SceneObject : public Object {
     std::unique_ptr<SceneObject> detach();
     [[gnu::cold, gnu::noinline]] void refusePosition(const glm::vec3& p) const;
     const glm::mat4& refreshWorld() const;
+    /// The inverse of worldMatrix(), kept while the matrix stays the one it was worked out from.
+    const glm::mat4& inverseWorld() const;
     [[gnu::noinline]] void rebuildColumns(const glm::mat4* up) const;
 
     // Transform state first, together: the per-frame passes read little else of an object.

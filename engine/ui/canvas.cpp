@@ -10,21 +10,31 @@
 
 namespace engine {
 
+namespace {
+float scaleIn(const ScreenRect& safe, glm::vec2 reference) {
+    if (safe.width <= 0 || safe.height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    return std::min(safe.width / reference.x, safe.height / reference.y);
+}
+
+bool sameScreen(const ScreenInfo& a, const ScreenInfo& b) {
+    return a.width == b.width && a.height == b.height && a.safeArea.x == b.safeArea.x &&
+           a.safeArea.y == b.safeArea.y && a.safeArea.width == b.safeArea.width &&
+           a.safeArea.height == b.safeArea.height;
+}
+}  // namespace
+
 float Canvas::scaleFactor() const {
-    const ScreenRect safe = Engine::current().screen().safeArea;
-    if (safe.width <= 0 || safe.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
-        return 1.0f;
-    return std::min(safe.width / referenceResolution.x, safe.height / referenceResolution.y);
+    return scaleIn(Engine::current().screen().safeArea, referenceResolution);
 }
 
 glm::vec2 Canvas::size() const {
     const ScreenRect safe = Engine::current().screen().safeArea;
-    return glm::vec2(safe.width, safe.height) / scaleFactor();
+    return glm::vec2(safe.width, safe.height) / scaleIn(safe, referenceResolution);
 }
 
 UiFrame Canvas::rootFrame() const {
     const ScreenRect safe = Engine::current().screen().safeArea;
-    const float k = scaleFactor();
+    const float k = scaleIn(safe, referenceResolution);
     UiFrame f = UiLayout::canvasFrame(glm::vec2(safe.width, safe.height) / k);
     f.origin = glm::vec2(safe.x + 0.5f * safe.width, safe.y + 0.5f * safe.height) / k;
     return f;
@@ -53,6 +63,7 @@ const std::vector<Canvas*>& Canvas::active(Scene& scene) {
 
 void Canvas::onEnable() {
     laidOut_ = false;  // what changed under it while it was off is all laid out again
+    placed_.valid = false;
     auto& refs = object().scene().live().canvases;
     std::erase_if(refs, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
     // Sorted by sortingOrder; a new canvas goes after those of equal order.
@@ -83,23 +94,36 @@ void Canvas::placeInCamera() {
     if (!cam) return;
     const ScreenInfo screen = Engine::current().screen();
     if (screen.height <= 0) return;
+    SceneObject& self = object();
+    SceneObject* parent = self.parent();
+    // The placement is worked out from the camera, the screen and the parent alone: when none of
+    // them changed, nor the canvas's own local values since it was placed, it would come out as it
+    // stands.
+    const glm::mat4 cameraWorld = cam->object().worldMatrix();
+    const glm::mat4 parentWorld = parent ? parent->worldMatrix() : glm::mat4(1.0f);
+    Placement& p = placed_;
+    if (p.valid && p.camera == cam && p.parent == parent && p.cameraSize == cam->size &&
+        p.planeDistance == planeDistance && p.reference == referenceResolution &&
+        sameScreen(p.screen, screen) && p.cameraWorld == cameraWorld && p.parentWorld == parentWorld &&
+        p.position == self.localPosition() && p.euler == self.localEulerAngles() &&
+        p.scale == self.localScale())
+        return;
     // One screen pixel covers (view height / screen height) world units, one canvas unit
     // scaleFactor pixels; the canvas's centre is the safe area's.
     const float worldPerPixel = 2.0f * cam->size / static_cast<float>(screen.height);
-    const float worldPerUnit = worldPerPixel * scaleFactor();
+    const float worldPerUnit = worldPerPixel * scaleIn(screen.safeArea, referenceResolution);
     const glm::vec2 offset =
         (glm::vec2(screen.safeArea.x + 0.5f * screen.safeArea.width,
                    screen.safeArea.y + 0.5f * screen.safeArea.height) -
          0.5f * glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height))) *
         worldPerPixel;
     const glm::mat4 view = cam->cameraToWorld();
-    SceneObject& self = object();
     glm::vec3 scale(worldPerUnit);
     glm::mat3 turn(view);
-    if (SceneObject* parent = self.parent()) {
+    if (parent) {
         const glm::vec3 ps = parent->lossyScale();
         scale /= glm::vec3(ps.x != 0 ? ps.x : 1, ps.y != 0 ? ps.y : 1, ps.z != 0 ? ps.z : 1);
-        const glm::mat3 pm(parent->worldMatrix());
+        const glm::mat3 pm(parentWorld);
         turn =
             glm::transpose(glm::mat3(glm::normalize(pm[0]), glm::normalize(pm[1]), glm::normalize(pm[2]))) *
             turn;
@@ -109,6 +133,18 @@ void Canvas::placeInCamera() {
     if (self.localScale() != scale) self.setLocalScale(scale);
     const glm::vec3 at = glm::vec3(view * glm::vec4(offset.x, offset.y, planeDistance, 1));
     if (glm::length(self.position() - at) > 1e-6f * (1.0f + glm::length(at))) self.setPosition(at);
+    p.valid = true;
+    p.camera = cam;
+    p.parent = parent;
+    p.cameraSize = cam->size;
+    p.planeDistance = planeDistance;
+    p.reference = referenceResolution;
+    p.screen = screen;
+    p.cameraWorld = cameraWorld;
+    p.parentWorld = parentWorld;
+    p.position = self.localPosition();
+    p.euler = self.localEulerAngles();
+    p.scale = self.localScale();
 }
 
 }  // namespace engine

@@ -69,6 +69,21 @@ class Canvas : public Component {
     void lateUpdate() override;
 
   private:
+    // What the last placement in front of the camera was worked out from, and the local values it
+    // left on the canvas.
+    struct Placement {
+        bool valid = false;
+        const Camera* camera = nullptr;
+        const SceneObject* parent = nullptr;
+        float cameraSize = 0.0f;
+        float planeDistance = 0.0f;
+        glm::vec2 reference{0.0f};
+        ScreenInfo screen;
+        glm::mat4 cameraWorld{1.0f};
+        glm::mat4 parentWorld{1.0f};
+        glm::vec3 position{0.0f}, euler{0.0f}, scale{0.0f};
+    };
+    Placement placed_;
     UiFrame laidRoot_;  // the root frame the last layout used
     bool laidOut_ = false;
     std::size_t nodesLaidOut_ = 0;

@@ -92,12 +92,27 @@ UiFrame UiLayout::frameOf(const UiFrame& parent, SceneObject& child, RectTransfo
     return f;
 }
 
-UiFrame UiLayout::layOut(const UiFrame& parent, SceneObject& child) {
-    RectTransform* rt = rectOf(child);
+UiFrame UiLayout::layOut(const UiFrame& parent, SceneObject& child, RectTransform* rt) {
     const UiFrame f = frameOf(parent, child, rt);
     if (rt) rt->frame_ = f;
     return f;
 }
+
+namespace {
+// Whether no shown node under `node` has a rectangle, so that laying it out keeps nothing (the
+// parts of a 3D model shown in the UI, which its animation moves every frame). Such a subtree is
+// parked on the way (SceneObject::parkLayoutMarks), `node` too when the answer is yes. What is
+// hidden is left alone: showing it marks the way up.
+bool parkIfNoRectBelow(SceneObject& node) {
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        SceneObject& child = node.child(i);
+        if (!child.activeSelf()) continue;
+        if (UiLayout::rectOf(child) || !parkIfNoRectBelow(child)) return false;
+    }
+    node.parkLayoutMarks();
+    return true;
+}
+}  // namespace
 
 std::size_t UiLayout::update(const UiFrame& frame, SceneObject& node, bool all) {
     std::size_t laid = 0;
@@ -105,12 +120,16 @@ std::size_t UiLayout::update(const UiFrame& frame, SceneObject& node, bool all) 
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         SceneObject& child = node.child(i);
         if (!child.activeSelf()) continue;
-        if (all || child.layoutChanged()) {
-            laid += 1 + update(layOut(frame, child), child, true);
-        } else if (child.layoutChangedBelow()) {
-            bool stale = false;
-            laid += update(currentFrame(frame, child, stale), child, false);
-        }
+        const bool changed = all || child.layoutChanged();
+        if (!changed && !child.layoutChangedBelow()) continue;
+        RectTransform* rt = rectOf(child);
+        // A point with no rectangle under it: its frame and its children's are worked out whenever
+        // they are read, and nothing here would keep them. Its marks stay parked.
+        if (!rt && parkIfNoRectBelow(child)) continue;
+        if (changed)
+            laid += 1 + update(layOut(frame, child, rt), child, true);
+        else
+            laid += update(rt ? rt->frame_ : frameOf(frame, child, nullptr), child, false);
         // Writing the local position above marks the child again: the pass has seen it.
         child.clearLayoutMarks();
     }
@@ -119,9 +138,9 @@ std::size_t UiLayout::update(const UiFrame& frame, SceneObject& node, bool all) 
 
 UiFrame UiLayout::currentFrame(const UiFrame& parent, SceneObject& child, bool& stale) {
     stale = stale || child.layoutChanged();
-    if (!stale)
-        if (const RectTransform* rt = rectOf(child)) return rt->frame_;
-    return layOut(parent, child);
+    RectTransform* rt = rectOf(child);
+    if (!stale && rt) return rt->frame_;
+    return layOut(parent, child, rt);
 }
 
 UiFrame UiLayout::resolve(const SceneObject& node, float* scaleFactor) {

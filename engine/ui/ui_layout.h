@@ -9,7 +9,9 @@
 // rectangle, parent or activation changed is laid out again with everything under it, and the pass
 // goes down only the branches that lead to such a node (see SceneObject's layout marks). Each
 // RectTransform keeps the frame it was given; drawing and touches read those where nothing changed
-// since, so they see what a layout from scratch would give.
+// since, so they see what a layout from scratch would give. A point with no rectangle under it (a 3D
+// model in the UI) keeps nothing, so the pass leaves it and its subtree parked: the model's
+// animation moves its parts every frame without sending the pass down to them.
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -43,7 +45,8 @@ struct UiLayout {
     static UiFrame childFrame(const UiFrame& parent, SceneObject& child);
     /// Lays out again what changed under `node`, whose own frame is `frame`; with `all`, everything
     /// under it (its frame changed). Clears the layout marks of what it visited, inactive subtrees
-    /// aside: they are laid out when they show. Gives the number of nodes it laid out.
+    /// aside: they are laid out when they show; parks those of points with no rectangle under them.
+    /// Gives the number of nodes it laid out.
     static std::size_t update(const UiFrame& frame, SceneObject& node, bool all);
     /// A child's frame for drawing and touches: the frame its RectTransform kept from the last
     /// layout while nothing it depends on changed since, or worked out again (exactly as the next
@@ -61,8 +64,8 @@ struct UiLayout {
   private:
     /// childFrame for a child whose RectTransform (or nullptr) is known.
     static UiFrame frameOf(const UiFrame& parent, SceneObject& child, RectTransform* rt);
-    /// childFrame, kept in the child's RectTransform for the readers that come after.
-    static UiFrame layOut(const UiFrame& parent, SceneObject& child);
+    /// frameOf, kept in the child's RectTransform for the readers that come after.
+    static UiFrame layOut(const UiFrame& parent, SceneObject& child, RectTransform* rt);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -407,6 +408,274 @@ TEST_F(LayoutFollowsChanges, OnlyWhatChangedIsLaidOutAgain) {
         EXPECT_EQ(canvas.nodesLaidOut(), s.laidOut) << s.name;
         frames(1);
         EXPECT_EQ(canvas.nodesLaidOut(), 0u) << s.name << ": the frame after";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 3D model shown in a slot of the UI: a point with parts under it (a body and a hand, points
+// too) that its animation moves every frame, a hidden rectangle on the hand (a name tag shown on
+// demand), and a spare rectangle elsewhere on the canvas.
+struct ModelTree {
+    SceneObject* canvas;
+    SceneObject* slot;
+    SceneObject* model;
+    SceneObject* body;
+    SceneObject* hand;
+    SceneObject* nameTag;
+    SceneObject* spare;
+
+    explicit ModelTree(engine::Scene& scene) {
+        using fenroot::test::makeBox;
+        canvas = &fenroot::test::makeCanvas(scene);
+        slot = &makeBox(scene, *canvas, "slot", {-200, 300}, {200, 200});
+        model = &scene.createObject("model", slot);
+        body = &scene.createObject("body", model);
+        hand = &scene.createObject("hand", body);
+        hand->setLocalPosition({40, 10, 0});
+        nameTag = &makeBox(scene, *hand, "nameTag", {0, 60}, {120, 30});
+        nameTag->setActive(false);
+        spare = &fenroot::test::makeNode(scene, *canvas, "spare", {1, 0}, {1, 0}, {-120, 40}, {-30, 90});
+    }
+
+    // One frame of the model's animation.
+    void animate(float t) const {
+        model->setLocalEulerAngles({0, 10 * t, 0});
+        body->setLocalPosition({0, 5 * std::sin(t), 0});
+        hand->setLocalEulerAngles({0, 0, 20 * t});
+    }
+};
+
+// What the layout writes (every local position, every rectangle's offsets) is what a layout from
+// scratch of the twin writes. Read before anything draws or takes a touch: working out a frame to
+// draw writes the local position too, which would hide what the layout missed.
+void expectLaidOutLikeTheTwin(const SceneObject& got, const SceneObject& want, const std::string& what) {
+    const std::string where = what + ": " + got.name();
+    EXPECT_NEAR(got.localPosition().x, want.localPosition().x, 1e-3) << where;
+    EXPECT_NEAR(got.localPosition().y, want.localPosition().y, 1e-3) << where;
+    const auto* gr = got.getComponent<RectTransform>();
+    const auto* wr = want.getComponent<RectTransform>();
+    ASSERT_EQ(gr == nullptr, wr == nullptr) << where;
+    if (gr) {
+        EXPECT_NEAR(gr->offsetMin().x, wr->offsetMin().x, 1e-3) << where;
+        EXPECT_NEAR(gr->offsetMin().y, wr->offsetMin().y, 1e-3) << where;
+        EXPECT_NEAR(gr->offsetMax().x, wr->offsetMax().x, 1e-3) << where;
+        EXPECT_NEAR(gr->offsetMax().y, wr->offsetMax().y, 1e-3) << where;
+    }
+    ASSERT_EQ(got.childCount(), want.childCount()) << where;
+    for (std::size_t i = 0; i < got.childCount(); ++i)
+        expectLaidOutLikeTheTwin(got.child(i), want.child(i), what);
+}
+
+// The model's animation costs the layout nothing, frame after frame; a rectangle that turns up
+// inside the model (made there, put there, shown there, or a part that takes one) is laid out on
+// the frame it does, and so is everything after it.
+TEST_F(LayoutFollowsChanges, AModelInTheUiMovesFreelyAndWhatTurnsUpInsideItIsLaidOut) {
+    using fenroot::test::makeBox;
+    struct Case {
+        const char* name;
+        std::function<SceneObject&(ModelTree&)> change;  // gives the rectangle to be laid out
+    };
+    const Case cases[] = {
+        {"a rectangle made on the hand",
+         [](ModelTree& t) -> SceneObject& {
+             return makeBox(t.hand->scene(), *t.hand, "badge", {-30, 45}, {40, 40});
+         }},
+        {"a rectangle put on the hand",
+         [](ModelTree& t) -> SceneObject& {
+             t.spare->setParent(t.hand, false);
+             return *t.spare;
+         }},
+        {"the hidden name tag shown",
+         [](ModelTree& t) -> SceneObject& {
+             t.nameTag->setActive(true);
+             return *t.nameTag;
+         }},
+        {"the hand takes a rectangle",
+         [](ModelTree& t) -> SceneObject& {
+             t.hand->addComponent<RectTransform>().setAnchoredPosition({25, -35});
+             return *t.hand;
+         }},
+    };
+    for (const auto& c : cases) {
+        ModelTree tree(scene()), twin(scene());
+        auto& canvas = *tree.canvas->getComponent<engine::Canvas>();
+        auto& fresh = *twin.canvas->getComponent<engine::Canvas>();
+        for (int f = 0; f < 4; ++f) {
+            tree.animate(static_cast<float>(f));
+            twin.animate(static_cast<float>(f));
+            frames(1);
+            if (f > 0) {
+                EXPECT_EQ(canvas.nodesLaidOut(), 0u) << c.name << ": the animation, frame " << f;
+            }
+        }
+        const SceneObject& target = c.change(tree);
+        c.change(twin);
+        const glm::vec3 placedBefore = target.localPosition();
+        const glm::vec2 offsetBefore = target.getComponent<RectTransform>()->offsetMin();
+        for (int f = 4; f < 6; ++f) {
+            tree.animate(static_cast<float>(f));
+            twin.animate(static_cast<float>(f));
+            fresh.setEnabled(false);
+            fresh.setEnabled(true);
+            frames(1);
+            expectLaidOutLikeTheTwin(*tree.canvas, *twin.canvas,
+                                     std::string(c.name) + (f == 4 ? ", that frame" : ", a frame later"));
+        }
+        // The layout had something to do: the rectangle came into place, or took in its new parent.
+        EXPECT_TRUE(glm::length(target.localPosition() - placedBefore) > 1.0f ||
+                    glm::length(target.getComponent<RectTransform>()->offsetMin() - offsetBefore) > 1.0f)
+            << c.name << ": the layout moves nothing";
+        scene().destroy(*tree.canvas);
+        scene().destroy(*twin.canvas);
+        frames(1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The canvas is placed in front of its camera again whenever anything the placement is made from
+// changes: the camera (its own move or turn, its rig's, its size, another camera), the canvas's
+// parent, the screen, the canvas's settings, or the canvas's own local values (code that moved it).
+// A canvas made after the change and placed once is where the one that lived through it must be.
+TEST_F(LayoutTest, CanvasIsPlacedAgainWhenAnythingItsPlacementReadsChanges) {
+    struct Rig {
+        SceneObject* rig;
+        engine::Camera* camera;
+        engine::Camera* other;
+        SceneObject* holder;
+        SceneObject* canvas;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> change;
+        std::function<void(engine::Canvas&)> setting = [](engine::Canvas&) {};  // for both canvases
+        bool moves = true;  // false: the placement puts the canvas back where it was
+    };
+    const Case cases[] = {
+        {"the camera moves",
+         [](Rig& r) {
+             r.camera->object().setLocalPosition({4, 1, -12});
+         }},
+        {"the camera turns",
+         [](Rig& r) {
+             r.camera->object().setLocalEulerAngles({0, 0, 15});
+         }},
+        {"the camera's rig moves",
+         [](Rig& r) {
+             r.rig->setLocalPosition({0, 7, 0});
+         }},
+        {"the camera zooms", [](Rig& r) { r.camera->size = 9.0f; }},
+        {"the canvas's parent moves",
+         [](Rig& r) {
+             r.holder->setLocalPosition({-3, 2, 1});
+         }},
+        {"the canvas's parent turns",
+         [](Rig& r) {
+             r.holder->setLocalEulerAngles({0, 30, 0});
+         }},
+        {"the canvas's parent grows",
+         [](Rig& r) {
+             r.holder->setLocalScale({2, 2, 2});
+         }},
+        {"code moves the canvas",
+         [](Rig& r) {
+             r.canvas->setLocalPosition({50, 0, 0});
+         },
+         [](engine::Canvas&) {}, false},
+        {"code scales the canvas",
+         [](Rig& r) {
+             r.canvas->setLocalScale({1, 1, 1});
+         },
+         [](engine::Canvas&) {}, false},
+        {"code turns the canvas",
+         [](Rig& r) {
+             r.canvas->setLocalEulerAngles({0, 0, 90});
+         },
+         [](engine::Canvas&) {}, false},
+        {"the screen grows",
+         [this](Rig&) {
+             ScreenInfo s;
+             s.width = 1080;
+             s.height = 2400;
+             s.safeArea = {0, 0, 1080, 2400};
+             backend().setScreen(s);
+         }},
+        {"the safe area shrinks",
+         [this](Rig&) {
+             ScreenInfo s;
+             s.safeArea = {0, 150, 720, 1130};
+             backend().setScreen(s);
+         }},
+        {"the plane distance", [](Rig&) {}, [](engine::Canvas& c) { c.planeDistance = 40.0f; }},
+        {"the reference resolution", [](Rig&) {},
+         [](engine::Canvas& c) {
+             c.referenceResolution = {1080, 1920};
+         }},
+        {"another camera", [](Rig&) {},
+         [this](engine::Canvas& c) {
+             for (engine::Camera* cam : engine::Camera::allCameras(scene()))
+                 if (cam->object().name() == "other") c.worldCamera = engine::Ref<engine::Camera>(cam);
+         }},
+    };
+    for (const auto& c : cases) {
+        backend().setScreen(ScreenInfo{});
+        Rig r{};
+        r.rig = &scene().createObject("rig");
+        auto& camObject = scene().createObject("UICamera", r.rig);
+        camObject.setLocalPosition({3, -2, -10});
+        r.camera = &camObject.addComponent<engine::Camera>();
+        r.camera->cullingLayer = "UI";
+        r.camera->size = 6.4f;
+        auto& otherObject = scene().createObject("other");
+        otherObject.setLocalPosition({-20, 5, -30});
+        r.other = &otherObject.addComponent<engine::Camera>();
+        r.other->cullingLayer = "Other";
+        r.other->size = 3.0f;
+        r.holder = &scene().createObject("holder");
+        r.canvas = &fenroot::test::makeCanvas(scene());
+        r.canvas->setParent(r.holder, false);
+        frames(2);
+        const glm::mat4 before = r.canvas->worldMatrix();
+        const glm::vec3 localBefore[] = {r.canvas->localPosition(), r.canvas->localEulerAngles(),
+                                         r.canvas->localScale()};
+        c.change(r);
+        c.setting(*r.canvas->getComponent<engine::Canvas>());
+        frames(1);
+
+        auto& twin = fenroot::test::makeCanvas(scene(), "twin");
+        twin.setParent(r.holder, false);
+        c.setting(*twin.getComponent<engine::Canvas>());
+        twin.getComponent<engine::Canvas>()->placeInCamera();
+        // Where it is, and the local values that put it there under its parent.
+        const glm::mat4 got = r.canvas->worldMatrix(), want = twin.worldMatrix();
+        float moved = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(got[i][j], want[i][j], 1e-4f * (1 + std::abs(want[i][j])))
+                    << c.name << ", column " << i << " row " << j;
+                moved = std::max(moved, std::abs(got[i][j] - before[i][j]));
+            }
+        const glm::vec3 gotLocal[] = {r.canvas->localPosition(), r.canvas->localEulerAngles(),
+                                      r.canvas->localScale()};
+        const glm::vec3 wantLocal[] = {twin.localPosition(), twin.localEulerAngles(), twin.localScale()};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(gotLocal[i].x, wantLocal[i].x, 1e-4f * (1 + std::abs(wantLocal[i].x))) << c.name;
+            EXPECT_NEAR(gotLocal[i].y, wantLocal[i].y, 1e-4f * (1 + std::abs(wantLocal[i].y))) << c.name;
+            EXPECT_NEAR(gotLocal[i].z, wantLocal[i].z, 1e-4f * (1 + std::abs(wantLocal[i].z))) << c.name;
+            moved = std::max(moved, glm::length(gotLocal[i] - localBefore[i]));
+        }
+        if (c.moves) {
+            EXPECT_GT(moved, 1e-4f) << c.name << ": the change moves nothing";
+        }
+        scene().destroy(*r.rig);
+        scene().destroy(otherObject);
+        scene().destroy(*r.holder);
+        frames(1);
     }
 }
 

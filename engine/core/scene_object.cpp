@@ -169,7 +169,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     parent_ = parent;
     (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
     if (keepWorld) {
-        const glm::mat4 local = parent ? glm::inverse(parent->worldMatrix()) * world : world;
+        const glm::mat4 local = parent ? parent->inverseWorld() * world : world;
         localPosition_ = glm::vec3(local[3]);
         glm::vec3 s(glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
                     glm::length(glm::vec3(local[2])));
@@ -313,8 +313,31 @@ void SceneObject::rebuildColumns(const glm::mat4* up) const {
     world_[3] = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
 }
 
+namespace {
+// The inverse of the last parent matrix asked for, and which computation of whose matrix it is:
+// the finger places the player under the same, still parent frame after frame, and the pool takes
+// every object back under its root. Keyed by the object's id (never reused) and the count of its
+// matrix's computations, so any change to the matrix, or another object, works it out afresh.
+struct InverseSeen {
+    ObjectId of;
+    std::uint32_t version = 0;
+    glm::mat4 inverse{1.0f};
+};
+InverseSeen inverseSeen;  // main thread only, like the object table
+}  // namespace
+
+const glm::mat4& SceneObject::inverseWorld() const {
+    const glm::mat4& world = worldMatrix();
+    if (inverseSeen.of != objectId() || inverseSeen.version != worldVersion_) {
+        inverseSeen.inverse = glm::inverse(world);
+        inverseSeen.of = objectId();
+        inverseSeen.version = worldVersion_;
+    }
+    return inverseSeen.inverse;
+}
+
 void SceneObject::setPosition(const glm::vec3& world) {
-    setLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1)) : world);
+    setLocalPosition(parent_ ? glm::vec3(parent_->inverseWorld() * glm::vec4(world, 1)) : world);
 }
 
 glm::vec3 SceneObject::lossyScale() const {

@@ -259,6 +259,8 @@ class SceneObject : public Object {
     std::unique_ptr<SceneObject> detach();
     [[gnu::cold, gnu::noinline]] void refusePosition(const glm::vec3& p) const;
     const glm::mat4& refreshWorld() const;
+    /// The inverse of worldMatrix(), kept while the matrix stays the one it was worked out from.
+    const glm::mat4& inverseWorld() const;
     [[gnu::noinline]] void rebuildColumns(const glm::mat4* up) const;
 
     // Transform state first, together: the per-frame passes read little else of an object.

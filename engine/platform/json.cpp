@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace engine::json {
@@ -218,8 +218,9 @@ class Scanner {
             low = 0x80;
             high = 0xBF;
         }
-        out.append(p_, static_cast<std::size_t>(follow + 1));
-        p_ += follow + 1;
+        const std::size_t length = static_cast<std::size_t>(follow) + 1;
+        out.append(p_, length);
+        p_ += length;
         return true;
     }
 
@@ -227,32 +228,13 @@ class Scanner {
         ++p_;  // the backslash
         if (p_ == end_) return false;
         const char c = *p_++;
-        switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                out.push_back(c);
-                return true;
-            case 'b':
-                out.push_back('\b');
-                return true;
-            case 'f':
-                out.push_back('\f');
-                return true;
-            case 'n':
-                out.push_back('\n');
-                return true;
-            case 'r':
-                out.push_back('\r');
-                return true;
-            case 't':
-                out.push_back('\t');
-                return true;
-            case 'u':
-                break;
-            default:
-                return false;
+        // The one-letter escapes and what they stand for; the only other is a "u" and four hex digits.
+        static constexpr std::string_view letters = "\"\\/bfnrt", meanings = "\"\\/\b\f\n\r\t";
+        if (const auto k = letters.find(c); k != std::string_view::npos) {
+            out.push_back(meanings[k]);
+            return true;
         }
+        if (c != 'u') return false;
         std::uint32_t code = 0;
         if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF)) return false;
         if (code >= 0xD800 && code <= 0xDBFF) {
@@ -633,8 +615,8 @@ bool sameDocument(const Json& a, const Json& b) {
         }
         case Json::value_t::number_float: {
             // Bit for bit: -0.0 and 0.0 differ here.
-            const double x = a.get<double>(), y = b.get<double>();
-            return std::memcmp(&x, &y, sizeof x) == 0;
+            return std::bit_cast<std::uint64_t>(a.get<double>()) ==
+                   std::bit_cast<std::uint64_t>(b.get<double>());
         }
         default:
             return a == b;

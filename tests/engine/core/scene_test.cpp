@@ -671,6 +671,61 @@ TEST_F(SceneTest, WorldMatricesReadDuringThePassFollowMovesMadeEarlierInIt) {
         EXPECT_NE(readings[4 * f].world, readings[4 * f + 1].world) << "frame " << f;
 }
 
+// Placing an object at a world position works through the inverse of its parent's matrix: after the
+// parent moved, turned or was scaled, under another parent, one made in a destroyed one's place, or
+// one in another chain, the local position is the one the parent's matrix as it is now gives, to the
+// bit; and so is what keeping the world placement under a new parent leaves.
+TEST_F(SceneTest, WorldPlacementsFollowTheParentAsItIsNow) {
+    auto& a = scene().createObject("a");
+    auto& b = scene().createObject("b", &a);
+    auto& other = scene().createObject("other");
+    other.setLocalPosition({-4, 2, 1});
+    other.setLocalEulerAngles({10, 0, 70});
+    auto& o = scene().createObject("o", &b);
+    SceneObject* parent = &b;
+    struct Step {
+        char what;  // 'p' a's position, 'r' b's turn, 's' a's scale, 'o' under `other`, 'n' under a new one
+        glm::vec3 value;
+    };
+    const Step steps[] = {
+        {'-', {}},           {'p', {5, 0, 0}},    {'-', {}},         {'r', {0, 90, 0}}, {'s', {2, 2, 2}},
+        {'o', {}},           {'-', {}},           {'n', {}},         {'p', {1, 2, 3}},  {'n', {}},
+        {'r', {30, 20, 10}}, {'s', {1, 0.5f, 3}}, {'p', {-2, 0, 7}},
+    };
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        const Step& step = steps[k];
+        if (step.what == 'p') a.setLocalPosition(step.value);
+        if (step.what == 'r') b.setLocalEulerAngles(step.value);
+        if (step.what == 's') a.setLocalScale(step.value);
+        if (step.what == 'o') parent = &other;
+        if (step.what == 'n') {
+            if (parent != &b && parent != &other) {
+                o.setParent(&b, false);
+                scene().destroy(*parent);
+            }
+            frames(1);  // the old one freed: the new one may take its slot
+            parent = &scene().createObject("new", &b);
+            parent->setLocalPosition({0, 1, 0});
+            parent->setLocalEulerAngles({0, 0, 45.0f * static_cast<float>(k)});
+        }
+        if (o.parent() != parent) o.setParent(parent, false);
+        for (const glm::vec3 world : {glm::vec3(1, 2, 3), glm::vec3(-6, 0.5f, 4)}) {
+            o.setPosition(world);
+            const glm::vec3 expected(glm::inverse(parent->worldMatrix()) * glm::vec4(world, 1));
+            ASSERT_EQ(o.localPosition(), expected) << "step " << k;
+            ASSERT_TRUE(near(o.position(), world)) << "step " << k;
+        }
+        // Kept in place under the other chain and back: the local values come from the inverse of
+        // the matrix the new parent has now.
+        const glm::mat4 before = o.worldMatrix();
+        SceneObject& there = parent == &other ? b : other;
+        o.setParent(&there, true);
+        const glm::mat4 local = glm::inverse(there.worldMatrix()) * before;
+        ASSERT_EQ(o.localPosition(), glm::vec3(local[3])) << "step " << k;
+        o.setParent(parent, true);
+    }
+}
+
 // Keeping the world placement under a parent far out on the other side leaves a position beyond any
 // float: the object's matrix is not finite then, not even its turn and scale. Moved back to a
 // finite position, under that parent or as a root, it and what hangs under it hold the matrices of a

@@ -100,7 +100,7 @@ BoxAxes boxAxesOf(const WorldBox& b) {
     glm::vec3 axis[BoxAxes::kCount];
     const glm::vec3* e = b.halfAxes;
     BoxAxes axes{};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         axis[2 * i] = e[i];
         axis[2 * i + 1] = glm::cross(e[(i + 1) % 3], e[(i + 2) % 3]);
         axes.scale = std::max(axes.scale, glm::dot(e[i], e[i]));

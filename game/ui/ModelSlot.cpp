@@ -7,6 +7,42 @@
 
 namespace ModelSlot {
 
+namespace {
+engine::ObjectId lastComponentOf(const engine::SceneObject& o) {
+    const std::size_t n = o.componentCount();
+    return n ? o.component(n - 1).objectId() : engine::ObjectId{};
+}
+}  // namespace
+
+const engine::Canvas* EnclosingCanvas::of(const engine::SceneObject& from) {
+    if (!kept_) return find(from);
+    const engine::SceneObject* o = &from;
+    for (std::size_t i = 0; i < stepCount_; ++i, o = o->parent()) {
+        const Step& s = steps_[i];
+        if (!o || o->componentCount() != s.components || lastComponentOf(*o) != s.lastComponent)
+            return find(from);
+    }
+    // `o` is now the canvas's object, or past the root when there was none.
+    const engine::Canvas* canvas = canvas_.get();
+    if (found_ ? canvas && !canvas->destroyed() && o == &canvas->object() : o == nullptr) return canvas;
+    return find(from);
+}
+
+const engine::Canvas* EnclosingCanvas::find(const engine::SceneObject& from) {
+    const auto* canvas = from.getComponentInParent<engine::Canvas>();
+    const engine::SceneObject* top = canvas ? &canvas->object() : nullptr;
+    kept_ = false;
+    stepCount_ = 0;
+    for (const engine::SceneObject* o = &from; o != top; o = o->parent()) {
+        if (stepCount_ == kSteps) return canvas;
+        steps_[stepCount_++] = {o->componentCount(), lastComponentOf(*o)};
+    }
+    canvas_ = canvas;
+    found_ = canvas != nullptr;
+    kept_ = true;
+    return canvas;
+}
+
 void clear(engine::SceneObject& slot) {
     while (slot.childCount() > 0) {
         engine::SceneObject& model = slot.child(0);

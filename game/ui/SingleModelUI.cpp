@@ -30,7 +30,7 @@ void SingleModelUI::lateUpdate() {
 }
 
 void SingleModelUI::FitScreenSize() {
-    ModelSlot::fitScreenSize(object(), &object());
+    ModelSlot::fitScreenSize(canvas_.of(object()), &object(), 1.0f);
 }
 
 void SingleModelUI::ChangeMiddleModel(std::int32_t monsterId) {
@@ -62,7 +62,7 @@ void TopModelUI::FitScreenSize() {
     // A canvas drawn smaller than the reference (the banner's strip taken from the screen) draws
     // its frames smaller too, and the models with them.
     float zoom = 1.0f;
-    const auto* canvas = object().getComponentInParent<engine::Canvas>();
+    const engine::Canvas* canvas = canvas_.of(object());
     if (canvas) {
         if (const engine::Camera* cam = canvas->camera())
             if (cam->size > 0) zoom = cam->size / CameraManager::restingUiSize();

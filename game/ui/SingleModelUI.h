@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/events/event_bus.h"
+#include "game/ui/ModelSlot.h"
 
 namespace engine {
 template <class T>
@@ -30,6 +31,7 @@ class SingleModelUI : public engine::Component {
 
   private:
     engine::Subscription subscription_;  // ends with the preview
+    ModelSlot::EnclosingCanvas canvas_;
 };
 
 class TopModelUI : public engine::Component {
@@ -54,4 +56,5 @@ class TopModelUI : public engine::Component {
 
   private:
     engine::Subscriptions subscriptions_;  // end with the preview
+    ModelSlot::EnclosingCanvas canvas_;
 };

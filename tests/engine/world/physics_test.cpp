@@ -199,25 +199,34 @@ TEST(BoxOverlap, FlatAndTouchingBoxes) {
     EXPECT_FALSE(engine::boxesOverlap(box({0, 0, 0}, {1, 1, 0}), box({0, 0, 0.5f}, {1, 1, 0})));
 }
 
+namespace {
+/// A box of about `size` at the origin: turned at random (the rest face one way or the other about
+/// y, as the monsters do), a fifth of its edges thin, now and then one flat, and sheared now and
+/// then, as under a parent scaled along another axis.
+engine::WorldBox randomWorldBox(std::mt19937& rng, float size, float turnedShare, float shearShare) {
+    std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
+    engine::WorldBox b;
+    const bool turned = turnedShare >= 1 || coin(rng) < turnedShare;
+    const glm::vec3 degrees = turned ? glm::vec3{360 * coin(rng), 360 * coin(rng), 360 * coin(rng)}
+                                     : glm::vec3{0, coin(rng) < 0.5f ? 180.0f : 0.0f, 0};
+    const glm::mat3 turn = glm::mat3(engine::eulerToMatrix(degrees));
+    for (int i = 0; i < 3; ++i) {
+        const float thin = coin(rng) < 0.2f ? std::pow(10.0f, -3 * coin(rng)) : 1.0f;
+        const float flat = coin(rng) < 0.05f ? 0.0f : 1.0f;
+        b.halfAxes[i] = turn[i] * (size * (0.2f + coin(rng)) * thin * flat);
+    }
+    if (coin(rng) < shearShare) b.halfAxes[2] += b.halfAxes[0] * unit(rng);
+    return b;
+}
+}  // namespace
+
 TEST(BoxOverlap, TheQuickYesForDeepBoxesAgreesWithEveryAxis) {
     // Pairs of turned, sheared, thin, flat, tiny and huge boxes, a third of them with one centre
     // well inside the other box, the rest near or across each other's faces. The test with its quick
     // yes must give the answer of the separating axes alone (no ball within: inner 0), every time.
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
-    auto randomBox = [&](float size) {
-        engine::WorldBox b;
-        const glm::mat3 turn =
-            glm::mat3(engine::eulerToMatrix({360 * coin(rng), 360 * coin(rng), 360 * coin(rng)}));
-        for (int i = 0; i < 3; ++i) {
-            const float thin = coin(rng) < 0.2f ? std::pow(10.0f, -3 * coin(rng)) : 1.0f;
-            const float flat = coin(rng) < 0.05f ? 0.0f : 1.0f;
-            b.halfAxes[i] = turn[i] * (size * (0.2f + coin(rng)) * thin * flat);
-        }
-        if (coin(rng) < 0.3f)  // sheared, as under a parent scaled along another axis
-            b.halfAxes[2] += b.halfAxes[0] * unit(rng);
-        return b;
-    };
+    auto randomBox = [&](float size) { return randomWorldBox(rng, size, 1.0f, 0.3f); };
     int overlapping = 0, apart = 0;
     for (int n = 0; n < 20000; ++n) {
         const float size = std::pow(10.0f, 6 * unit(rng));
@@ -731,20 +740,7 @@ TEST(BoxOverlap, FourAxesAtATimeAgreeWithOneAtATimeEvenWhereBoxesJustTouch) {
     // in the last place, so that rounding decides.
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
-    auto randomBox = [&](float size) {
-        engine::WorldBox b;
-        const bool turned = coin(rng) < 0.7f;
-        const glm::mat3 turn = glm::mat3(
-            engine::eulerToMatrix(turned ? glm::vec3(360 * coin(rng), 360 * coin(rng), 360 * coin(rng))
-                                         : glm::vec3(0, coin(rng) < 0.5f ? 180.0f : 0.0f, 0)));
-        for (int i = 0; i < 3; ++i) {
-            const float thin = coin(rng) < 0.2f ? std::pow(10.0f, -3 * coin(rng)) : 1.0f;
-            const float flat = coin(rng) < 0.05f ? 0.0f : 1.0f;
-            b.halfAxes[i] = turn[i] * (size * (0.2f + coin(rng)) * thin * flat);
-        }
-        if (coin(rng) < 0.2f) b.halfAxes[2] += b.halfAxes[0] * unit(rng);
-        return b;
-    };
+    auto randomBox = [&](float size) { return randomWorldBox(rng, size, 0.7f, 0.2f); };
     int overlapping = 0, apart = 0;
     for (int n = 0; n < 30000; ++n) {
         const float size = std::pow(10.0f, 4 * unit(rng));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "game/battle/CameraManager.h"
 #include "game/core/GameEvents.h"
 #include "game/ui/SingleModelUI.h"
 #include "harness/game_harness.h"
@@ -67,6 +70,70 @@ TEST(ModelPreview, FitCancelsTheCanvasScale) {
     ASSERT_NE(canvasScale.x, 1.0f);
     EXPECT_NEAR(node.localScale().x * canvasScale.x, 1.0f, 1e-4f);
     EXPECT_NEAR(node.localScale().y * canvasScale.y, 1.0f, 1e-4f);
+}
+
+// The previews keep the canvas they found from frame to frame. After each change between two
+// frames, a preview that has been fitting all along must sit exactly as one that starts now.
+TEST(ModelPreview, AKeptFitMatchesAFreshOneAfterEveryChange) {
+    struct Case {
+        const char* what;
+        void (*change)(GameHarness&, engine::SceneObject& holder, engine::SceneObject& preview);
+    } cases[] = {
+        {"the zoom changed",
+         [](GameHarness& h, engine::SceneObject&, engine::SceneObject&) {
+             CameraManager::Instance()->SetCameraRatio(4);
+             h.advance(1.0);
+         }},
+        {"the window was resized",
+         [](GameHarness& h, engine::SceneObject&, engine::SceneObject&) {
+             h.backend().setScreen({1080, 1920, {0, 0, 1080, 1920}});
+         }},
+        {"moved into another canvas",
+         [](GameHarness& h, engine::SceneObject&, engine::SceneObject& preview) {
+             preview.setParent(h.find("Overlay"), false);
+         }},
+        {"a canvas was put on the way up",
+         [](GameHarness&, engine::SceneObject& holder, engine::SceneObject&) {
+             holder.addComponent<engine::Canvas>();
+         }},
+        {"a canvas was put on the way up where another component had gone",
+         [](GameHarness& h, engine::SceneObject& holder, engine::SceneObject&) {
+             h.scene().destroy(*holder.getComponent<engine::CanvasGroup>());
+             h.frames(1);  // gone from the list once the frame ends
+             holder.addComponent<engine::Canvas>();
+         }},
+        {"its canvas went and an outer one took over",
+         [](GameHarness& h, engine::SceneObject& holder, engine::SceneObject&) {
+             h.scene().destroy(*holder.parent()->getComponent<engine::Canvas>());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h;
+        // Canvases take their scale in their own late update, before the previews made after them.
+        auto& overlay = h.scene().createObject("Overlay");
+        overlay.setLayer("UI");
+        overlay.addComponent<engine::Canvas>().referenceResolution = {1080, 1920};
+        auto& outer = h.scene().createObject("Outer");
+        outer.setLayer("UI");
+        outer.addComponent<engine::Canvas>().referenceResolution = {540, 960};
+        auto& inner = h.scene().createObject("Inner", &outer);
+        inner.setLayer("UI");
+        inner.addComponent<engine::Canvas>();
+        auto& holder = h.scene().createObject("holder", &inner);
+        holder.addComponent<engine::CanvasGroup>();
+        auto& preview = h.scene().createObject("preview", &holder);
+        preview.addComponent<TopModelUI>();
+        h.frames(2);
+        c.change(h, holder, preview);
+        auto& fresh = h.scene().createObject("fresh", preview.parent());
+        fresh.addComponent<TopModelUI>();
+        for (int frame = 0; frame < 2; ++frame) {
+            h.frames(1);
+            EXPECT_EQ(preview.localScale(), fresh.localScale()) << "frame " << frame;
+        }
+        EXPECT_NE(preview.localScale(), glm::vec3(1, 1, 1)) << "a canvas encloses it";
+    }
 }
 
 }  // namespace

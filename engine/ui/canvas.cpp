@@ -2,6 +2,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -16,11 +17,6 @@ float scaleIn(const ScreenRect& safe, glm::vec2 reference) {
     return std::min(safe.width / reference.x, safe.height / reference.y);
 }
 
-bool sameScreen(const ScreenInfo& a, const ScreenInfo& b) {
-    return a.width == b.width && a.height == b.height && a.safeArea.x == b.safeArea.x &&
-           a.safeArea.y == b.safeArea.y && a.safeArea.width == b.safeArea.width &&
-           a.safeArea.height == b.safeArea.height;
-}
 }  // namespace
 
 float Canvas::scaleFactor() const {
@@ -63,7 +59,7 @@ const std::vector<Canvas*>& Canvas::active(Scene& scene) {
 
 void Canvas::onEnable() {
     laidOut_ = false;  // what changed under it while it was off is all laid out again
-    placed_.valid = false;
+    placedValid_ = false;
     auto& refs = object().scene().live().canvases;
     std::erase_if(refs, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
     // Sorted by sortingOrder; a new canvas goes after those of equal order.
@@ -99,15 +95,22 @@ void Canvas::placeInCamera() {
     // The placement is worked out from the camera, the screen and the parent alone: when none of
     // them changed, nor the canvas's own local values since it was placed, it would come out as it
     // stands.
-    const glm::mat4 cameraWorld = cam->object().worldMatrix();
-    const glm::mat4 parentWorld = parent ? parent->worldMatrix() : glm::mat4(1.0f);
-    Placement& p = placed_;
-    if (p.valid && p.camera == cam && p.parent == parent && p.cameraSize == cam->size &&
-        p.planeDistance == planeDistance && p.reference == referenceResolution &&
-        sameScreen(p.screen, screen) && p.cameraWorld == cameraWorld && p.parentWorld == parentWorld &&
-        p.position == self.localPosition() && p.euler == self.localEulerAngles() &&
-        p.scale == self.localScale())
-        return;
+    static_assert(sizeof(Placement) ==
+                  2 * sizeof(void*) + 32 * sizeof(float) + sizeof(ScreenInfo) + 14 * sizeof(float));
+    Placement now;
+    now.camera = cam;
+    now.parent = parent;
+    now.cameraWorld = cam->object().worldMatrix();
+    now.parentWorld = parent ? parent->worldMatrix() : glm::mat4(1.0f);
+    now.screen = screen;
+    now.reference = referenceResolution;
+    now.cameraSize = cam->size;
+    now.planeDistance = planeDistance;
+    now.position = self.localPosition();
+    now.euler = self.localEulerAngles();
+    now.scale = self.localScale();
+    if (placedValid_ && std::memcmp(&now, &placed_, sizeof now) == 0) return;
+    const glm::mat4& parentWorld = now.parentWorld;
     // One screen pixel covers (view height / screen height) world units, one canvas unit
     // scaleFactor pixels; the canvas's centre is the safe area's.
     const float worldPerPixel = 2.0f * cam->size / static_cast<float>(screen.height);
@@ -133,18 +136,11 @@ void Canvas::placeInCamera() {
     if (self.localScale() != scale) self.setLocalScale(scale);
     const glm::vec3 at = glm::vec3(view * glm::vec4(offset.x, offset.y, planeDistance, 1));
     if (glm::length(self.position() - at) > 1e-6f * (1.0f + glm::length(at))) self.setPosition(at);
-    p.valid = true;
-    p.camera = cam;
-    p.parent = parent;
-    p.cameraSize = cam->size;
-    p.planeDistance = planeDistance;
-    p.reference = referenceResolution;
-    p.screen = screen;
-    p.cameraWorld = cameraWorld;
-    p.parentWorld = parentWorld;
-    p.position = self.localPosition();
-    p.euler = self.localEulerAngles();
-    p.scale = self.localScale();
+    now.position = self.localPosition();
+    now.euler = self.localEulerAngles();
+    now.scale = self.localScale();
+    placed_ = now;
+    placedValid_ = true;
 }
 
 }  // namespace engine

@@ -69,21 +69,22 @@ class Canvas : public Component {
     void lateUpdate() override;
 
   private:
-    // What the last placement in front of the camera was worked out from, and the local values it
-    // left on the canvas.
+    // What a placement in front of the camera is worked out from, and the local values the canvas
+    // has: the last placement's are kept and compared bit for bit (no padding in between).
     struct Placement {
-        bool valid = false;
         const Camera* camera = nullptr;
         const SceneObject* parent = nullptr;
-        float cameraSize = 0.0f;
-        float planeDistance = 0.0f;
-        glm::vec2 reference{0.0f};
-        ScreenInfo screen;
         glm::mat4 cameraWorld{1.0f};
         glm::mat4 parentWorld{1.0f};
+        ScreenInfo screen;
+        glm::vec2 reference{0.0f};
+        float cameraSize = 0.0f;
+        float planeDistance = 0.0f;
         glm::vec3 position{0.0f}, euler{0.0f}, scale{0.0f};
+        float unused = 0.0f;  // fills the tail, so that the whole struct holds values
     };
     Placement placed_;
+    bool placedValid_ = false;
     UiFrame laidRoot_;  // the root frame the last layout used
     bool laidOut_ = false;
     std::size_t nodesLaidOut_ = 0;

@@ -1,7 +1,5 @@
 #include "engine/ui/ui_draw_list.h"
 
-#include <typeinfo>
-
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -33,8 +31,9 @@ struct Builder {
         for (std::size_t i = 0; i < node.componentCount(); ++i) {
             const Component& c = node.component(i);
             if (c.destroyed() || !c.enabled()) continue;
-            // componentCast: the answer per type is kept, where dynamic_cast compares type names.
-            if (auto* image = componentCast<Image>(&c)) {
+            const UiRoles& roles = UiRoles::of(c);
+            if (roles.image != UiRoles::kNotOne) {
+                const Image* image = &UiRoles::part<Image>(c, roles.image);
                 const float a = image->color.a * alpha;
                 if (a <= 0.0f || image->fillAmount <= 0.0f) continue;
                 UiDrawItem item = base(node, f, alpha);
@@ -47,7 +46,8 @@ struct Builder {
                 item.fillClockwise = image->fillClockwise;
                 item.preserveAspect = image->preserveAspect;
                 out.items.push_back(item);
-            } else if (auto* text = componentCast<Text>(&c)) {
+            } else if (roles.text != UiRoles::kNotOne) {
+                const Text* text = &UiRoles::part<Text>(c, roles.text);
                 const float a = text->color.a * alpha;
                 if (a <= 0.0f || text->text.empty()) continue;
                 UiDrawItem item = base(node, f, alpha);
@@ -85,8 +85,7 @@ struct Builder {
     void walk(SceneObject& node, const UiFrame& f, float alpha, bool stale) {
         if (!node.activeInHierarchy()) return;
         for (std::size_t i = 0; i < node.componentCount(); ++i)
-            if (const Component& c = node.component(i);
-                typeid(c) == typeid(CanvasGroup) && c.enabled() && !c.destroyed())
+            if (const Component& c = node.component(i); UiRoles::of(c).group && c.enabled() && !c.destroyed())
                 alpha *= static_cast<const CanvasGroup&>(c).alpha;
         graphics(node, f, alpha);
         for (std::size_t i = 0; i < node.childCount(); ++i) {

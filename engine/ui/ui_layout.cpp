@@ -1,12 +1,18 @@
 #include "engine/ui/ui_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <typeinfo>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 
@@ -22,12 +28,53 @@ glm::mat2 rotationScale(float degrees, glm::vec2 scale) {
 }
 }  // namespace
 
+namespace {
+std::ptrdiff_t offsetOf(const Component& c, const void* part) {
+    return part ? static_cast<const char*>(part) - reinterpret_cast<const char*>(&c) : UiRoles::kNotOne;
+}
+
+UiRoles rolesOf(const Component& c) {
+    UiRoles r;
+    r.rect = offsetOf(c, componentCast<RectTransform>(&c));
+    r.image = offsetOf(c, componentCast<Image>(&c));
+    r.text = offsetOf(c, componentCast<Text>(&c));
+    r.group = typeid(c) == typeid(CanvasGroup);
+    return r;
+}
+
+struct RolesSlot {
+    const std::type_info* type = nullptr;
+    UiRoles roles;
+};
+constexpr std::size_t kRoleSlots = 64;  // more than there are component types under a canvas
+thread_local constinit std::array<RolesSlot, kRoleSlots> roleSlots{};
+thread_local constinit UiRoles rolesBeyond{};  // the answer for a type met once the table is full
+}  // namespace
+
+const UiRoles& UiRoles::of(const Component& c) {
+    // The walks run over every UI node every frame: a type_info compare would compare names as
+    // strings whenever the types differ, and one cast per role costs as much again per role.
+    const std::type_info* type = &typeid(c);
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type) >> 3);
+    std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58);  // 0..63
+    for (std::size_t probes = 0; probes < kRoleSlots; ++probes, i = (i + 1) % kRoleSlots) {
+        RolesSlot& slot = roleSlots[i];
+        if (slot.type == type) return slot.roles;
+        if (!slot.type) {
+            slot.type = type;
+            slot.roles = rolesOf(c);
+            return slot.roles;
+        }
+    }
+    rolesBeyond = rolesOf(c);
+    return rolesBeyond;
+}
+
 RectTransform* UiLayout::rectOf(const SceneObject& node) {
-    // This runs for every UI node every frame: componentCast, not a type_info compare, which compares
-    // names as strings whenever the types differ.
     for (std::size_t i = 0, n = node.componentCount(); i < n; ++i) {
-        Component& c = node.component(i);
-        if (auto* rt = componentCast<RectTransform>(&c); rt && !c.destroyed()) return rt;
+        const Component& c = node.component(i);
+        if (const UiRoles& r = UiRoles::of(c); r.rect != UiRoles::kNotOne && !c.destroyed())
+            return const_cast<RectTransform*>(&UiRoles::part<RectTransform>(c, r.rect));
     }
     return nullptr;
 }

@@ -15,12 +15,14 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/core/backend.h"
 
 namespace engine {
 
 class SceneObject;
+class Component;
 class Canvas;
 class RectTransform;
 
@@ -33,6 +35,23 @@ struct UiFrame {
     bool hasRect = false;   // the node has a RectTransform
 
     bool operator==(const UiFrame&) const = default;
+};
+
+/// What the UI's walks look for among a node's components, answered for the component's type: found
+/// once per type and kept, so that a walk tests each component with one look-up instead of a cast
+/// for every role. Each role is the offset from the Component part to that part, or kNotOne.
+struct UiRoles {
+    static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    std::ptrdiff_t rect = kNotOne;   // a RectTransform
+    std::ptrdiff_t image = kNotOne;  // an Image
+    std::ptrdiff_t text = kNotOne;   // a Text
+    bool group = false;              // a CanvasGroup itself (not a type made from one)
+
+    static const UiRoles& of(const Component& c);
+    template <class T>
+    static const T& part(const Component& c, std::ptrdiff_t offset) {
+        return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(&c) + offset);
+    }
 };
 
 struct UiLayout {

@@ -39,18 +39,5 @@ void Drag::OnDrag(PointerEventData eventData) {
         else if (eventData.delta.x < -1)
             m->faceWalking(false);
     }
-    moveTo(targetPos);
-}
-
-void Drag::moveTo(const glm::vec3& world) {
-    engine::SceneObject& self = object();
-    const engine::SceneObject* parent = self.parent();
-    if (!parent) return self.setLocalPosition(world);
-    const glm::mat4& up = parent->worldMatrix();
-    if (parent->objectId() != parentSeen_ || parent->worldVersion() != parentVersionSeen_) {
-        parentInverse_ = glm::inverse(up);
-        parentSeen_ = parent->objectId();
-        parentVersionSeen_ = parent->worldVersion();
-    }
-    self.setLocalPosition(glm::vec3(parentInverse_ * glm::vec4(world, 1)));
+    object().setPosition(targetPos);
 }

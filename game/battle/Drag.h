@@ -1,7 +1,6 @@
 #pragma once
 // Drag: on the player's monster; moves it with the finger's movement (keeping the offset it had
 // when the drag began), clamped to the field, and turns the model towards the movement.
-#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -24,13 +23,6 @@ class Drag : public engine::Component {
     void onStart() override;
 
   private:
-    /// setPosition with the parent's inverse kept while the parent does not move: the finger moves
-    /// the monster every frame under a parent that stays put.
-    void moveTo(const glm::vec3& world);
-
-    glm::mat4 parentInverse_{1.0f};
-    engine::ObjectId parentSeen_;          // the parent parentInverse_ belongs to
-    std::uint32_t parentVersionSeen_ = 0;  // and its worldVersion() then
     // End with the component. Two members rather than a list: a new hero's drag subscribes in the
     // first frame of play and allocates nothing for it.
     engine::Subscription onDrag_, onBeginDrag_;

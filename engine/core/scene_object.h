@@ -210,10 +210,22 @@ class SceneObject : public Object {
     }
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        collectComponentsInChildren(includeInactive, out);
+    }
+    /// getComponentsInChildren for several types in one walk of the subtree: each list gets what
+    /// its own walk would have given, in the same order.
+    template <class... T>
+    void collectComponentsInChildren(bool includeInactive, std::vector<T*>&... outs) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto& c : components_)
-            if (auto* t = componentCast<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
-        for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+        for (auto& c : components_) {
+            if (c->destroyPending_) continue;
+            (
+                [&] {
+                    if (auto* t = componentCast<T>(c.get())) outs.push_back(t);
+                }(),
+                ...);
+        }
+        for (auto& ch : children_) ch->collectComponentsInChildren(includeInactive, outs...);
     }
     /// This object first, then its ancestors.
     template <class T>

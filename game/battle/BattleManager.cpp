@@ -155,12 +155,8 @@ void BattleManager::MakeRoomForPreparedParts() {
     std::vector<engine::MeshRenderer*> renderers;
     std::vector<engine::TextLabel3D*> labels;
     std::vector<engine::ParticleSystem*> particles;
-    for (std::size_t i = 0; i < scene.rootCount(); ++i) {
-        scene.root(i).getComponentsInChildren(colliders, true);
-        scene.root(i).getComponentsInChildren(renderers, true);
-        scene.root(i).getComponentsInChildren(labels, true);
-        scene.root(i).getComponentsInChildren(particles, true);
-    }
+    for (std::size_t i = 0; i < scene.rootCount(); ++i)
+        scene.root(i).collectComponentsInChildren(true, colliders, renderers, labels, particles);
     auto& live = scene.live();
     live.colliders.reserve(colliders.size() + kRoomToSpare);
     live.meshRenderers.reserve(renderers.size() + kRoomToSpare);

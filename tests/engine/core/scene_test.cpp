@@ -266,6 +266,41 @@ TEST_F(SceneTest, LookupsByBaseTypeAndInterfaceFindTheRightPart) {
     EXPECT_EQ(tints[0]->tint + tints[1]->tint, 14);
 }
 
+// One walk gathering several kinds gives each list what its own walk gives: the same parts in the
+// same order, inactive branches only when asked for, parts being destroyed never.
+TEST_F(SceneTest, OneWalkGathersSeveralKindsAsTheirOwnWalksWould) {
+    auto& root = scene().createObject("root");
+    auto& a = scene().createObject("a", &root);
+    auto& hidden = scene().createObject("hidden", &root);
+    auto& deep = scene().createObject("deep", &a);
+    root.addComponent<Marker>();
+    a.addComponent<TintedShape>();
+    a.addComponent<ShapeKind<1>>();
+    hidden.addComponent<ShapeKind<2>>();
+    hidden.addComponent<Marker>();
+    deep.addComponent<TintedFirst>();
+    auto& going = deep.addComponent<ShapeKind<3>>();
+    deep.addComponent<Marker>();
+    hidden.setActive(false);
+    scene().destroy(going);
+
+    for (const bool includeInactive : {false, true}) {
+        std::vector<Shape*> shapes, shapesAlone;
+        std::vector<Tinted*> tints, tintsAlone;
+        std::vector<Marker*> markers, markersAlone;
+        root.collectComponentsInChildren(includeInactive, shapes, tints, markers);
+        root.getComponentsInChildren(shapesAlone, includeInactive);
+        root.getComponentsInChildren(tintsAlone, includeInactive);
+        root.getComponentsInChildren(markersAlone, includeInactive);
+        EXPECT_EQ(shapes, shapesAlone) << includeInactive;
+        EXPECT_EQ(tints, tintsAlone) << includeInactive;
+        EXPECT_EQ(markers, markersAlone) << includeInactive;
+        EXPECT_EQ(shapes.size(), includeInactive ? 3u : 2u) << "the destroyed shape is left out";
+        EXPECT_EQ(markers.size(), includeInactive ? 3u : 2u);
+        EXPECT_EQ(tints.size(), 2u);
+    }
+}
+
 TEST_F(SceneTest, WorldTransformsAndReparentingKeepOrDropPlacement) {
     auto& a = scene().createObject("a");
     a.setLocalPosition({10, 0, 0});

@@ -83,6 +83,12 @@ void BattleManager::PlanPreparation() {
          {BattleFeedback::eatSound, BattleFeedback::levelUpSound, BattleFeedback::billowAttackSound,
           std::string("audio/sound/gameOver"), std::string("audio/sound/win")})
         preparation_.push_back({{}, path, 0, true});
+    // The spares for the largest field come last, so that everything made before them is made as
+    // it would be without them.
+    for (const char* name : {"LvTxt", "shadowPre"})
+        preparation_.push_back({GameConstant::EffectUrl, name, kFieldMost, false, true});
+    for (const auto& [id, r] : MonsterDataInfo::GetInstance()->getDataList())
+        preparation_.push_back({GameConstant::RoleUrl, r.loadRes, kModelsAtMost, false, true});
 }
 
 void BattleManager::PrepareRoutines() {
@@ -134,15 +140,63 @@ bool BattleManager::PrepareMatch() {
             ++prepared_;
             break;
         }
+        // The room for everything before the spares is this slice's work.
+        if (job.spare && !roomMade_) {
+            MakeRoomForPreparedParts();
+            return false;
+        }
         auto prefab = PrefabLoader::load(job.url, job.name);
-        const std::size_t built = prefab ? PoolManager::Instance()->Reserve(*prefab, job.count, budget) : 0;
+        std::size_t built = 0;
+        if (prefab && job.spare) {
+            engine::SceneObject* first = nullptr;
+            built = PoolManager::Instance()->ReserveSpares(*prefab, job.count, budget, &first);
+            if (first) MakeRoomForSpares(*first, built);
+        } else if (prefab) {
+            built = PoolManager::Instance()->Reserve(*prefab, job.count, budget);
+        }
         if (built < budget) ++prepared_;  // this kind is ready (or missing)
         budget -= std::min(built, budget);
         if (built == 0) break;  // a template load is this slice's work
     }
     if (prepared_ < preparation_.size()) return false;
     if (!roomMade_) MakeRoomForPreparedParts();
+    if (!fieldRoomMade_) MakeRoomForField();
     return true;
+}
+
+void BattleManager::MakeRoomForSpares(const engine::SceneObject& sample, std::size_t count) {
+    std::vector<engine::Collider*> colliders;
+    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::TextLabel3D*> labels;
+    std::vector<engine::ParticleSystem*> particles;
+    sample.collectComponentsInChildren(true, colliders, renderers, labels, particles);
+    auto& live = engine::scene().live();
+    live.colliders.reserve(live.colliders.capacity() + count * colliders.size());
+    live.meshRenderers.reserve(live.meshRenderers.capacity() + count * renderers.size());
+    live.labels.reserve(live.labels.capacity() + count * labels.size());
+    live.particleSystems.reserve(live.particleSystems.capacity() + count * particles.size());
+    // A spare model takes its trigger parts when it is first used (AddTriggerComponent).
+    std::size_t withoutTriggers = 0;
+    for (engine::Collider* c : colliders)
+        if (!c->object().getComponent<TriggerDetect>()) ++withoutTriggers;
+    engine::block_pool::reserve(sizeof(TriggerDetect), 2 * count * withoutTriggers);
+    engine::block_pool::reserve(sizeof(engine::Rigidbody), count * withoutTriggers);
+}
+
+void BattleManager::MakeRoomForField() {
+    fieldRoomMade_ = true;
+    // A full field's monsters: their own objects, their walks, the list, and their removal in one
+    // frame (a black hole).
+    monsterList.reserve(kFieldMost);
+    engine::scene().reserveDestruction(4 * kFieldMost);
+    engine::block_pool::reserve(sizeof(engine::SceneObject), kFieldMost);
+    engine::block_pool::reserve(sizeof(Monster), kFieldMost);
+    std::vector<engine::Routine> walks;
+    walks.reserve(kFieldMost);
+    for (std::size_t i = 0; i < kFieldMost; ++i) walks.push_back(Move({}, glm::vec3(0.0f), 0.0f));
+    walks.clear();
+    PoolManager::Instance()->MakeRoom();
+    engine::ObjectTable::instance().reserve(2 * engine::ObjectTable::instance().slotCount());
 }
 
 void BattleManager::MakeRoomForPreparedParts() {

@@ -101,6 +101,13 @@ class BattleManager : public ISingleton<BattleManager> {
     /// monster on the field carries.
     static constexpr std::size_t kModelsPerKind = 24;
     static constexpr std::size_t kAttachmentsReady = 64;
+    /// The most monsters a field holds: big waves back to back at the low levels, with nobody
+    /// eaten, keep about a hundred out and up to 125, a quarter of them (up to 40) of the player's
+    /// own level. Spares are made ready for such a field, after everything else (see
+    /// PoolManager::ReserveSpares): models of a kind up to kModelsAtMost, attachments up to
+    /// kFieldMost.
+    static constexpr std::size_t kFieldMost = 160;
+    static constexpr std::size_t kModelsAtMost = 48;
     static constexpr std::size_t kEffectsReady = 48;
     static constexpr std::size_t kPropsReady = 4;
     /// The match's screens (HUD, revive, settlement) are built with the rest, closed, so that
@@ -114,6 +121,7 @@ class BattleManager : public ISingleton<BattleManager> {
         std::string url, name;
         std::size_t count = 0;  // 0: load the template only
         bool sound = false;     // a sound at url + name rather than a template
+        bool spare = false;     // spares up to count (PoolManager::ReserveSpares)
     };
     void PlanPreparation();
     /// The routine frames a full field has out at once (walks, waves, effect recycles) are made
@@ -128,6 +136,11 @@ class BattleManager : public ISingleton<BattleManager> {
     /// The last slice: room in the scene's lists for every prepared part live at once.
     void MakeRoomForPreparedParts();
     static constexpr std::size_t kRoomToSpare = 64;
+    /// Room in the scene's lists for `count` more instances of what `sample` is, live at once.
+    void MakeRoomForSpares(const engine::SceneObject& sample, std::size_t count);
+    /// After the spares: room for a full field's own objects, walks and list entries.
+    void MakeRoomForField();
+    bool fieldRoomMade_ = false;
     bool planned_ = false;
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
     engine::SceneObject* Attach(const std::string& effectName, Monster& monster);

@@ -15,10 +15,15 @@
 #include "engine/tasks/routine.h"
 #include "engine/tasks/scheduler.h"
 #include "game/battle/Blood.h"
+#include "game/battle/PrefabLoader.h"
+#include "game/core/GameConstant.h"
 #include "game/core/ISingleton.h"
 #include "game/data/MonsterData.h"
 
 class Monster;
+namespace engine {
+class BoxCollider;
+}
 
 enum class BattleState : std::int32_t { START = 1, STOP = 2, PAUSE = 3 };
 /// Where the enemies of a normal wave come from.
@@ -58,6 +63,8 @@ class BattleManager : public ISingleton<BattleManager> {
     /// The row of the level that `exp` has reached: the first row, in ladder order, whose expNeed is
     /// at least `exp`; above the last threshold, the top row.
     com::Quillmoor::data::MonsterData GetMonsterInfoByExp(std::int32_t exp) const;
+    /// The same row in the table itself (which never changes), without a copy.
+    const com::Quillmoor::data::MonsterData& rowByExp(std::int32_t exp) const;
 
     // ---- growth (called by the HUD)
     /// Shows the model of `level` (at most 20) without touching the experience, then blinks.
@@ -143,8 +150,22 @@ class BattleManager : public ISingleton<BattleManager> {
     bool fieldRoomMade_ = false;
     bool planned_ = false;
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
-    engine::SceneObject* Attach(const std::string& effectName, Monster& monster);
+    /// GetMonster, telling the contact box AddTriggerComponent prepared on the model (null: none).
+    Monster* Assemble(std::int32_t monsterId, engine::BoxCollider** box);
+    /// AddTriggerComponent, returning the box it prepared.
+    engine::BoxCollider* PrepareTrigger(engine::SceneObject& parent);
+    engine::SceneObject* Attach(KeptPrefab& prefab, Monster& monster);
     engine::SceneObject* TakeModel(const com::Quillmoor::data::MonsterData& data);
+
+    // The templates every spawn takes, looked up once (see KeptPrefab): the ladder's models by row
+    // id, and the attachments.
+    std::vector<KeptPrefab> models_;
+    KeptPrefab lvTxt_{GameConstant::EffectUrl, "LvTxt"};
+    KeptPrefab shadow_{GameConstant::EffectUrl, "shadowPre"};
+    KeptPrefab blood_{GameConstant::EffectUrl, "playerBlood"};
+    // The lowest and highest level of the ladder (at most 1 and at least 1), worked out once.
+    std::int32_t lowestLevel_ = 0, highestLevel_ = 0;
+    bool levelsKnown_ = false;
 
     engine::Ref<engine::SceneObject> battleRoot;
     engine::Subscription reviveSubscription_;  // from BattleStart to BattleEnd

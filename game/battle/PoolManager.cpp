@@ -91,7 +91,14 @@ engine::SceneObject* PoolManager::GetObj(const engine::Template& prefab) {
 void PoolManager::PutObj(engine::SceneObject& gameObject) {
     auto& list = dictPool[gameObject.name()];
     const engine::Ref<engine::SceneObject> ref(&gameObject);
-    if (std::find(list.begin(), list.end(), ref) != list.end()) {
+    // What waits in a list is inactive under the pool root (only a take moves it out), so anything
+    // else cannot be in one, and the list is searched only for an object that could be.
+    const bool mayWait = !gameObject.activeSelf() && gameObject.parent() == m_root.get();
+    auto waitsIn = [&ref](const std::vector<engine::Ref<engine::SceneObject>>& in) {
+        return std::find(in.begin(), in.end(), ref) != in.end();
+    };
+    const auto spares = mayWait ? spares_.find(gameObject.name()) : spares_.end();
+    if (mayWait && (waitsIn(list) || (spares != spares_.end() && waitsIn(spares->second)))) {
         engine::log::warn("PoolManager: {} is already in the pool; not added twice", gameObject.name());
         return;
     }

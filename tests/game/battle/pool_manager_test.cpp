@@ -87,10 +87,14 @@ TEST(PoolManager, SparesComeOutOnlyWhenNobodyWaits) {
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->activeSelf());
     EXPECT_EQ(first->parent()->name(), "PoolManager");
+    engine::SceneObject* const spare = first;
     EXPECT_EQ(pool->ReserveSpares(*crab, 5), 1u);
     EXPECT_EQ(pool->ReserveSpares(*crab, 5, SIZE_MAX, &first), 0u);
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(pool->made("Crab"), 5u);
+    EXPECT_EQ(pool->waiting("Crab"), 5u);
+    pool->PutObj(*spare);  // a spare is waiting already
+    EXPECT_TRUE(h.logged("already in the pool"));
     EXPECT_EQ(pool->waiting("Crab"), 5u);
 
     engine::SceneObject* a = pool->GetObj(*crab);

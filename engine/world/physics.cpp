@@ -81,6 +81,14 @@ unsigned laneBits(LaneMask m) {
 }
 }  // namespace
 
+void Physics::keepAnew(Kept& k, WorldBox& box, const Collider& c, const glm::mat4& m, std::uint32_t columns) {
+    k.collider = c.objectId();
+    k.changes = c.changes_;
+    k.columns = columns;
+    k.trigger = c.isTrigger();
+    buildEdges(k, box, c.localBox(), m);
+}
+
 void Physics::buildEdges(Kept& k, WorldBox& box, const LocalBox& local, const glm::mat4& m) {
     const Lanes m0 = lanesAt(&m[0]), m1 = lanesAt(&m[1]), m2 = lanesAt(&m[2]);
     // The centre is (m0 * c.x + m1 * c.y) + (m2 * c.z + m3), worldCenterOf's sum in its order, lane by
@@ -174,13 +182,8 @@ void Physics::step(Scene& scene) {
         // built afresh otherwise; then the box is placed where the translation puts it.
         const glm::mat4& m = o.worldMatrix();
         const std::uint32_t columns = o.columnsVersion();
-        if (k.collider != c->objectId() || k.changes != c->changes_ || k.columns != columns) {
-            k.collider = c->objectId();
-            k.changes = c->changes_;
-            k.columns = columns;
-            k.trigger = c->isTrigger();
-            buildEdges(k, boxes_[i], c->localBox(), m);
-        }
+        if (k.collider != c->objectId() || k.changes != c->changes_ || k.columns != columns) [[unlikely]]
+            keepAnew(k, boxes_[i], *c, m, columns);
         const Lanes at = k.partial + (k.third + lanesAt(&m[3]));
         k.center = at;
         if (!std::isfinite(k.reach[3] + at[0] + at[1] + at[2])) {

@@ -106,6 +106,10 @@ class Physics {
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
+    /// Keeps this collider's box at the place anew: what it is built from, then its edges (out of the
+    /// way of the places that keep theirs).
+    [[gnu::noinline]] static void keepAnew(Kept& k, WorldBox& box, const Collider& c, const glm::mat4& m,
+                                           std::uint32_t columns);
     /// Works out the edges and all that follows from them anew, from the local box and the world
     /// matrix's first three columns.
     static void buildEdges(Kept& k, WorldBox& box, const LocalBox& local, const glm::mat4& m);

@@ -286,10 +286,46 @@ namespace {
     versions_ += kWorldCount;
 }
 
+// refreshOne for an object that needs at most its translation worked out: false, with nothing done,
+// when it needs more.
+[[gnu::always_inline]] inline bool SceneObject::refreshMoved() const {
+    const glm::vec3& p = localPosition_;
+    if (stale_ & kLinearStale) return false;
+    if (!parent_) {
+        if (stale_) {
+            world_[3] = glm::vec4(p, 1.0f);
+            stale_ = 0;
+            versions_ += kWorldCount;
+        }
+        return true;
+    }
+    const SceneObject& above = *parent_;
+    const std::uint64_t seen = above.versions_;
+    const std::uint64_t changed = seen ^ parentSeen_;
+    if (!stale_ && !changed) return true;
+    if (changed >= kLinearCount) return false;
+    const glm::mat4& up = above.world_;
+    world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
+    parentSeen_ = seen;
+    stale_ = 0;
+    versions_ += kWorldCount;
+    return true;
+}
+
 // The ancestors' matrices are brought up to date first, from the top down. A monster's part (its
-// model, under the monster, under the battle root) is the usual case: the parent and the object are
-// done here in line, and only a grandparent that may need work costs a call (a deeper tree recurses).
+// model, under the monster, under the battle root) is the usual case: when the grandparent needs
+// nothing and the parent and the object at most their translations, both are done here, with no
+// call at all; anything else goes the general way (refreshChain), which finds the moves done.
 const glm::mat4& SceneObject::refreshWorld() const {
+    if (const SceneObject* above = parent_) {
+        const SceneObject* top = above->parent_;
+        if ((top && (top->parent_ || top->stale_)) || !above->refreshMoved()) return refreshChain();
+    }
+    if (!refreshMoved()) return refreshChain();
+    return world_;
+}
+
+const glm::mat4& SceneObject::refreshChain() const {
     if (const SceneObject* above = parent_) {
         // The grandparent first (a deeper tree the same way), then the parent and this one in line.
         if (const SceneObject* top = above->parent_; top && (top->parent_ || top->stale_))

@@ -275,7 +275,9 @@ class SceneObject : public Object {
     std::unique_ptr<SceneObject> detach();
     [[gnu::cold, gnu::noinline]] void refusePosition(const glm::vec3& p) const;
     const glm::mat4& refreshWorld() const;
+    [[gnu::noinline]] const glm::mat4& refreshChain() const;
     void refreshOne() const;
+    bool refreshMoved() const;
     /// The inverse of worldMatrix(), kept while the matrix stays the one it was worked out from.
     const glm::mat4& inverseWorld() const;
     [[gnu::noinline]] void rebuildColumns(const glm::mat4* up) const;

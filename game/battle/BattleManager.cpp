@@ -87,9 +87,10 @@ void BattleManager::PlanPreparation() {
 
 void BattleManager::PrepareRoutines() {
     // Routines not yet started only hold their frames; dropping them gives the frames to the pool.
+    // A walk is a step routine: its state takes a block of the same pool.
+    engine::FramePool::reserve(sizeof(Walk), kAttachmentsReady);
     std::vector<engine::Routine> held;
-    held.reserve(kAttachmentsReady + 12 + 4 * kPropsReady);
-    for (std::size_t i = 0; i < kAttachmentsReady; ++i) held.push_back(Move({}, glm::vec3(0.0f), 0.0f));
+    held.reserve(12 + 4 * kPropsReady);
     for (int i = 0; i < 4; ++i) {
         held.push_back(GenerateNormalWaveEnemy());
         held.push_back(GenerateBigWaveEnemy());
@@ -291,7 +292,7 @@ void BattleManager::SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& m
     const float s = x >= 0 ? 1.0f : -1.0f;
     glm::vec3 end = obj.position();
     end.x += s * -20.0f;
-    engine::scheduler().start(Move(&obj, end, speed));
+    Move(&obj, end, speed);
 }
 
 engine::Routine BattleManager::GenerateBigWaveEnemy() {
@@ -376,25 +377,28 @@ std::int32_t BattleManager::GetTargetMonsterId() {
     return 1;
 }
 
-engine::Routine BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
-                                    float speed) {
+engine::RoutineHandle BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
+                                          float speed) {
     engine::SceneObject* t = target.get();
-    if (!t) co_return;
-    const engine::Time& clock = engine::time();  // the engine's, which outlives its routines
-    float distance = glm::length(endValue - t->localPosition());
-    const glm::vec3 dir = distance > 0 ? (endValue - t->localPosition()) / distance : glm::vec3(0.0f);
-    for (;;) {
-        t = target.get();
-        if (!t || !t->activeInHierarchy()) co_return;
-        if (distance <= 0.1f) break;
-        const glm::vec3 p = t->localPosition() + dir * (speed * clock.deltaTime * 0.7f);
+    if (!t) return {};
+    Walk walk{target, endValue, glm::vec3(0.0f), speed, 0.0f, &engine::time()};
+    walk.distance = glm::length(endValue - t->localPosition());
+    walk.dir = walk.distance > 0 ? (endValue - t->localPosition()) / walk.distance : glm::vec3(0.0f);
+    return engine::scheduler().startSteps<&BattleManager::WalkStep>(walk);
+}
+
+bool BattleManager::WalkStep(Walk& walk) {
+    engine::SceneObject* t = walk.target.get();
+    if (!t || !t->activeInHierarchy()) return false;
+    if (!(walk.distance <= 0.1f)) {
+        const glm::vec3 p = t->localPosition() + walk.dir * (walk.speed * walk.clock->deltaTime * 0.7f);
         t->setLocalPosition(p);
-        distance = glm::length(endValue - p);
+        walk.distance = glm::length(walk.endValue - p);
         // A long frame can step over the end point; walking on past it would never end.
-        if (glm::dot(endValue - p, dir) <= 0) break;
-        co_await engine::nextFrame();
+        if (!(glm::dot(walk.endValue - p, walk.dir) <= 0)) return true;
     }
     if (auto* monster = t->getComponent<Monster>()) monster->Dead(false);
+    return false;
 }
 
 void BattleManager::RecycleMonster(Monster& monster) {

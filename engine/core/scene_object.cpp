@@ -252,14 +252,13 @@ namespace {
 // finite ones; keeping the world placement under another parent sets the mark), and a move alone
 // needs no check of it.
 //
-// The parent's matrix is brought up to date first; this one is rebuilt when its own values changed
-// or the parent's matrix is not the one it was built on. Under a parent, the product is formed
-// straight from the local values, column by column: the same sums as parent * localMatrix(). When
-// only the position and the parent's translation changed, the first three columns are those sums
-// already, and only the last one is formed again (the same sums as a whole rebuild would give).
-// That is the path of every walking monster and its parts, so it is kept apart from the rest
-// (rebuildColumns), which leaves it little to save and restore.
-const glm::mat4& SceneObject::refreshWorld() const {
+// This object's matrix alone, its parent's being up to date: rebuilt when its own values changed or
+// its parent's matrix is not the one it was built on. Under a parent, the product is formed straight
+// from the local values, column by column: the same sums as parent * localMatrix(). When only the
+// position and the parent's translation changed, the first three columns are those sums already, and
+// only the last one is formed again (the same sums as a whole rebuild would give). That is the path
+// of every walking monster and its parts, so the rest is kept apart (rebuildColumns).
+[[gnu::always_inline]] inline void SceneObject::refreshOne() const {
     const glm::vec3& p = localPosition_;
     if (!parent_) {
         if (stale_ & kLinearStale) {
@@ -268,29 +267,43 @@ const glm::mat4& SceneObject::refreshWorld() const {
             world_[3] = glm::vec4(p, 1.0f);
             stale_ = 0;
         } else {
-            return world_;
+            return;
         }
-        ++worldVersion_;
-        return world_;
+        versions_ += kWorldCount;
+        return;
     }
     const SceneObject& above = *parent_;
-    const glm::mat4& up = above.worldMatrix();
-    if (!stale_ && parentVersionSeen_ == above.worldVersion_) return world_;
-    if ((stale_ & kLinearStale) || parentLinearSeen_ != above.linearVersion_)
+    const std::uint64_t seen = above.versions_;
+    const std::uint64_t changed = seen ^ parentSeen_;
+    if (!stale_ && !changed) return;
+    const glm::mat4& up = above.world_;
+    if ((stale_ & kLinearStale) || changed >= kLinearCount)
         rebuildColumns(&up);
     else
         world_[3] = up[0] * p.x + up[1] * p.y + up[2] * p.z + up[3];
-    parentVersionSeen_ = above.worldVersion_;
-    parentLinearSeen_ = above.linearVersion_;
+    parentSeen_ = seen;
     stale_ &= kLinearStale;  // the position is seen; a position that is not finite keeps the columns marked
-    ++worldVersion_;
+    versions_ += kWorldCount;
+}
+
+// The ancestors' matrices are brought up to date first, from the top down. A monster's part (its
+// model, under the monster, under the battle root) is the usual case: the parent and the object are
+// done here in line, and only a grandparent that may need work costs a call (a deeper tree recurses).
+const glm::mat4& SceneObject::refreshWorld() const {
+    if (const SceneObject* above = parent_) {
+        // The grandparent first (a deeper tree the same way), then the parent and this one in line.
+        if (const SceneObject* top = above->parent_; top && (top->parent_ || top->stale_))
+            top->refreshWorld();
+        above->refreshOne();
+    }
+    refreshOne();
     return world_;
 }
 
 // The whole matrix, under the parent's matrix `up` (nullptr: a root).
 void SceneObject::rebuildColumns(const glm::mat4* up) const {
     const glm::vec3& p = localPosition_;
-    ++linearVersion_;
+    versions_ += kLinearCount;
     if (!up) {
         world_ = localMatrix();
         stale_ = finite(p) ? 0 : kLinearStale;
@@ -328,10 +341,10 @@ InverseSeen inverseSeen;  // main thread only, like the object table
 
 const glm::mat4& SceneObject::inverseWorld() const {
     const glm::mat4& world = worldMatrix();
-    if (inverseSeen.of != objectId() || inverseSeen.version != worldVersion_) {
+    if (inverseSeen.of != objectId() || inverseSeen.version != worldVersion()) {
         inverseSeen.inverse = glm::inverse(world);
         inverseSeen.of = objectId();
-        inverseSeen.version = worldVersion_;
+        inverseSeen.version = worldVersion();
     }
     return inverseSeen.inverse;
 }

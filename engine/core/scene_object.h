@@ -170,7 +170,7 @@ class SceneObject : public Object {
     }
     /// Changes whenever the world matrix is worked out again (read it after worldMatrix()): what a
     /// value kept from this object's placement is checked against.
-    std::uint32_t worldVersion() const { return worldVersion_; }
+    std::uint32_t worldVersion() const { return static_cast<std::uint32_t>(versions_); }
     glm::vec3 position() const { return glm::vec3(worldMatrix()[3]); }
     void setPosition(const glm::vec3& world);
     /// Scale of the world matrix's axes (lengths of its columns).
@@ -271,6 +271,7 @@ class SceneObject : public Object {
     std::unique_ptr<SceneObject> detach();
     [[gnu::cold, gnu::noinline]] void refusePosition(const glm::vec3& p) const;
     const glm::mat4& refreshWorld() const;
+    void refreshOne() const;
     /// The inverse of worldMatrix(), kept while the matrix stays the one it was worked out from.
     const glm::mat4& inverseWorld() const;
     [[gnu::noinline]] void rebuildColumns(const glm::mat4* up) const;
@@ -280,20 +281,24 @@ class SceneObject : public Object {
     // World matrices are worked out when asked for, not pushed down the tree when something
     // moves: a change marks only the object changed (stale_), and every
     // object remembers which computation of its parent's matrix its own was built on
-    // (parentVersionSeen_ against the parent's worldVersion_). Moving a monster thus touches the
+    // (parentSeen_ against the parent's versions_). Moving a monster thus touches the
     // monster alone, however many parts hang under it, and a part nobody looks at this frame costs
     // nothing.
     //
     // Most changes are moves: the position alone, under a parent that only moved too. Then the
     // matrix's first three columns (rotation and scale) are the ones it has, and only its translation
-    // is worked out again. linearVersion_ is bumped when those columns may have changed.
+    // is worked out again.
     static constexpr std::uint8_t kLinearStale = 1;    // rotation, scale or the parent changed since
     static constexpr std::uint8_t kPositionStale = 2;  // the local position changed since
+    //
+    // The two counts of a matrix share one word, so that a child checks both with one comparison:
+    // the low half counts the computations of world_, the high half the times its first three
+    // columns may have changed. (Should the low half of one object ever wrap, it carries into the
+    // high half, and the children take their columns afresh once: the same columns.)
+    static constexpr std::uint64_t kWorldCount = 1;
+    static constexpr std::uint64_t kLinearCount = std::uint64_t{1} << 32;
     SceneObject* parent_ = nullptr;
-    mutable std::uint32_t worldVersion_ = 0;       // bumped whenever world_ is recomputed
-    mutable std::uint32_t linearVersion_ = 0;      // bumped when world_'s first three columns may change
-    mutable std::uint32_t parentVersionSeen_ = 0;  // the parent's worldVersion_ world_ was built on
-    mutable std::uint32_t parentLinearSeen_ = 0;   // the parent's linearVersion_ it was built on
+    mutable std::uint64_t versions_ = 0;  // world_'s counts of computations and of column changes
     mutable std::uint8_t stale_ = kLinearStale | kPositionStale;  // what changed since world_ was built
     mutable bool rotationDirty_ = true;                           // rotation_ no longer matches localEuler_
     bool active_ = true;
@@ -301,6 +306,7 @@ class SceneObject : public Object {
     bool destroyPending_ = false;
     bool layoutChanged_ = true;  // see markLayoutChanged()
     bool layoutBelow_ = false;
+    mutable std::uint64_t parentSeen_ = 0;  // the parent's versions_ world_ was built on
     glm::vec3 localPosition_{0.0f};
     glm::vec3 localEuler_{0.0f};
     glm::vec3 localScale_{1.0f};

@@ -68,6 +68,7 @@ bool Animator::play(std::string_view state, int layerIndex, float normalizedTime
     layer.length = layer.clip->length;
     layer.loop = layer.clip->loop;
     const double length = layer.length;
+    layer.wraps = layer.loop && !(length <= 0);
     double t = std::isfinite(normalizedTime) ? normalizedTime * length : 0.0;
     if (layer.clip->loop && length > 0)
         t = std::fmod(std::max(t, 0.0), length);
@@ -186,22 +187,25 @@ void Animator::pose(Binding* first, std::size_t count, float t, SceneObject*& no
     }
 }
 
-void Animator::step(Layer& layer, double dt) {
-    // What advance() does for a layer with no events and a pose that calls nothing.
+double Animator::nextTime(Layer& layer, double dt) {
+    // What advance() does with the time of a layer with no events and a pose that calls nothing.
     const double length = layer.length;
-    double to = layer.time + dt;
-    layer.fromStart = false;
-    if (!layer.loop || length <= 0) {
-        if (to >= length) {
-            to = length;
-            layer.finished = true;
-        }
-    } else if (!(to >= 0 && to < length)) {
+    const double to = layer.time + dt;
+    if (layer.wraps) {
+        if (to < length && to >= 0) [[likely]]
+            return to;
         // Past the end by less than a round (every frame that wraps): the remainder is the plain
         // difference, exact as fmod's is (the two are within a factor of two of each other).
-        to = to >= length && to < 2 * length ? to - length : std::fmod(to, length);
+        return to >= length && to < 2 * length ? to - length : std::fmod(to, length);
     }
-    layer.time = to;
+    if (!(to >= length)) return to;
+    layer.finished = true;
+    return length;
+}
+
+void Animator::step(Layer& layer, double dt) {
+    layer.fromStart = false;
+    layer.time = nextTime(layer, dt);
     pose(layer);
 }
 
@@ -317,9 +321,13 @@ void Animator::walk(FrameStates walks) {
     for (std::size_t i = 0; i < walks.count; ++i) {
         Walk& w = *static_cast<Walk*>(walks[i]);
         Layer& layer = w.layer;
-        if (!layer.active || layer.finished || layer.startFrame == frame) continue;
+        // A walking layer is active and plain: play() and switching off end the walk before either
+        // can change. A plain layer fires no events, so the start-point mark (fromStart) means
+        // nothing to it and stays as it is.
+        if (layer.finished || layer.startFrame == frame) continue;
         const float speed = w.owner->speed;
-        step(layer, delta * (speed > 0 ? speed : 0.0f));
+        layer.time = nextTime(layer, delta * (speed > 0 ? speed : 0.0f));
+        pose(layer);
     }
 }
 

@@ -116,6 +116,7 @@ class Animator : public Component {
         double time = 0;
         double length = 0;  // the clip's, kept beside the time a frame moves
         bool loop = false;
+        bool wraps = false;  // loops over a length above 0: the time wraps at the end
         unsigned long long startFrame = 0;
         unsigned run = 0;  // bumped by every play(), so an event that restarts the layer is noticed
         bool active = false;
@@ -150,6 +151,8 @@ class Animator : public Component {
                                                    SceneObject*& node);
     /// A plain layer's frame: time moves on by `dt` and the pose follows.
     [[gnu::always_inline]] inline static void step(Layer& layer, double dt);
+    /// Where a plain layer's time stands `dt` later (it wraps or stops at the end).
+    [[gnu::always_inline]] inline static double nextTime(Layer& layer, double dt);
     /// Sets the layer's pose; false when a callback restarted the layer meanwhile.
     bool apply(int index);
     /// False when it may have run a callback (a pose that can, or an event).

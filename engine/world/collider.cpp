@@ -122,6 +122,23 @@ BoxAxes boxAxesOf(const WorldBox& b) {
     if (axes.scale < 1e12f && axes.scale > 1e-12f && det * det >= 1e-6f * volumeSq && volumeSq > 0) {
         axes.inner =
             std::abs(det) / std::sqrt(std::max({axes.lengthSq[1], axes.lengthSq[3], axes.lengthSq[5]}));
+        // The box within along the world axes: the box's own bound, each of its extents shrunk until
+        // every corner is inside. A point p is inside when |n_i . (p - centre)| <= |det| for each
+        // face normal n_i (the rows of the edges' inverse, times det), so the bound's half extents r
+        // fit once scaled by |det| / sum_k |n_ik| r_k; each extent takes the smallest scale of the
+        // normals it enters. A box along the axes keeps its bound whole, a box turned about one axis
+        // keeps its extent along that axis. Taken a thousandth smaller, far more than rounding moves
+        // it.
+        glm::vec3 bound(0);
+        for (std::size_t i = 0; i < 3; ++i) bound += glm::abs(e[i]);
+        glm::vec3 fit(1);
+        for (std::size_t i = 1; i < BoxAxes::kCount; i += 2) {
+            const glm::vec3 n = glm::abs(axis[i]);
+            const float share = std::abs(det) / glm::dot(n, bound);
+            for (int k = 0; k < 3; ++k)
+                if (n[k] != 0) fit[k] = std::min(fit[k], share);
+        }
+        for (int k = 0; k < 3; ++k) axes.innerBox[k] = 0.999f * fit[k] * bound[k];
     }
     return axes;
 }
@@ -218,9 +235,17 @@ bool facesApart(const Separation& s, const BoxAxes& own, int block, const BoxLan
 
 bool boxesOverlap(const WorldBox& a, const BoxAxes& axesA, const WorldBox& b, const BoxAxes& axesB) {
     const glm::vec3 d = b.center - a.center;
-    // Centres closer than the balls within the two boxes reach: every axis below would find the
-    // boxes overlapping (each box reaches along any axis at least as far as its ball), so say yes
-    // at once. The margin covers rounding many times over; only a box deep in another gets here.
+    // Centres closer than the boxes within the two boxes reach, along each world axis: every axis
+    // below would find the boxes overlapping, so say yes at once. Along any axis a, |d . a| is at most
+    // sum_k |d_k| |a_k|, which is under 0.99 times the reach of the two inner boxes along a, and each
+    // box reaches at least as far as its inner box. The margin covers the rounding of d . a many
+    // times over, and the tolerance of the test below covers the rounding of the reaches (it is a
+    // hundred-thousandth of the largest edge, the rounding a few ten-millionths). The same for the
+    // balls within, which serve boxes turned well away from the world axes. Every pair of boxes that
+    // overlap by more than a hair gets here: a monster walking through the player.
+    const LaneMask within =
+        absOf(Lanes{d.x, d.y, d.z, 0}) < splat(0.99f) * (lanesAt(axesA.innerBox) + lanesAt(axesB.innerBox));
+    if ((within[0] & within[1] & within[2]) != 0) return true;
     const float deep = 0.99f * (axesA.inner + axesB.inner);
     if (glm::dot(d, d) < deep * deep) return true;
     // Scale the degeneracy threshold by the boxes' size so tiny and huge boxes are treated alike.

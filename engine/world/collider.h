@@ -116,6 +116,9 @@ struct BoxAxes {
     alignas(16) float x[kLanes], y[kLanes], z[kLanes];
     alignas(16) float lengthSq[kLanes];
     alignas(16) float reach[kLanes];
+    // Half the extents along the world x, y and z of a box about the centre that lies within this
+    // one (the lane past them 0), or all 0.
+    alignas(16) float innerBox[4];
     float scale;  // the largest squared half-edge
     float inner;  // the radius of a ball about the centre that lies within the box, or 0
 };

@@ -42,6 +42,10 @@ namespace {
 MonsterData row(std::int32_t id) {
     return MonsterDataInfo::GetInstance()->getDataById(id);
 }
+// The row itself; throws std::out_of_range for an id outside the ladder, as getDataById does.
+const MonsterData& rowOf(std::int32_t id) {
+    return MonsterDataInfo::GetInstance()->getDataList().at(id);
+}
 }  // namespace
 
 engine::SceneObject* BattleManager::BattleRoot() {
@@ -51,6 +55,10 @@ engine::SceneObject* BattleManager::BattleRoot() {
 }
 
 MonsterData BattleManager::GetMonsterInfoByExp(std::int32_t exp) const {
+    return rowByExp(exp);
+}
+
+const MonsterData& BattleManager::rowByExp(std::int32_t exp) const {
     const auto& rows = MonsterDataInfo::GetInstance()->getDataList();
     for (const auto& [id, r] : rows)
         if (r.expNeed >= exp) return r;
@@ -83,6 +91,12 @@ void BattleManager::PlanPreparation() {
          {BattleFeedback::eatSound, BattleFeedback::levelUpSound, BattleFeedback::billowAttackSound,
           std::string("audio/sound/gameOver"), std::string("audio/sound/win")})
         preparation_.push_back({{}, path, 0, true});
+    // The spares for the largest field come last, so that everything made before them is made as
+    // it would be without them.
+    for (const char* name : {"LvTxt", "shadowPre"})
+        preparation_.push_back({GameConstant::EffectUrl, name, kFieldMost, false, true});
+    for (const auto& [id, r] : MonsterDataInfo::GetInstance()->getDataList())
+        preparation_.push_back({GameConstant::RoleUrl, r.loadRes, kModelsAtMost, false, true});
 }
 
 void BattleManager::PrepareRoutines() {
@@ -135,15 +149,63 @@ bool BattleManager::PrepareMatch() {
             ++prepared_;
             break;
         }
+        // The room for everything before the spares is this slice's work.
+        if (job.spare && !roomMade_) {
+            MakeRoomForPreparedParts();
+            return false;
+        }
         auto prefab = PrefabLoader::load(job.url, job.name);
-        const std::size_t built = prefab ? PoolManager::Instance()->Reserve(*prefab, job.count, budget) : 0;
+        std::size_t built = 0;
+        if (prefab && job.spare) {
+            engine::SceneObject* first = nullptr;
+            built = PoolManager::Instance()->ReserveSpares(*prefab, job.count, budget, &first);
+            if (first) MakeRoomForSpares(*first, built);
+        } else if (prefab) {
+            built = PoolManager::Instance()->Reserve(*prefab, job.count, budget);
+        }
         if (built < budget) ++prepared_;  // this kind is ready (or missing)
         budget -= std::min(built, budget);
         if (built == 0) break;  // a template load is this slice's work
     }
     if (prepared_ < preparation_.size()) return false;
     if (!roomMade_) MakeRoomForPreparedParts();
+    if (!fieldRoomMade_) MakeRoomForField();
     return true;
+}
+
+void BattleManager::MakeRoomForSpares(const engine::SceneObject& sample, std::size_t count) {
+    std::vector<engine::Collider*> colliders;
+    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::TextLabel3D*> labels;
+    std::vector<engine::ParticleSystem*> particles;
+    sample.collectComponentsInChildren(true, colliders, renderers, labels, particles);
+    auto& live = engine::scene().live();
+    live.colliders.reserve(live.colliders.capacity() + count * colliders.size());
+    live.meshRenderers.reserve(live.meshRenderers.capacity() + count * renderers.size());
+    live.labels.reserve(live.labels.capacity() + count * labels.size());
+    live.particleSystems.reserve(live.particleSystems.capacity() + count * particles.size());
+    // A spare model takes its trigger parts when it is first used (AddTriggerComponent).
+    std::size_t withoutTriggers = 0;
+    for (engine::Collider* c : colliders)
+        if (!c->object().getComponent<TriggerDetect>()) ++withoutTriggers;
+    engine::block_pool::reserve(sizeof(TriggerDetect), 2 * count * withoutTriggers);
+    engine::block_pool::reserve(sizeof(engine::Rigidbody), count * withoutTriggers);
+}
+
+void BattleManager::MakeRoomForField() {
+    fieldRoomMade_ = true;
+    // A full field's monsters: their own objects, their walks, the list, and their removal in one
+    // frame (a black hole).
+    monsterList.reserve(kFieldMost);
+    engine::scene().reserveDestruction(4 * kFieldMost);
+    engine::block_pool::reserve(sizeof(engine::SceneObject), kFieldMost);
+    engine::block_pool::reserve(sizeof(Monster), kFieldMost);
+    std::vector<engine::Routine> walks;
+    walks.reserve(kFieldMost);
+    for (std::size_t i = 0; i < kFieldMost; ++i) walks.push_back(Move({}, glm::vec3(0.0f), 0.0f));
+    walks.clear();
+    PoolManager::Instance()->MakeRoom();
+    engine::ObjectTable::instance().reserve(2 * engine::ObjectTable::instance().slotCount());
 }
 
 void BattleManager::MakeRoomForPreparedParts() {
@@ -280,11 +342,12 @@ void BattleManager::SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& m
     auto& rnd = engine::random();
     const float y = min.y + rnd.range(0.1f, 0.9f) * (max.y - min.y);
     const std::int32_t id = GetTargetMonsterId();
-    const float speed = row(id).movingSpeed;
-    Monster* monster = GetMonster(id);
+    const float speed = rowOf(id).movingSpeed;
+    engine::BoxCollider* box = nullptr;
+    Monster* monster = Assemble(id, &box);
     if (!monster) return;  // logged by GetMonster; the wave goes on without it
     SetTag(*monster, "Enemy");
-    MakeEnemyContactPassive(*monster);
+    if (box) box->setTrigger(false);  // MakeEnemyContactPassive, on the box just prepared
     const bool fromLeft = std::abs(x - leftStartX) < 1e-4f;
     monster->faceWalking(fromLeft);
     engine::SceneObject& obj = monster->object();
@@ -299,7 +362,7 @@ engine::Routine BattleManager::GenerateBigWaveEnemy() {
     isInBigWave = true;
     engine::events().broadcast(GameEvents::OnMonsterInvasion);
     const int bigWaveCnt = 5;
-    const std::int32_t level = GetMonsterInfoByExp(heroExp()).level;
+    const std::int32_t level = rowByExp(heroExp()).level;
     auto& rnd = engine::random();
     const int monsterCnt = level <= 8 ? rnd.range(6, 8) : level <= 14 ? rnd.range(4, 6) : rnd.range(2, 4);
     const auto field = BattleField::current();
@@ -348,7 +411,7 @@ engine::Routine BattleManager::GenerateNormalWaveEnemy() {
 }
 
 std::int32_t BattleManager::GetTargetMonsterId() {
-    std::int32_t level = GetMonsterInfoByExp(heroExp()).level;
+    std::int32_t level = rowByExp(heroExp()).level;
     auto& rnd = engine::random();
     const float r = rnd.range(0.0f, 1.0f);
     // draw: below, same, a little above, well above, far above
@@ -363,15 +426,18 @@ std::int32_t BattleManager::GetTargetMonsterId() {
         level += rnd.range(8, 11);
 
     const auto& rows = MonsterDataInfo::GetInstance()->getDataList();
-    std::int32_t lowest = std::numeric_limits<std::int32_t>::max(),
-                 highest = std::numeric_limits<std::int32_t>::min();
-    for (const auto& [id, r2] : rows) {
-        lowest = std::min(lowest, r2.level);
-        highest = std::max(highest, r2.level);
+    if (!levelsKnown_) {
+        levelsKnown_ = true;
+        std::int32_t lowest = std::numeric_limits<std::int32_t>::max(),
+                     highest = std::numeric_limits<std::int32_t>::min();
+        for (const auto& [id, r2] : rows) {
+            lowest = std::min(lowest, r2.level);
+            highest = std::max(highest, r2.level);
+        }
+        lowestLevel_ = std::min(lowest, 1);
+        highestLevel_ = std::max(highest, 1);
     }
-    lowest = std::min(lowest, 1);
-    highest = std::max(highest, 1);
-    level = std::clamp(level, lowest, highest);
+    level = std::clamp(level, lowestLevel_, highestLevel_);
     for (const auto& [id, r2] : rows)
         if (r2.level == level) return r2.id;
     return 1;
@@ -463,7 +529,24 @@ void BattleManager::BillowAttack() {
 // The model of a ladder row, from the pool or freshly made; a missing model is reported and
 // nothing is taken.
 engine::SceneObject* BattleManager::TakeModel(const MonsterData& data) {
-    auto prefab = PrefabLoader::load(GameConstant::RoleUrl, data.loadRes);
+    if (models_.empty()) {
+        for (const auto& [id, r] : MonsterDataInfo::GetInstance()->getDataList()) {
+            if (id < 0 || id > 64) continue;  // a row the kept list does not cover is loaded each time
+            if (models_.size() <= static_cast<std::size_t>(id))
+                models_.resize(static_cast<std::size_t>(id) + 1);
+            models_[static_cast<std::size_t>(id)] = KeptPrefab(GameConstant::RoleUrl, r.loadRes);
+        }
+    }
+    const auto slot = static_cast<std::size_t>(data.id);
+    const bool kept = data.id >= 0 && slot < models_.size() && models_[slot].name() == data.loadRes;
+    std::shared_ptr<const engine::Template> loaded;
+    const engine::Template* prefab = nullptr;
+    if (kept) {
+        prefab = models_[slot].get();
+    } else {
+        loaded = PrefabLoader::load(GameConstant::RoleUrl, data.loadRes);
+        prefab = loaded.get();
+    }
     if (!prefab) {
         engine::log::warn("{}{}is miss", GameConstant::RoleUrl, data.loadRes);
         return nullptr;
@@ -472,7 +555,11 @@ engine::SceneObject* BattleManager::TakeModel(const MonsterData& data) {
 }
 
 Monster* BattleManager::GetMonster(std::int32_t monsterId) {
-    const MonsterData data = row(monsterId);
+    return Assemble(monsterId, nullptr);
+}
+
+Monster* BattleManager::Assemble(std::int32_t monsterId, engine::BoxCollider** box) {
+    const MonsterData& data = rowOf(monsterId);
     engine::SceneObject* root = BattleRoot();
     if (!root) return nullptr;
     engine::SceneObject* model = TakeModel(data);
@@ -482,7 +569,8 @@ Monster* BattleManager::GetMonster(std::int32_t monsterId) {
     obj.setLocalPosition({0, 0, BattleField::depth});
     monster.placeModel(*model, data, {0, Entity::facingTurn, 0});
     monster.data(data);
-    AddTriggerComponent(*model);
+    engine::BoxCollider* prepared = PrepareTrigger(*model);
+    if (box) *box = prepared;
     AddLvText(monster);
     AddShadow(monster);
     monsterList.push_back(&monster);
@@ -490,26 +578,31 @@ Monster* BattleManager::GetMonster(std::int32_t monsterId) {
 }
 
 engine::SceneObject* BattleManager::GetMonsterModel(std::int32_t monsterId) {
-    engine::SceneObject* model = TakeModel(row(monsterId));
+    engine::SceneObject* model = TakeModel(rowOf(monsterId));
     if (model) AddTriggerComponent(*model);
     return model;
 }
 
 void BattleManager::AddTriggerComponent(engine::SceneObject& parent) {
+    PrepareTrigger(parent);
+}
+
+engine::BoxCollider* BattleManager::PrepareTrigger(engine::SceneObject& parent) {
     auto* box = parent.getComponentInChildren<engine::BoxCollider>();
-    if (!box) return;
+    if (!box) return nullptr;
     box->setTrigger(true);
     engine::SceneObject& holder = box->object();
     auto* body = holder.getComponent<engine::Rigidbody>();
     if (!body) body = &holder.addComponent<engine::Rigidbody>();
     body->isKinematic = true;
     if (!holder.getComponent<TriggerDetect>()) holder.addComponent<TriggerDetect>();
+    return box;
 }
 
-engine::SceneObject* BattleManager::Attach(const std::string& effectName, Monster& monster) {
-    auto prefab = PrefabLoader::load(GameConstant::EffectUrl, effectName);
+engine::SceneObject* BattleManager::Attach(KeptPrefab& kept, Monster& monster) {
+    const engine::Template* prefab = kept.get();
     if (!prefab) {
-        engine::log::warn("{}{}is miss", GameConstant::EffectUrl, effectName);
+        engine::log::warn("{}{}is miss", kept.prefix(), kept.name());
         return nullptr;
     }
     engine::SceneObject* obj = PoolManager::Instance()->GetObj(*prefab);
@@ -518,26 +611,26 @@ engine::SceneObject* BattleManager::Attach(const std::string& effectName, Monste
 }
 
 void BattleManager::AddLvText(Monster& monster) {
-    engine::SceneObject* obj = Attach("LvTxt", monster);
+    engine::SceneObject* obj = Attach(lvTxt_, monster);
     if (!obj) return;
-    const MonsterData data = monster.data();
+    const MonsterData& data = monster.ladderRow();
     obj->setLocalPosition({0, data.lvHeight - 0.2f, 0});
     Monster::showLevel(*obj, data);
     monster.LvTxt(obj->getComponent<engine::TextLabel3D>());
 }
 
 void BattleManager::AddShadow(Monster& monster) {
-    engine::SceneObject* obj = Attach("shadowPre", monster);
+    engine::SceneObject* obj = Attach(shadow_, monster);
     if (!obj) return;
-    const MonsterData data = monster.data();
+    const MonsterData& data = monster.ladderRow();
     obj->setLocalPosition({0, data.lvHeight, 0});
     obj->setLocalScale(glm::vec3(data.bloodScale));
 }
 
 Blood* BattleManager::LoadBlood(Monster& parent) {
-    engine::SceneObject* obj = Attach("playerBlood", parent);
+    engine::SceneObject* obj = Attach(blood_, parent);
     if (!obj) return nullptr;
-    const MonsterData data = parent.data();
+    const MonsterData& data = parent.ladderRow();
     obj->setLocalPosition({0, data.heightRes, -5});
     obj->setLocalScale(glm::vec3(data.bloodScale));
     return obj->getComponent<Blood>();

@@ -16,10 +16,15 @@
 #include "engine/tasks/routine.h"
 #include "engine/tasks/scheduler.h"
 #include "game/battle/Blood.h"
+#include "game/battle/PrefabLoader.h"
+#include "game/core/GameConstant.h"
 #include "game/core/ISingleton.h"
 #include "game/data/MonsterData.h"
 
 class Monster;
+namespace engine {
+class BoxCollider;
+}
 
 enum class BattleState : std::int32_t { START = 1, STOP = 2, PAUSE = 3 };
 /// Where the enemies of a normal wave come from.
@@ -62,6 +67,8 @@ class BattleManager : public ISingleton<BattleManager> {
     /// The row of the level that `exp` has reached: the first row, in ladder order, whose expNeed is
     /// at least `exp`; above the last threshold, the top row.
     com::Quillmoor::data::MonsterData GetMonsterInfoByExp(std::int32_t exp) const;
+    /// The same row in the table itself (which never changes), without a copy.
+    const com::Quillmoor::data::MonsterData& rowByExp(std::int32_t exp) const;
 
     // ---- growth (called by the HUD)
     /// Shows the model of `level` (at most 20) without touching the experience, then blinks.
@@ -105,6 +112,13 @@ class BattleManager : public ISingleton<BattleManager> {
     /// monster on the field carries.
     static constexpr std::size_t kModelsPerKind = 24;
     static constexpr std::size_t kAttachmentsReady = 64;
+    /// The most monsters a field holds: big waves back to back at the low levels, with nobody
+    /// eaten, keep about a hundred out and up to 125, a quarter of them (up to 40) of the player's
+    /// own level. Spares are made ready for such a field, after everything else (see
+    /// PoolManager::ReserveSpares): models of a kind up to kModelsAtMost, attachments up to
+    /// kFieldMost.
+    static constexpr std::size_t kFieldMost = 160;
+    static constexpr std::size_t kModelsAtMost = 48;
     static constexpr std::size_t kEffectsReady = 48;
     static constexpr std::size_t kPropsReady = 4;
     /// The match's screens (HUD, revive, settlement) are built with the rest, closed, so that
@@ -127,6 +141,7 @@ class BattleManager : public ISingleton<BattleManager> {
         std::string url, name;
         std::size_t count = 0;  // 0: load the template only
         bool sound = false;     // a sound at url + name rather than a template
+        bool spare = false;     // spares up to count (PoolManager::ReserveSpares)
     };
     void PlanPreparation();
     /// The routine frames a full field has out at once (walks, waves, effect recycles) are made
@@ -141,10 +156,29 @@ class BattleManager : public ISingleton<BattleManager> {
     /// The last slice: room in the scene's lists for every prepared part live at once.
     void MakeRoomForPreparedParts();
     static constexpr std::size_t kRoomToSpare = 64;
+    /// Room in the scene's lists for `count` more instances of what `sample` is, live at once.
+    void MakeRoomForSpares(const engine::SceneObject& sample, std::size_t count);
+    /// After the spares: room for a full field's own objects, walks and list entries.
+    void MakeRoomForField();
+    bool fieldRoomMade_ = false;
     bool planned_ = false;
     void SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& max, float leftStartX);
-    engine::SceneObject* Attach(const std::string& effectName, Monster& monster);
+    /// GetMonster, telling the contact box AddTriggerComponent prepared on the model (null: none).
+    Monster* Assemble(std::int32_t monsterId, engine::BoxCollider** box);
+    /// AddTriggerComponent, returning the box it prepared.
+    engine::BoxCollider* PrepareTrigger(engine::SceneObject& parent);
+    engine::SceneObject* Attach(KeptPrefab& prefab, Monster& monster);
     engine::SceneObject* TakeModel(const com::Quillmoor::data::MonsterData& data);
+
+    // The templates every spawn takes, looked up once (see KeptPrefab): the ladder's models by row
+    // id, and the attachments.
+    std::vector<KeptPrefab> models_;
+    KeptPrefab lvTxt_{GameConstant::EffectUrl, "LvTxt"};
+    KeptPrefab shadow_{GameConstant::EffectUrl, "shadowPre"};
+    KeptPrefab blood_{GameConstant::EffectUrl, "playerBlood"};
+    // The lowest and highest level of the ladder (at most 1 and at least 1), worked out once.
+    std::int32_t lowestLevel_ = 0, highestLevel_ = 0;
+    bool levelsKnown_ = false;
 
     engine::Ref<engine::SceneObject> battleRoot;
     engine::Subscription reviveSubscription_;  // from BattleStart to BattleEnd

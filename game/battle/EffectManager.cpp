@@ -20,18 +20,18 @@ engine::SceneObject* EffectManager::EffectRoot() {
 }
 
 void EffectManager::ShowAttackEffect(Monster& monster) {
-    Show(monster, "Attack");
+    Show(monster, attack_);
 }
 void EffectManager::ShowDeadEffect(Monster& monster) {
-    Show(monster, "Death");
+    Show(monster, death_);
 }
 
-void EffectManager::Show(Monster& monster, const std::string& effectName) {
+void EffectManager::Show(Monster& monster, KeptPrefab& effect) {
     engine::SceneObject* root = EffectRoot();
     if (!root) return;
-    auto prefab = PrefabLoader::load(GameConstant::EffectUrl, effectName);
+    const engine::Template* prefab = effect.get();
     if (!prefab) {
-        engine::log::warn("{}{}is miss", GameConstant::EffectUrl, effectName);
+        engine::log::warn("{}{}is miss", effect.prefix(), effect.name());
         return;
     }
     engine::SceneObject* obj = PoolManager::Instance()->GetObj(*prefab);

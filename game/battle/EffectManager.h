@@ -7,6 +7,8 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/tasks/routine.h"
+#include "game/battle/PrefabLoader.h"
+#include "game/core/GameConstant.h"
 #include "game/core/ISingleton.h"
 
 class Monster;
@@ -25,8 +27,10 @@ class EffectManager : public ISingleton<EffectManager> {
 
   private:
     engine::SceneObject* EffectRoot();
-    void Show(Monster& monster, const std::string& effectName);
+    void Show(Monster& monster, KeptPrefab& effect);
     engine::Routine DelayRecycle(engine::Ref<engine::SceneObject> obj, float delay);
 
     engine::Ref<engine::SceneObject> effectRoot;
+    KeptPrefab attack_{GameConstant::EffectUrl, "Attack"};
+    KeptPrefab death_{GameConstant::EffectUrl, "Death"};
 };

@@ -73,7 +73,7 @@ void Monster::Eat(Monster& monster) {
     exp = clampToInt32(std::int64_t{exp} + gained);
     engine::events().broadcast(GameEvents::getScore, gained);
 
-    const MonsterData reached = BattleManager::Instance()->GetMonsterInfoByExp(exp);
+    const MonsterData& reached = BattleManager::Instance()->rowByExp(exp);
     if (reached.level > m_data.level) LvUp(reached);
     engine::events().broadcast(GameEvents::refreshLevelUIMsg, reached.level, reached.expNeed, exp);
 

@@ -49,6 +49,8 @@ class Monster : public Entity {
     /// its level do), no label has anything new to say.
     static inline std::uint32_t labelsChanged = 0;
     com::Quillmoor::data::MonsterData data() const { return m_data; }
+    /// The ladder row itself, for readers that need no copy.
+    const com::Quillmoor::data::MonsterData& ladderRow() const { return m_data; }
     void data(const com::Quillmoor::data::MonsterData& d) {
         m_data = d;
         ++labelsChanged;

@@ -30,6 +30,13 @@ class PoolManager : public ISingleton<PoolManager> {
     /// that follow reactivate them instead of building one in the middle of play. Returns how many
     /// it built.
     std::size_t Reserve(const engine::Template& prefab, std::size_t count, std::size_t most = SIZE_MAX);
+    /// Builds spare instances of `prefab` until `count` of its name have been made, at most `most` in
+    /// this call. Spares wait apart from the ones handed back: a take gets one only when nobody of
+    /// the name is waiting, where it would otherwise build a new instance, so the order in which
+    /// waiting objects come out stays the same. `first`, when given, is set to the first one built
+    /// (null when none was). Returns how many it built.
+    std::size_t ReserveSpares(const engine::Template& prefab, std::size_t count, std::size_t most = SIZE_MAX,
+                              engine::SceneObject** first = nullptr);
     /// Room under the pool root for twice the objects waiting there: handing objects out and
     /// taking them back then seldom has to close up the root's list of children.
     void MakeRoom();
@@ -37,7 +44,8 @@ class PoolManager : public ISingleton<PoolManager> {
     void Clear(std::string_view name);
     void Clear();
 
-    /// Objects waiting under `name` (destroyed ones included until they are next looked at).
+    /// Objects waiting under `name`, spares included (destroyed ones too until they are next looked
+    /// at).
     std::size_t waiting(std::string_view name) const;
     std::size_t waitingTotal() const;
     /// Instances built under `name` so far (reserved or made on a take), and under every name.
@@ -50,8 +58,12 @@ class PoolManager : public ISingleton<PoolManager> {
     static constexpr std::size_t kRoomAtLeast = 4;
 
     engine::SceneObject* Root();
+    /// Builds one instance of `prefab` under the pool root, named `name`, counted as made and put
+    /// away inactive.
+    engine::SceneObject* BuildWaiting(const engine::Template& prefab, const std::string& name);
 
     engine::Ref<engine::SceneObject> m_root;
     std::unordered_map<std::string, std::vector<engine::Ref<engine::SceneObject>>> dictPool;
+    std::unordered_map<std::string, std::vector<engine::Ref<engine::SceneObject>>> spares_;  // newest last
     std::unordered_map<std::string, std::size_t> made_;  // instances made per name (an upper bound)
 };

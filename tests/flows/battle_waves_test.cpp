@@ -189,5 +189,32 @@ TEST(BattleWaves, PauseAndTimeScaleZeroHoldTheWaves) {
     EXPECT_EQ(battle->wavePassTime, timer);
 }
 
+// Big waves back to back with nobody eaten crowd the field far beyond a normal match (about a
+// hundred monsters, a quarter of the player's level): what was made ready holds them all, so no
+// model, label or shadow is built while they spawn, and the field's list never grows.
+TEST(BattleWaves, BackToBackBigWavesBuildNothingInPlay) {
+    GameHarness h(HarnessOptions::seeded(43));
+    auto* battle = BattleManager::Instance();
+    Monster* hero = startMatch(h, 5, false);
+    ASSERT_NE(hero, nullptr);
+    parkHero();
+    auto* pool = PoolManager::Instance();
+    const std::size_t made = pool->madeTotal();
+    const std::size_t room = battle->monsterList.capacity();
+    std::size_t most = 0, waves = 0;
+    while (waves < 8) {
+        battle->bigWavePassTime = 1e9f;  // the next tick is a big wave
+        while (!battle->isInBigWave) h.frames(1);
+        while (battle->isInBigWave) {
+            h.frames(1);
+            most = std::max(most, battle->monsterList.size());
+        }
+        ++waves;
+    }
+    EXPECT_GE(most, 90u);
+    EXPECT_EQ(pool->madeTotal(), made);
+    EXPECT_EQ(battle->monsterList.capacity(), room);
+}
+
 }  // namespace
 }  // namespace fenroot::test

@@ -221,31 +221,61 @@ engine::WorldBox randomWorldBox(std::mt19937& rng, float size, float turnedShare
 }  // namespace
 
 TEST(BoxOverlap, TheQuickYesForDeepBoxesAgreesWithEveryAxis) {
-    // Pairs of turned, sheared, thin, flat, tiny and huge boxes, a third of them with one centre
-    // well inside the other box, the rest near or across each other's faces. The test with its quick
-    // yes must give the answer of the separating axes alone (no ball within: inner 0), every time.
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
-    auto randomBox = [&](float size) { return randomWorldBox(rng, size, 1.0f, 0.3f); };
-    int overlapping = 0, apart = 0;
-    for (int n = 0; n < 20000; ++n) {
-        const float size = std::pow(10.0f, 6 * unit(rng));
-        engine::WorldBox a = randomBox(size), b = randomBox(size * (0.3f + 2 * coin(rng)));
-        a.center = glm::vec3(unit(rng), unit(rng), unit(rng)) * size * 1e3f;
-        const glm::vec3 dir = glm::normalize(glm::vec3(unit(rng), unit(rng), unit(rng)) + 1e-3f);
-        const float reach = glm::length(a.halfAxes[0]) + glm::length(b.halfAxes[0]);
-        b.center = a.center +
-                   dir * (n % 3 == 0 ? 0.3f * coin(rng) * glm::length(a.halfAxes[1]) : reach * 2 * coin(rng));
-        engine::BoxAxes axesA = engine::boxAxesOf(a), axesB = engine::boxAxesOf(b);
-        const bool quick = engine::boxesOverlap(a, axesA, b, axesB);
-        axesA.inner = axesB.inner = 0;
-        const bool axes = engine::boxesOverlap(a, axesA, b, axesB);
-        ASSERT_EQ(quick, axes) << "pair " << n;
-        ASSERT_EQ(engine::boxesOverlap(b, a), axes) << "pair " << n << " the other way round";
-        (axes ? overlapping : apart)++;
+    // Pairs of sheared, thin, flat, tiny and huge boxes, turned every way, turned about the upright
+    // axis alone (as the monsters face their way) or lying along the world axes (or turned half
+    // round), a third of them with one centre well inside
+    // the other box, the rest near or across each other's faces, or offset along each world axis by
+    // up to a little more than the two bounds' reach there, where the boxes within run out. The test
+    // with its quick yes must give the answer of the separating axes alone (no ball or box within),
+    // every time.
+    struct Shape {
+        const char* name;
+        float turnedShare;
+        bool upright;  // then turned about y
+    };
+    for (const Shape shape : {Shape{"turned", 1.0f, false}, Shape{"turned upright", 0.0f, true},
+                              Shape{"along the axes", 0.0f, false}}) {
+        SCOPED_TRACE(shape.name);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> unit(-1, 1), coin(0, 1);
+        auto randomBox = [&](float size) {
+            engine::WorldBox box = randomWorldBox(rng, size, shape.turnedShare, 0.3f);
+            const glm::mat3 turn(engine::eulerToMatrix({0, 360 * coin(rng), 0}));
+            if (shape.upright)
+                for (glm::vec3& e : box.halfAxes) e = turn * e;
+            return box;
+        };
+        int overlapping = 0, apart = 0;
+        for (int n = 0; n < 20000; ++n) {
+            const float size = std::pow(10.0f, 6 * unit(rng));
+            engine::WorldBox a = randomBox(size), b = randomBox(size * (0.3f + 2 * coin(rng)));
+            a.center = glm::vec3(unit(rng), unit(rng), unit(rng)) * size * 1e3f;
+            const glm::vec3 dir = glm::normalize(glm::vec3(unit(rng), unit(rng), unit(rng)) + 1e-3f);
+            const float reach = glm::length(a.halfAxes[0]) + glm::length(b.halfAxes[0]);
+            if (n % 3 == 0) {
+                b.center = a.center + dir * (0.3f * coin(rng) * glm::length(a.halfAxes[1]));
+            } else if (n % 3 == 1) {
+                b.center = a.center + dir * (reach * 2 * coin(rng));
+            } else {
+                glm::vec3 bounds(0);
+                for (const engine::WorldBox* box : {&a, &b})
+                    for (const glm::vec3& e : box->halfAxes) bounds += glm::abs(e);
+                b.center = a.center + bounds * glm::vec3(unit(rng), unit(rng), unit(rng)) * 1.2f;
+            }
+            engine::BoxAxes axesA = engine::boxAxesOf(a), axesB = engine::boxAxesOf(b);
+            const bool quick = engine::boxesOverlap(a, axesA, b, axesB);
+            for (engine::BoxAxes* axes : {&axesA, &axesB}) {
+                axes->inner = 0;
+                std::fill(std::begin(axes->innerBox), std::end(axes->innerBox), 0.0f);
+            }
+            const bool axes = engine::boxesOverlap(a, axesA, b, axesB);
+            ASSERT_EQ(quick, axes) << "pair " << n;
+            ASSERT_EQ(engine::boxesOverlap(b, a), axes) << "pair " << n << " the other way round";
+            (axes ? overlapping : apart)++;
+        }
+        EXPECT_GT(overlapping, 5000);
+        EXPECT_GT(apart, 2000);
     }
-    EXPECT_GT(overlapping, 5000);
-    EXPECT_GT(apart, 2000);
 }
 
 TEST_F(PhysicsTest, BroadPhaseFindsExactlyThePairsABruteForceFinds) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/assets/template.h"
 #include "engine/core/scene.h"
 #include "harness/game_harness.h"
@@ -68,6 +70,61 @@ TEST(PoolManager, ReusesByNameAndNeverHoldsAnObjectTwice) {
     EXPECT_TRUE(pool->knows("Lobster"));
     pool->Clear();
     EXPECT_FALSE(pool->knows("Crab"));
+}
+
+// Spares wait apart: a take gets one only where it would otherwise build a new instance, so what
+// was handed back still comes out first and in the same order.
+TEST(PoolManager, SparesComeOutOnlyWhenNobodyWaits) {
+    HarnessOptions o;
+    o.loadStartScene = false;
+    GameHarness h(o);
+    auto* pool = PoolManager::Instance();
+    auto crab = makeTemplate("Crab");
+    ASSERT_TRUE(crab);
+    EXPECT_EQ(pool->Reserve(*crab, 2), 2u);
+    engine::SceneObject* first = nullptr;
+    EXPECT_EQ(pool->ReserveSpares(*crab, 5, 2, &first), 2u);  // at most two in this call
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(first->parent()->name(), "PoolManager");
+    engine::SceneObject* const spare = first;
+    EXPECT_EQ(pool->ReserveSpares(*crab, 5), 1u);
+    EXPECT_EQ(pool->ReserveSpares(*crab, 5, SIZE_MAX, &first), 0u);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(pool->made("Crab"), 5u);
+    EXPECT_EQ(pool->waiting("Crab"), 5u);
+    pool->PutObj(*spare);  // a spare is waiting already
+    EXPECT_TRUE(h.logged("already in the pool"));
+    EXPECT_EQ(pool->waiting("Crab"), 5u);
+
+    engine::SceneObject* a = pool->GetObj(*crab);
+    engine::SceneObject* b = pool->GetObj(*crab);
+    pool->PutObj(*b);
+    EXPECT_EQ(pool->GetObj(*crab), b);  // handed back: before any spare
+    std::set<engine::SceneObject*> spares;
+    for (int i = 0; i < 3; ++i) {
+        engine::SceneObject* s = pool->GetObj(*crab);
+        EXPECT_TRUE(s->activeSelf());
+        EXPECT_NE(s, a);
+        EXPECT_NE(s, b);
+        spares.insert(s);
+    }
+    EXPECT_EQ(spares.size(), 3u);
+    EXPECT_EQ(pool->made("Crab"), 5u);  // nothing built
+    EXPECT_EQ(pool->waiting("Crab"), 0u);
+    engine::SceneObject* built = pool->GetObj(*crab);  // none left: a new one
+    EXPECT_EQ(spares.count(built), 0u);
+    EXPECT_EQ(pool->made("Crab"), 6u);
+
+    // Clearing a name destroys its spares with the rest.
+    pool->PutObj(*a);
+    EXPECT_EQ(pool->ReserveSpares(*crab, 8), 2u);
+    EXPECT_EQ(pool->waiting("Crab"), 3u);
+    pool->Clear("Crab");
+    EXPECT_EQ(pool->waiting("Crab"), 0u);
+    h.frames(1);
+    EXPECT_EQ(pool->GetObj(*crab)->name(), "Crab");
+    EXPECT_EQ(pool->made("Crab"), 1u);
 }
 
 }  // namespace

@@ -200,10 +200,7 @@ void BattleManager::MakeRoomForField() {
     engine::scene().reserveDestruction(4 * kFieldMost);
     engine::block_pool::reserve(sizeof(engine::SceneObject), kFieldMost);
     engine::block_pool::reserve(sizeof(Monster), kFieldMost);
-    std::vector<engine::Routine> walks;
-    walks.reserve(kFieldMost);
-    for (std::size_t i = 0; i < kFieldMost; ++i) walks.push_back(Move({}, glm::vec3(0.0f), 0.0f));
-    walks.clear();
+    engine::FramePool::reserve(sizeof(Walk), kFieldMost);  // a walk is a step routine's state
     PoolManager::Instance()->MakeRoom();
     engine::ObjectTable::instance().reserve(2 * engine::ObjectTable::instance().slotCount());
 }

@@ -103,17 +103,13 @@ void BattleManager::PrepareRoutines() {
     // Routines not yet started only hold their frames; dropping them gives the frames to the pool.
     // A walk is a step routine: its state takes a block of the same pool.
     engine::FramePool::reserve(sizeof(Walk), kAttachmentsReady);
+    GamePropManager::PrepareRoutines(2 * kPropsReady);
     std::vector<engine::Routine> held;
-    held.reserve(12 + 4 * kPropsReady);
+    held.reserve(12);
     for (int i = 0; i < 4; ++i) {
         held.push_back(GenerateNormalWaveEnemy());
         held.push_back(GenerateBigWaveEnemy());
         held.push_back(Start(1));
-    }
-    auto* props = GamePropManager::Instance();
-    for (std::size_t i = 0; i < 2 * kPropsReady; ++i) {
-        held.push_back(props->Move({}, glm::vec3(0.0f), 0.0f));
-        held.push_back(props->GenerateProps());
     }
     held.clear();
     EffectManager::Instance()->PrepareRecycling(2 * kEffectsReady);
@@ -316,7 +312,7 @@ engine::Routine BattleManager::Start(std::int32_t startMonsterId) {
             continue;
         }
         // One props tick per running frame; only the newest run is pending at any time.
-        generatePropsHandle = engine::scheduler().start(GamePropManager::Instance()->GenerateProps());
+        generatePropsHandle = GamePropManager::Instance()->GenerateProps();
         if (!isInBigWave) {
             const float dt = engine::time().deltaTime;
             wavePassTime += dt;

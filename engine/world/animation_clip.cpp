@@ -97,19 +97,19 @@ glm::vec4 ClipCurve::evaluate(float t) const {
 
 glm::vec4 ClipCurve::search(float t, ClipCursor& cursor) const {
     const std::size_t n = keys.size();
-    std::size_t i = cursor.key;
-    // A clip playing forward leaves a stretch for the next one: keys[i + 1].time <= t < keys[i + 2].time
-    // makes key i + 1 the last at or before t, with t inside the keys (past the first one).
-    if (i + 2 < n && keys[i + 1].time <= t && t < keys[i + 2].time && t > keys.front().time) [[likely]] {
-        ++i;
-    } else {
+    // First the stretch a clip goes to next: the one after the cursor's when time moved on, the first
+    // one when it went back (a loop wrapped). Key i is the last at or before t when
+    // keys[i].time <= t < keys[i + 1].time, and t lies inside the keys when it is past the first too.
+    std::size_t i = t >= cursor.to ? cursor.key + std::size_t{1} : 0;
+    if (!(i + 1 < n && keys[i].time <= t && t < keys[i + 1].time && t > keys.front().time)) {
         cursor.from = cursor.to = 0;  // empty unless the time lies between two keys
         if (n == 0) return glm::vec4(0);
         if (!(t > keys.front().time)) return keys.front().value;  // a time that is not a number too
         if (t >= keys.back().time) return keys.back().value;
         // Here keys.front().time < t < keys.back().time: find the last key at or before t.
+        i = cursor.key;
         if (i + 1 >= n || keys[i].time > t) {
-            // Time went back (a loop wrapped, the state restarted): search from the top.
+            // Time went back (the state restarted, a seek): search from the top.
             const auto next = std::upper_bound(keys.begin(), keys.end(), t,
                                                [](float x, const ClipKey& k) { return x < k.time; });
             i = static_cast<std::size_t>(next - keys.begin()) - 1;

@@ -118,6 +118,8 @@ bool Engine::frame() {
 }
 
 void Engine::stepNative(double realSeconds) {
+    // Most frames of a game without native screens: no lock, no shared ownership taken.
+    if (!NativeBridge::installed()) return;
     if (const auto native = NativeBridge::component()) native->step(*this, realSeconds);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/native_bridge.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/platform/call_blocks.h"
@@ -10,6 +11,7 @@ namespace engine {
 namespace {
 std::mutex g_mutex;
 std::shared_ptr<NativeComponent> g_component;
+std::atomic<bool> g_installed{false};  // g_component is set; written under g_mutex
 
 // Lets exactly one result through to the caller's listener, from whichever thread delivers it.
 // Made in the call blocks: the thread that answers is often the one that lets it go.
@@ -63,12 +65,17 @@ void NativeBridge::callStatic(std::string_view className, std::string_view metho
 std::shared_ptr<NativeComponent> NativeBridge::install(std::shared_ptr<NativeComponent> c) {
     std::lock_guard lock(g_mutex);
     std::swap(g_component, c);
+    g_installed.store(g_component != nullptr, std::memory_order_release);
     return c;
 }
 
 std::shared_ptr<NativeComponent> NativeBridge::component() {
     std::lock_guard lock(g_mutex);
     return g_component;
+}
+
+bool NativeBridge::installed() {
+    return g_installed.load(std::memory_order_acquire);
 }
 
 }  // namespace engine

@@ -81,6 +81,8 @@ class NativeBridge {
     /// Installs the component every later call goes to (null: none). Returns the previous one.
     static std::shared_ptr<NativeComponent> install(std::shared_ptr<NativeComponent> component);
     static std::shared_ptr<NativeComponent> component();
+    /// Whether a component is installed, without taking the lock: the frame asks every time.
+    static bool installed();
 };
 
 /// Installs a component for as long as it lives and puts the previous one back afterwards.

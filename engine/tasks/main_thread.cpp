@@ -28,6 +28,7 @@ MainThreadQueue::~MainThreadQueue() {
 void MainThreadQueue::post(Action action) {
     std::lock_guard lock(mutex_);
     queued_.push_back(std::move(action));
+    queuedCount_.store(queued_.size(), std::memory_order_release);
 }
 
 void MainThreadQueue::runInBackground(Action action) {
@@ -42,10 +43,13 @@ void MainThreadQueue::runInBackground(Action action) {
 }
 
 void MainThreadQueue::drain() {
+    // An action posted while this looks is run by this drain or the next, as with the lock.
+    if (queuedCount_.load(std::memory_order_acquire) == 0) return;
     {
         std::lock_guard lock(mutex_);
         if (queued_.empty()) return;
         running_.swap(queued_);
+        queuedCount_.store(0, std::memory_order_release);
     }
     for (auto& action : running_) {
         try {

@@ -2,6 +2,7 @@
 // MainThreadQueue: the one door from other threads into game state. `post` queues an action for
 // the main thread's next frame (drained once per frame, in the order queued); `runInBackground`
 // runs an action on the background worker. Both are safe to call from any thread.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,6 +39,8 @@ class MainThreadQueue {
 
     mutable std::mutex mutex_;
     std::vector<Action> queued_;
+    // queued_.size(), written under mutex_: a frame with nothing queued (nearly all) takes no lock.
+    std::atomic<std::size_t> queuedCount_{0};
     std::vector<Action> running_;  // reused between drains
 
     std::mutex workerMutex_;

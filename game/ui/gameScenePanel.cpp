@@ -136,6 +136,7 @@ engine::RoutineHandle gameScenePanel::startRoutine(engine::Routine r) {
 void gameScenePanel::RegisterUI() {
     // Only active nodes are localised: the two overlays that start hidden are switched on for it.
     firstHint = engine::Ref<engine::SceneObject>(object().find("firstHint"));
+    hintFinger = engine::Ref<engine::SceneObject>(firstHint ? firstHint->find("finger") : nullptr);
     setActive(billowAttackNode, true);
     setActive(stopMask, true);
     setActive(firstHint, true);
@@ -234,7 +235,7 @@ void gameScenePanel::showFirstHint() {
         return;
     }
     // The finger slides to and fro, as a drag does (real time: the hint moves while paused too).
-    if (engine::SceneObject* finger = firstHint->find("finger")) {
+    if (engine::SceneObject* finger = hintFinger.get()) {
         const float x = 150.0f * static_cast<float>(std::sin(engine::time().unscaledTime * 2.4));
         const glm::vec3 p = finger->localPosition();
         finger->setLocalPosition({x, p.y, p.z});

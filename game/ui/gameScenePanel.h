@@ -36,6 +36,8 @@ class gameScenePanel : public Panel {
     engine::Ref<engine::SceneObject> billowAttackNode;
     /// The first match's hint ("drag anywhere to move" with a moving finger): child "firstHint".
     engine::Ref<engine::SceneObject> firstHint;
+    /// The hint's finger (its child "finger"), which slides to and fro while the hint shows.
+    engine::Ref<engine::SceneObject> hintFinger;
 
     // ---- state
     std::int32_t comboCount = 1;

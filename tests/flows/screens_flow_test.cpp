@@ -941,7 +941,20 @@ TEST_F(ScreensFlow, TheFirstMatchShowsHowToPlayUntilTheFirstDrag) {
     EXPECT_TRUE(active("Canvas/gameScenePanel/firstHint"));
     EXPECT_EQ(g().label("Canvas/gameScenePanel/firstHint/hintTxt"), "Drag anywhere to move");
     EXPECT_EQ(g().settingInt("firstMatchHint"), 1);
-    g().frames(30);
+    // Its finger slides to and fro across the hint, as a drag does.
+    const engine::SceneObject* finger = g().find("Canvas/gameScenePanel/firstHint/finger");
+    ASSERT_NE(finger, nullptr);
+    float lowest = finger->localPosition().x, highest = lowest;
+    for (int f = 0; f < 90; ++f) {
+        const float before = finger->localPosition().x;
+        g().frames(1);
+        EXPECT_NE(finger->localPosition().x, before) << "frame " << f << ": the finger stands still";
+        lowest = std::min(lowest, finger->localPosition().x);
+        highest = std::max(highest, finger->localPosition().x);
+    }
+    EXPECT_LT(lowest, -100.0f);
+    EXPECT_GT(highest, 100.0f);
+    EXPECT_LE(highest - lowest, 300.0f);
     EXPECT_TRUE(active("Canvas/gameScenePanel/firstHint")) << "it waits for the player";
     g().drag({360, 500}, {500, 600}, 6);
     EXPECT_FALSE(active("Canvas/gameScenePanel/firstHint")) << "gone at the first drag";

@@ -81,16 +81,23 @@ unsigned laneBits(LaneMask m) {
 }
 }  // namespace
 
-void Physics::buildEdges(Kept& k, std::array<glm::vec3, 3>& edges, const LocalBox& local,
-                         const glm::mat4& m) {
+void Physics::keepAnew(Kept& k, WorldBox& box, const Collider& c, const glm::mat4& m, std::uint32_t columns) {
+    k.collider = c.objectId();
+    k.changes = c.changes_;
+    k.columns = columns;
+    k.trigger = c.isTrigger();
+    buildEdges(k, box, c.localBox(), m);
+}
+
+void Physics::buildEdges(Kept& k, WorldBox& box, const LocalBox& local, const glm::mat4& m) {
     const Lanes m0 = lanesAt(&m[0]), m1 = lanesAt(&m[1]), m2 = lanesAt(&m[2]);
     // The centre is (m0 * c.x + m1 * c.y) + (m2 * c.z + m3), worldCenterOf's sum in its order, lane by
     // lane: all but the translation's part is the same while the columns are.
     const glm::vec3 c = local.center;
     k.partial = m0 * c.x + m1 * c.y;
     k.third = m2 * c.z;
-    const WorldBox box = worldBoxOf(m, local);
-    std::copy(std::begin(box.halfAxes), std::end(box.halfAxes), edges.begin());
+    box = worldBoxOf(m, local);
+    const glm::vec3(&edges)[3] = box.halfAxes;
     // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
     glm::vec3 reach(0);
     for (const glm::vec3& h : edges) reach += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
@@ -113,11 +120,10 @@ Physics::Bound Physics::boundOf(std::uint32_t place) const {
                  k.center[2] + k.reach[2]};
 }
 
-WorldBox Physics::boxOf(std::uint32_t place) const {
+const WorldBox& Physics::boxOf(std::uint32_t place) {
     const Kept& k = kept_[place];
-    WorldBox box;
+    WorldBox& box = boxes_[place];
     box.center = glm::vec3(k.center[0], k.center[1], k.center[2]);
-    std::copy(edges_[place].begin(), edges_[place].end(), box.halfAxes);
     return box;
 }
 
@@ -144,7 +150,7 @@ void Physics::step(Scene& scene) {
     if (kept_.size() < liveList.capacity()) {
         const std::size_t room = (liveList.capacity() + 3) / 4 * 4;
         kept_.resize(room);
-        edges_.resize(room);
+        boxes_.resize(room);
         axes_.resize(room);
         triggers_.resize(room);
         blocks_.resize(room / 4);
@@ -176,13 +182,8 @@ void Physics::step(Scene& scene) {
         // built afresh otherwise; then the box is placed where the translation puts it.
         const glm::mat4& m = o.worldMatrix();
         const std::uint32_t columns = o.columnsVersion();
-        if (k.collider != c->objectId() || k.changes != c->changes_ || k.columns != columns) {
-            k.collider = c->objectId();
-            k.changes = c->changes_;
-            k.columns = columns;
-            k.trigger = c->isTrigger();
-            buildEdges(k, edges_[i], c->localBox(), m);
-        }
+        if (k.collider != c->objectId() || k.changes != c->changes_ || k.columns != columns) [[unlikely]]
+            keepAnew(k, boxes_[i], *c, m, columns);
         const Lanes at = k.partial + (k.third + lanesAt(&m[3]));
         k.center = at;
         if (!std::isfinite(k.reach[3] + at[0] + at[1] + at[2])) {

@@ -106,13 +106,17 @@ class Physics {
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
+    /// Keeps this collider's box at the place anew: what it is built from, then its edges (out of the
+    /// way of the places that keep theirs).
+    [[gnu::noinline]] static void keepAnew(Kept& k, WorldBox& box, const Collider& c, const glm::mat4& m,
+                                           std::uint32_t columns);
     /// Works out the edges and all that follows from them anew, from the local box and the world
     /// matrix's first three columns.
-    static void buildEdges(Kept& k, std::array<glm::vec3, 3>& edges, const LocalBox& local,
-                           const glm::mat4& m);
+    static void buildEdges(Kept& k, WorldBox& box, const LocalBox& local, const glm::mat4& m);
     Bound boundOf(std::uint32_t place) const;
     const BoxAxes& axesOf(std::uint32_t place);
-    WorldBox boxOf(std::uint32_t place) const;
+    /// The box at this place, placed where this step's centre is.
+    const WorldBox& boxOf(std::uint32_t place);
     /// The rules and the exact test for a pair of places whose bounds overlap; records the contact.
     void consider(std::uint32_t i, std::uint32_t j);
     void sweepFewTriggers(std::size_t n);
@@ -121,10 +125,10 @@ class Physics {
 
     // Indexed by place of the live list, as long as the room it has; sized only when that grows.
     std::vector<Kept> kept_;
-    std::vector<Block> blocks_;                    // place p is lane p % 4 of block p / 4
-    std::vector<std::array<glm::vec3, 3>> edges_;  // the boxes' half-edges, for the exact test
-    std::vector<BoxAxes> axes_;                    // filled in when a box first needs the exact test
-    std::vector<std::uint32_t> triggers_;          // the first triggerCount_: places of triggers, in order
+    std::vector<Block> blocks_;            // place p is lane p % 4 of block p / 4
+    std::vector<WorldBox> boxes_;          // the boxes' half-edges (and centres), for the exact test
+    std::vector<BoxAxes> axes_;            // filled in when a box first needs the exact test
+    std::vector<std::uint32_t> triggers_;  // the first triggerCount_: places of triggers, in order
     std::size_t triggerCount_ = 0;
     std::span<Collider* const> colliders_;  // this step's live colliders
     // The many-trigger sweep's lists: the places taking part, their bounds and the entries.

@@ -21,6 +21,7 @@
 namespace engine {
 
 class Camera;
+class RectTransform;
 class Scene;
 
 template <class T>
@@ -69,6 +70,10 @@ class Canvas : public Component {
     void lateUpdate() override;
 
   private:
+    /// The held node's rectangle when the node is still where it was held (shown, unchanged, under
+    /// this canvas, with its rectangle); otherwise lets it go and gives nullptr.
+    RectTransform* heldInPlace();
+
     // What a placement in front of the camera is worked out from, and the local values the canvas
     // has: the last placement's are kept and compared bit for bit (no padding in between).
     struct Placement {
@@ -85,6 +90,10 @@ class Canvas : public Component {
     };
     Placement placed_;
     bool placedValid_ = false;
+    // A node under the canvas whose children kept changing (an animated hint, a combo banner): it
+    // holds its layout marks, so that its children's changes stop there instead of marking the way
+    // up to the canvas, and the layout looks under it on its own. Empty: none.
+    Ref<SceneObject> held_;
     UiFrame laidRoot_;  // the root frame the last layout used
     bool laidOut_ = false;
     std::size_t nodesLaidOut_ = 0;

@@ -13,6 +13,8 @@
 namespace engine {
 
 namespace {
+std::uint64_t placements = 0;  // the last placement's name, of any canvas
+
 float scaleIn(const ScreenRect& safe, glm::vec2 reference) {
     if (safe.width <= 0 || safe.height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
     return std::min(safe.width / reference.x, safe.height / reference.y);
@@ -119,9 +121,11 @@ Camera* Canvas::camera() const {
 
 void Canvas::placeInCamera() {
     const Camera* cam = camera();
-    if (!cam) return;
     const ScreenInfo screen = Engine::current().screen();
-    if (screen.height <= 0) return;
+    if (!cam || screen.height <= 0) {
+        placedValid_ = false;  // kept where it is, by nothing it could name
+        return;
+    }
     SceneObject& self = object();
     SceneObject* parent = self.parent();
     // The placement is worked out from the camera, the screen and the parent alone: when none of
@@ -173,6 +177,7 @@ void Canvas::placeInCamera() {
     now.scale = self.localScale();
     placed_ = now;
     placedValid_ = true;
+    placement_ = ++placements;
 }
 
 }  // namespace engine

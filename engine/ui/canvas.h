@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -60,6 +61,11 @@ class Canvas : public Component {
     Camera* camera() const;
     /// Puts the canvas in front of its camera now, scaled to fill the screen (also every late update).
     void placeInCamera();
+    /// Names the canvas's placement in front of its camera: it changes whenever the canvas is placed
+    /// anew (its camera, the camera's size or place, the screen, the reference resolution, the plane
+    /// distance, its parent or its own local values changed), and is 0 while no camera holds it.
+    /// No two placements, of any canvas, have the same name.
+    std::uint64_t placement() const { return placedValid_ ? placement_ : 0; }
 
     /// The scene's live canvases (active and enabled), in draw order. Main thread only.
     static const std::vector<Canvas*>& active(Scene& scene);
@@ -90,6 +96,7 @@ class Canvas : public Component {
     };
     Placement placed_;
     bool placedValid_ = false;
+    std::uint64_t placement_ = 0;
     // A node under the canvas whose children kept changing (an animated hint, a combo banner): it
     // holds its layout marks, so that its children's changes stop there instead of marking the way
     // up to the canvas, and the layout looks under it on its own. Empty: none.

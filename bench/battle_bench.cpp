@@ -262,7 +262,7 @@ void BM_Battle500Enemies(benchmark::State& state) {
         const float x = rnd.range(-10.0f, 10.0f), y = rnd.range(-7.0f, 7.0f);  // the walk at the widest zoom
         m->object().setLocalPosition({x, y, 10});
         // Back and forth far enough never to arrive while measured.
-        engine::scheduler().start(battle.Move(&m->object(), {x > 0 ? -1e5f : 1e5f, y, 10}, 0.01f));
+        battle.Move(&m->object(), {x > 0 ? -1e5f : 1e5f, y, 10}, 0.01f);
     }
     g.eng->runFrames(10);
     FrameTally tally;

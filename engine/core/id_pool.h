@@ -46,6 +46,16 @@ class IdPool {
         Slot& s = slots_[index];
         return s.generation == generation ? &s.value : nullptr;
     }
+    /// find() for a pair this pool handed out (or the empty pair): slots are never taken away, so an
+    /// index once handed out is always in range. Every read of a checked reference takes this way.
+    T* findIssued(std::uint32_t index, std::uint32_t generation) {
+        if (index == 0) return nullptr;
+        Slot& s = slots_[index];
+        return s.generation == generation ? &s.value : nullptr;
+    }
+    const T* findIssued(std::uint32_t index, std::uint32_t generation) const {
+        return const_cast<IdPool*>(this)->findIssued(index, generation);
+    }
     const T* find(std::uint32_t index, std::uint32_t generation) const {
         return const_cast<IdPool*>(this)->find(index, generation);
     }

@@ -36,7 +36,7 @@ class ObjectTable {
         if (slots_.find(id.index, id.generation)) slots_.release(id.index);
     }
     [[gnu::always_inline]] Object* lookup(ObjectId id) const {
-        Object* const* object = slots_.find(id.index, id.generation);
+        Object* const* object = slots_.findIssued(id.index, id.generation);
         return object ? *object : nullptr;
     }
     std::size_t liveCount() const { return slots_.liveCount(); }

@@ -171,6 +171,10 @@ class SceneObject : public Object {
     /// Changes whenever the world matrix is worked out again (read it after worldMatrix()): what a
     /// value kept from this object's placement is checked against.
     std::uint32_t worldVersion() const { return static_cast<std::uint32_t>(versions_); }
+    /// Changes whenever the world matrix's first three columns (its turn and scale) are worked out
+    /// again (read it after worldMatrix()): while it stays the same, so do they, to the bit, and a
+    /// value kept from them holds.
+    std::uint32_t columnsVersion() const { return static_cast<std::uint32_t>(versions_ >> 32); }
     glm::vec3 position() const { return glm::vec3(worldMatrix()[3]); }
     void setPosition(const glm::vec3& world);
     /// Scale of the world matrix's axes (lengths of its columns).

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +52,13 @@ void FramePool::deallocate(void* ptr, std::size_t size) noexcept {
         return;
     }
     ::operator delete(ptr);
+}
+
+void FramePool::reserve(std::size_t size, std::size_t count) {
+    std::vector<void*> held;
+    held.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) held.push_back(allocate(size));
+    for (void* p : held) deallocate(p, size);
 }
 
 std::size_t FramePool::systemAllocations() {

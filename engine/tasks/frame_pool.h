@@ -10,6 +10,8 @@ class FramePool {
   public:
     static void* allocate(std::size_t size);
     static void deallocate(void* p, std::size_t size) noexcept;
+    /// At least `count` blocks of `size` bytes ready, so that many out at once allocate nothing.
+    static void reserve(std::size_t size, std::size_t count);
     /// Heap allocations the pool has made so far (for benchmarks and tests).
     static std::size_t systemAllocations();
 };

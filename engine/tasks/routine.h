@@ -8,11 +8,17 @@
 // A routine's locals live across waits: keep Ref<T>, never raw pointers to scene objects, in them.
 #include <coroutine>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "engine/tasks/frame_pool.h"
 
 namespace engine {
+
+struct NextFrame;
+struct WaitSeconds;
+template <class A>
+concept RoutineWait = std::is_same_v<A, NextFrame> || std::is_same_v<A, WaitSeconds>;
 
 class Routine {
   public:
@@ -20,8 +26,7 @@ class Routine {
 
     struct promise_type {
         Wait wait = Wait::None;
-        double remaining = 0.0;            // seconds left of a Seconds wait
-        unsigned long long waitFrame = 0;  // frame in which the wait began
+        double remaining = 0.0;  // seconds left of a Seconds wait
         std::exception_ptr exception;
 
         static void* operator new(std::size_t n) { return FramePool::allocate(n); }
@@ -34,6 +39,12 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { exception = std::current_exception(); }
+        // A routine waits only as the scheduler counts waits: for a frame or for seconds. Every
+        // suspension says which, so the scheduler never has to reset what the last one said.
+        template <RoutineWait Awaitable>
+        Awaitable await_transform(Awaitable a) const noexcept {
+            return a;
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -58,7 +58,6 @@ Physics::Physics() {
 namespace {
 using Lanes [[gnu::vector_size(16)]] = float;
 using LaneMask [[gnu::vector_size(16)]] = std::int32_t;
-using LaneBits [[gnu::vector_size(16)]] = std::uint32_t;
 
 Lanes lanesAt(const void* floats) {
     Lanes v;
@@ -67,20 +66,6 @@ Lanes lanesAt(const void* floats) {
 }
 Lanes splat(float f) {
     return Lanes{f, f, f, f};
-}
-LaneBits bitsOf(Lanes v) {
-    LaneBits b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-// Bit for bit: a box worked out from the same bits is the same box (and -0 or a NaN compare as
-// what they are, not as floats).
-bool sameColumns(const Lanes (&kept)[3], Lanes m0, Lanes m1, Lanes m2) {
-    const LaneBits diff =
-        (bitsOf(kept[0]) ^ bitsOf(m0)) | (bitsOf(kept[1]) ^ bitsOf(m1)) | (bitsOf(kept[2]) ^ bitsOf(m2));
-    std::uint64_t half[2];
-    std::memcpy(half, &diff, sizeof half);
-    return (half[0] | half[1]) == 0;
 }
 // One bit for each lane whose comparison held, lane 0 lowest.
 unsigned laneBits(LaneMask m) {
@@ -96,19 +81,23 @@ unsigned laneBits(LaneMask m) {
 }
 }  // namespace
 
-void Physics::buildEdges(Kept& k, std::array<glm::vec3, 3>& edges, const LocalBox& local,
-                         const glm::mat4& m) {
+void Physics::keepAnew(Kept& k, WorldBox& box, const Collider& c, const glm::mat4& m, std::uint32_t columns) {
+    k.collider = c.objectId();
+    k.changes = c.changes_;
+    k.columns = columns;
+    k.trigger = c.isTrigger();
+    buildEdges(k, box, c.localBox(), m);
+}
+
+void Physics::buildEdges(Kept& k, WorldBox& box, const LocalBox& local, const glm::mat4& m) {
     const Lanes m0 = lanesAt(&m[0]), m1 = lanesAt(&m[1]), m2 = lanesAt(&m[2]);
-    k.columns[0] = m0;
-    k.columns[1] = m1;
-    k.columns[2] = m2;
     // The centre is (m0 * c.x + m1 * c.y) + (m2 * c.z + m3), worldCenterOf's sum in its order, lane by
     // lane: all but the translation's part is the same while the columns are.
     const glm::vec3 c = local.center;
     k.partial = m0 * c.x + m1 * c.y;
     k.third = m2 * c.z;
-    const WorldBox box = worldBoxOf(m, local);
-    std::copy(std::begin(box.halfAxes), std::end(box.halfAxes), edges.begin());
+    box = worldBoxOf(m, local);
+    const glm::vec3(&edges)[3] = box.halfAxes;
     // Plain fabs: glm::abs branches on the sign, and turned boxes have signs all over.
     glm::vec3 reach(0);
     for (const glm::vec3& h : edges) reach += glm::vec3(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
@@ -131,11 +120,10 @@ Physics::Bound Physics::boundOf(std::uint32_t place) const {
                  k.center[2] + k.reach[2]};
 }
 
-WorldBox Physics::boxOf(std::uint32_t place) const {
+const WorldBox& Physics::boxOf(std::uint32_t place) {
     const Kept& k = kept_[place];
-    WorldBox box;
+    WorldBox& box = boxes_[place];
     box.center = glm::vec3(k.center[0], k.center[1], k.center[2]);
-    std::copy(edges_[place].begin(), edges_[place].end(), box.halfAxes);
     return box;
 }
 
@@ -162,7 +150,7 @@ void Physics::step(Scene& scene) {
     if (kept_.size() < liveList.capacity()) {
         const std::size_t room = (liveList.capacity() + 3) / 4 * 4;
         kept_.resize(room);
-        edges_.resize(room);
+        boxes_.resize(room);
         axes_.resize(room);
         triggers_.resize(room);
         blocks_.resize(room / 4);
@@ -193,15 +181,9 @@ void Physics::step(Scene& scene) {
         // The edges: kept while the collider and its object's matrix's columns are as they were,
         // built afresh otherwise; then the box is placed where the translation puts it.
         const glm::mat4& m = o.worldMatrix();
-        const Lanes m0 = lanesAt(&m[0]), m1 = lanesAt(&m[1]), m2 = lanesAt(&m[2]);
-        if (k.collider != c->objectId() || k.changes != c->changes_) {
-            k.collider = c->objectId();
-            k.changes = c->changes_;
-            k.trigger = c->isTrigger();
-            buildEdges(k, edges_[i], c->localBox(), m);
-        } else if (!sameColumns(k.columns, m0, m1, m2)) {
-            buildEdges(k, edges_[i], c->localBox(), m);
-        }
+        const std::uint32_t columns = o.columnsVersion();
+        if (k.collider != c->objectId() || k.changes != c->changes_ || k.columns != columns) [[unlikely]]
+            keepAnew(k, boxes_[i], *c, m, columns);
         const Lanes at = k.partial + (k.third + lanesAt(&m[3]));
         k.center = at;
         if (!std::isfinite(k.reach[3] + at[0] + at[1] + at[2])) {

@@ -12,8 +12,9 @@
 // Algorithm: every live collider's world box gets an axis-aligned bound. The pass keeps, for each
 // place of the list of live colliders, what it worked out there last time and what from: which
 // collider and its count of changes (its setters bump it on every real change of its volume or its
-// trigger flag), the first three columns of its object's world matrix, bit for bit, and the part of
-// the box's centre those columns give. While those hold, a box is placed again by adding the
+// trigger flag), the count of computations of the first three columns of its object's world matrix
+// (while it stays, the columns are the same bits), and the part of the box's centre those columns
+// give. While those hold, a box is placed again by adding the
 // matrix's translation: its edges, the bound's reach and the exact test's axes stay as they are.
 // Anything else is worked out afresh, so what the pass uses is always what the colliders and their
 // objects say now. The bounds' x and y extents lie side by side, four places to a block, so the
@@ -70,16 +71,16 @@ class Physics {
 
     // What the pass worked out for one place of the live list when it last looked there, for which
     // collider, and from what. While the collider's count of changes is the one seen, its volume is
-    // the one the box was built from; the matrix's columns are compared bit for bit (a box worked out
-    // from the same bits is the same box). What each step reads comes first, in two cache lines.
+    // the one the box was built from; while its object's count of column computations is, so are the
+    // matrix's first three columns, to the bit (a box worked out from the same bits is the same box).
     struct Kept {
-        Lanes columns[3];           // the world matrix's first three columns the edges were built from
-        Lanes partial;              // columns[0] * centre.x + columns[1] * centre.y
-        Lanes third;                // columns[2] * centre.z
+        Lanes partial;              // column 0 * centre.x + column 1 * centre.y
+        Lanes third;                // column 2 * centre.z
         Lanes reach;                // half the bound's extent along each world axis; their sum last
         Lanes center;               // this step's centre of the box
         ObjectId collider;          // whose box this is (no id: nobody's yet)
         std::uint32_t changes = 0;  // the collider's count of changes then
+        std::uint32_t columns = 0;  // its object's columnsVersion() then
         bool trigger = false;
         bool taking = false;     // takes part in this step (alive and within float range)
         bool aligned = false;    // edges along the world axes: the bound is the box
@@ -105,13 +106,17 @@ class Physics {
         std::uint32_t liveA, liveB;  // their liveCount(): a collider switched off and on is a new partner
         bool delivered;
     };
+    /// Keeps this collider's box at the place anew: what it is built from, then its edges (out of the
+    /// way of the places that keep theirs).
+    [[gnu::noinline]] static void keepAnew(Kept& k, WorldBox& box, const Collider& c, const glm::mat4& m,
+                                           std::uint32_t columns);
     /// Works out the edges and all that follows from them anew, from the local box and the world
     /// matrix's first three columns.
-    static void buildEdges(Kept& k, std::array<glm::vec3, 3>& edges, const LocalBox& local,
-                           const glm::mat4& m);
+    static void buildEdges(Kept& k, WorldBox& box, const LocalBox& local, const glm::mat4& m);
     Bound boundOf(std::uint32_t place) const;
     const BoxAxes& axesOf(std::uint32_t place);
-    WorldBox boxOf(std::uint32_t place) const;
+    /// The box at this place, placed where this step's centre is.
+    const WorldBox& boxOf(std::uint32_t place);
     /// The rules and the exact test for a pair of places whose bounds overlap; records the contact.
     void consider(std::uint32_t i, std::uint32_t j);
     void sweepFewTriggers(std::size_t n);
@@ -120,10 +125,10 @@ class Physics {
 
     // Indexed by place of the live list, as long as the room it has; sized only when that grows.
     std::vector<Kept> kept_;
-    std::vector<Block> blocks_;                    // place p is lane p % 4 of block p / 4
-    std::vector<std::array<glm::vec3, 3>> edges_;  // the boxes' half-edges, for the exact test
-    std::vector<BoxAxes> axes_;                    // filled in when a box first needs the exact test
-    std::vector<std::uint32_t> triggers_;          // the first triggerCount_: places of triggers, in order
+    std::vector<Block> blocks_;            // place p is lane p % 4 of block p / 4
+    std::vector<WorldBox> boxes_;          // the boxes' half-edges (and centres), for the exact test
+    std::vector<BoxAxes> axes_;            // filled in when a box first needs the exact test
+    std::vector<std::uint32_t> triggers_;  // the first triggerCount_: places of triggers, in order
     std::size_t triggerCount_ = 0;
     std::span<Collider* const> colliders_;  // this step's live colliders
     // The many-trigger sweep's lists: the places taking part, their bounds and the entries.

@@ -101,18 +101,15 @@ void BattleManager::PlanPreparation() {
 
 void BattleManager::PrepareRoutines() {
     // Routines not yet started only hold their frames; dropping them gives the frames to the pool.
+    // A walk is a step routine: its state takes a block of the same pool.
+    engine::FramePool::reserve(sizeof(Walk), kAttachmentsReady);
+    GamePropManager::PrepareRoutines(2 * kPropsReady);
     std::vector<engine::Routine> held;
-    held.reserve(kAttachmentsReady + 12 + 4 * kPropsReady);
-    for (std::size_t i = 0; i < kAttachmentsReady; ++i) held.push_back(Move({}, glm::vec3(0.0f), 0.0f));
+    held.reserve(12);
     for (int i = 0; i < 4; ++i) {
         held.push_back(GenerateNormalWaveEnemy());
         held.push_back(GenerateBigWaveEnemy());
         held.push_back(Start(1));
-    }
-    auto* props = GamePropManager::Instance();
-    for (std::size_t i = 0; i < 2 * kPropsReady; ++i) {
-        held.push_back(props->Move({}, glm::vec3(0.0f), 0.0f));
-        held.push_back(props->GenerateProps());
     }
     held.clear();
     EffectManager::Instance()->PrepareRecycling(2 * kEffectsReady);
@@ -199,10 +196,7 @@ void BattleManager::MakeRoomForField() {
     engine::scene().reserveDestruction(4 * kFieldMost);
     engine::block_pool::reserve(sizeof(engine::SceneObject), kFieldMost);
     engine::block_pool::reserve(sizeof(Monster), kFieldMost);
-    std::vector<engine::Routine> walks;
-    walks.reserve(kFieldMost);
-    for (std::size_t i = 0; i < kFieldMost; ++i) walks.push_back(Move({}, glm::vec3(0.0f), 0.0f));
-    walks.clear();
+    engine::FramePool::reserve(sizeof(Walk), kFieldMost);  // a walk is a step routine's state
     PoolManager::Instance()->MakeRoom();
     engine::ObjectTable::instance().reserve(2 * engine::ObjectTable::instance().slotCount());
 }
@@ -318,7 +312,7 @@ engine::Routine BattleManager::Start(std::int32_t startMonsterId) {
             continue;
         }
         // One props tick per running frame; only the newest run is pending at any time.
-        generatePropsHandle = engine::scheduler().start(GamePropManager::Instance()->GenerateProps());
+        generatePropsHandle = GamePropManager::Instance()->GenerateProps();
         if (!isInBigWave) {
             const float dt = engine::time().deltaTime;
             wavePassTime += dt;
@@ -354,7 +348,7 @@ void BattleManager::SpawnEnemy(float x, const glm::vec3& min, const glm::vec3& m
     const float s = x >= 0 ? 1.0f : -1.0f;
     glm::vec3 end = obj.position();
     end.x += s * -20.0f;
-    engine::scheduler().start(Move(&obj, end, speed));
+    Move(&obj, end, speed);
 }
 
 engine::Routine BattleManager::GenerateBigWaveEnemy() {
@@ -442,25 +436,28 @@ std::int32_t BattleManager::GetTargetMonsterId() {
     return 1;
 }
 
-engine::Routine BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
-                                    float speed) {
+engine::RoutineHandle BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
+                                          float speed) {
     engine::SceneObject* t = target.get();
-    if (!t) co_return;
-    const engine::Time& clock = engine::time();  // the engine's, which outlives its routines
-    float distance = glm::length(endValue - t->localPosition());
-    const glm::vec3 dir = distance > 0 ? (endValue - t->localPosition()) / distance : glm::vec3(0.0f);
-    for (;;) {
-        t = target.get();
-        if (!t || !t->activeInHierarchy()) co_return;
-        if (distance <= 0.1f) break;
-        const glm::vec3 p = t->localPosition() + dir * (speed * clock.deltaTime * 0.7f);
+    if (!t) return {};
+    Walk walk{target, endValue, glm::vec3(0.0f), speed, 0.0f, &engine::time()};
+    walk.distance = glm::length(endValue - t->localPosition());
+    walk.dir = walk.distance > 0 ? (endValue - t->localPosition()) / walk.distance : glm::vec3(0.0f);
+    return engine::scheduler().startSteps<&BattleManager::WalkStep>(walk);
+}
+
+bool BattleManager::WalkStep(Walk& walk) {
+    engine::SceneObject* t = walk.target.get();
+    if (!t || !t->activeInHierarchy()) return false;
+    if (!(walk.distance <= 0.1f)) {
+        const glm::vec3 p = t->localPosition() + walk.dir * (walk.speed * walk.clock->deltaTime * 0.7f);
         t->setLocalPosition(p);
-        distance = glm::length(endValue - p);
+        walk.distance = glm::length(walk.endValue - p);
         // A long frame can step over the end point; walking on past it would never end.
-        if (glm::dot(endValue - p, dir) <= 0) break;
-        co_await engine::nextFrame();
+        if (!(glm::dot(walk.endValue - p, walk.dir) <= 0)) return true;
     }
     if (auto* monster = t->getComponent<Monster>()) monster->Dead(false);
+    return false;
 }
 
 void BattleManager::RecycleMonster(Monster& monster) {

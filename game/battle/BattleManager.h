@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/events/event_bus.h"
+#include "engine/platform/time.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/scheduler.h"
 #include "game/battle/Blood.h"
@@ -57,7 +58,10 @@ class BattleManager : public ISingleton<BattleManager> {
     engine::Routine GenerateBigWaveEnemy();
     engine::Routine GenerateNormalWaveEnemy();
     std::int32_t GetTargetMonsterId();
-    engine::Routine Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue, float speed);
+    /// Walks `target` towards `endValue` at 0.7 × `speed` units a second of game time: one step at
+    /// once, then one a frame. A monster that arrives, or steps past the end, dies there without an
+    /// effect; the walk ends early once the target is gone or switched off.
+    engine::RoutineHandle Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue, float speed);
     void RecycleMonster(Monster& monster);
     void RecycleAllMonster();
     /// The row of the level that `exp` has reached: the first row, in ladder order, whose expNeed is
@@ -124,6 +128,15 @@ class BattleManager : public ISingleton<BattleManager> {
     static constexpr std::size_t kInstancesPerSlice = 16;
 
   private:
+    /// A walk's state between its steps (see Move).
+    struct Walk {
+        engine::Ref<engine::SceneObject> target;
+        glm::vec3 endValue, dir;
+        float speed, distance;
+        const engine::Time* clock;  // the engine's, which outlives its routines
+    };
+    static bool WalkStep(Walk& walk);
+
     struct Preparation {
         std::string url, name;
         std::size_t count = 0;  // 0: load the template only

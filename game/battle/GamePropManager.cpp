@@ -1,6 +1,7 @@
 #include "game/battle/GamePropManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/assets/template.h"
@@ -30,8 +31,20 @@ engine::SceneObject* GamePropManager::GamePropRoot() {
     return gamePropRoot.get();
 }
 
-engine::Routine GamePropManager::GenerateProps() {
-    co_await engine::nextFrame();
+engine::RoutineHandle GamePropManager::GenerateProps() {
+    return engine::scheduler().startSteps<&GamePropManager::TickStep>(Tick{this, false});
+}
+
+bool GamePropManager::TickStep(Tick& tick) {
+    if (!tick.due) {
+        tick.due = true;  // the first step only waits for the next frame
+        return true;
+    }
+    tick.manager->TickTimers();
+    return false;
+}
+
+void GamePropManager::TickTimers() {
     const float dt = engine::time().deltaTime;
     for (auto& [type, prop] : gamePropDict) {
         prop.passTime += dt;
@@ -40,6 +53,11 @@ engine::Routine GamePropManager::GenerateProps() {
             GenerateAProp(type);
         }
     }
+}
+
+void GamePropManager::PrepareRoutines(std::size_t drifts) {
+    engine::FramePool::reserve(sizeof(Tick), 2);
+    engine::FramePool::reserve(sizeof(Drift), drifts);
 }
 
 void GamePropManager::GenerateAProp(PropType propType) {
@@ -79,7 +97,7 @@ void GamePropManager::GenerateAProp(PropType propType) {
         ++prop->spawnSerial;
         propList.push_back(prop);
     }
-    engine::scheduler().start(Move(model, end, kind.speed));
+    Move(model, end, kind.speed);
 }
 
 engine::SceneObject* GamePropManager::GetPropModel(const GamePropStruct& gamePropStruct) {
@@ -91,32 +109,53 @@ engine::SceneObject* GamePropManager::GetPropModel(const GamePropStruct& gamePro
     return PoolManager::Instance()->GetObj(*prefab);
 }
 
-engine::Routine GamePropManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
-                                      float speed) {
+engine::RoutineHandle GamePropManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
+                                            float speed) {
     engine::SceneObject* t = target.get();
-    if (!t) co_return;
-    // The prop's marker, looked up once: it stays on the pooled model for good.
+    if (!t) return {};
     const engine::Ref<GameProp> marker(t->getComponent<GameProp>());
-    const unsigned serial = marker ? marker->spawnSerial : 0u;
     const glm::vec3 start = t->localPosition();
-    const float dirX = endValue.x >= start.x ? 1.0f : -1.0f;
-    const float baseY = start.y;
-    const float offsetY = 1.0f;
+    const Drift drift{target,
+                      marker,
+                      marker ? marker->spawnSerial : 0u,
+                      endValue.x,
+                      endValue.x >= start.x ? 1.0f : -1.0f,
+                      start.y,
+                      speed,
+                      this,
+                      &engine::time()};
+    return engine::scheduler().startSteps<&GamePropManager::DriftStep>(drift);
+}
+
+bool GamePropManager::DriftStep(Drift& drift) {
+    engine::SceneObject* t = drift.target.get();
+    if (!t || !t->activeInHierarchy()) return false;
+    const GameProp* prop = drift.marker.get();
+    if (prop && prop->destroyed()) prop = nullptr;
+    if ((prop ? prop->spawnSerial : 0) != drift.serial) return false;
+    const glm::vec3 p = t->localPosition();
     // The drift ends once the prop passes the end point's x. (Measured in 3D the bob would keep
     // most props from ever getting within reach of the end point.)
-    for (;;) {
-        t = target.get();
-        if (!t || !t->activeInHierarchy()) co_return;
-        const GameProp* prop = marker.get();
-        if (prop && prop->destroyed()) prop = nullptr;
-        if ((prop ? prop->spawnSerial : 0) != serial) co_return;
-        const glm::vec3 p = t->localPosition();
-        if ((endValue.x - p.x) * dirX <= 0.1f) break;
-        const float bob = std::sin(1.5f * static_cast<float>(engine::time().timeSinceLevelLoad)) * offsetY;
-        t->setLocalPosition({p.x + dirX * speed * engine::time().deltaTime, baseY + bob, p.z});
-        co_await engine::nextFrame();
+    if ((drift.endX - p.x) * drift.dirX <= 0.1f) {
+        if (auto* arrived = t->getComponent<GameProp>()) drift.manager->RecycleProps(*arrived);
+        return false;
     }
-    if (auto* prop = t->getComponent<GameProp>()) RecycleProps(*prop);
+    const float offsetY = 1.0f;
+    const float bob =
+        drift.manager->bobAt(1.5f * static_cast<float>(drift.clock->timeSinceLevelLoad)) * offsetY;
+    t->setLocalPosition({p.x + drift.dirX * drift.speed * drift.clock->deltaTime, drift.baseY + bob, p.z});
+    return true;
+}
+
+float GamePropManager::bobAt(float phase) {
+    // The same phase (to the bit) gives the same sine, so the props drifting in one frame share one.
+    const auto bits = std::bit_cast<std::uint32_t>(phase);
+    if (!bobKnown_ || bits != bobPhaseBits_) {
+        bobKnown_ = true;
+        bobPhaseBits_ = bits;
+        bob_ = std::sin(phase);
+    }
+    return bob_;
 }
 
 void GamePropManager::RecycleProps(GameProp& prop) {

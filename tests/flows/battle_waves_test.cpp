@@ -162,7 +162,7 @@ TEST(BattleWaves, AWalkThatStepsOverItsEndStillEnds) {
     ASSERT_TRUE(walker);
     engine::SceneObject& obj = walker->object();
     obj.setLocalPosition({10, 0, 10});
-    engine::scheduler().start(battle->Move(&obj, obj.position() + glm::vec3(-20, 0, 0), 3.0f));
+    battle->Move(&obj, obj.position() + glm::vec3(-20, 0, 0), 3.0f);
     h.frames(27);  // the first step was taken at the start
     ASSERT_TRUE(walker);
     EXPECT_NEAR(obj.localPosition().x, 10 - 28 * 0.7f, 1e-3f);

@@ -373,3 +373,75 @@ TEST_F(SchedulerTest, AnOwnersRoutinesEndTheFrameAfterItGoes) {
     EXPECT_EQ(s.count(), 2u);
     s.stopAll();
 }
+
+namespace {
+// A step routine's state: logs its id on every step and ends after `steps` of them; on step
+// `spawnOn` it starts `spawnCount` counters (which grows the scheduler's tables under it) and
+// only then counts the step in its own state.
+struct Ticker {
+    StepLog* log;
+    engine::Scheduler* scheduler;
+    int* spawnedSteps;
+    int id, steps, done, spawnOn, spawnCount;
+    bool throwOnLast;
+};
+bool tick(Ticker& t) {
+    t.log->emplace_back(engine::time().frameCount, t.id);
+    if (t.done + 1 == t.spawnOn)
+        for (int i = 0; i < t.spawnCount; ++i) t.scheduler->start(countFrames(*t.spawnedSteps, 1));
+    ++t.done;
+    if (t.done == t.steps && t.throwOnLast) throw std::runtime_error("bad tick");
+    return t.done < t.steps;
+}
+Routine startsATicker(engine::Scheduler& s, StepLog& log) {
+    co_await engine::nextFrame();
+    log.emplace_back(engine::time().frameCount, 50);
+    s.startSteps<&tick>(
+        Ticker{&log, &s, nullptr, 51, 2, 0, 0, 0, false});  // first step at once, then next frame
+    co_await engine::nextFrame();
+}
+}  // namespace
+
+// Step routines and coroutines share one start order and the same rules: the first step at once,
+// one step a frame after, started during the pass means next frame, an owner's end, stop() from
+// outside, an exception that ends only that routine, and a state that stays put while a step
+// grows the scheduler's tables.
+TEST_F(SchedulerTest, StepRoutinesKeepTheRulesOfCoroutinesInTheSameStartOrder) {
+    engine::LogCapture logs;
+    auto& s = eng().scheduler();
+    auto& owner = scene().createObject("owner");
+    StepLog log, expected;
+    int spawnedSteps = 0;
+    ASSERT_EQ(engine::time().frameCount, 0u);
+    const auto ticker = [&](int id, int steps, int spawnOn = 0, bool throwOnLast = false) {
+        return Ticker{&log, &s, &spawnedSteps, id, steps, 0, spawnOn, 300, throwOnLast};
+    };
+    s.start(counter(log, 0));
+    const auto walker = s.startSteps<&tick>(ticker(1, 4));
+    s.startSteps<&tick>(ticker(2, 100), &owner);
+    s.start(startsATicker(s, log));
+    const auto grower = s.startSteps<&tick>(ticker(3, 3, 2));  // grows the tables in its second step
+    s.startSteps<&tick>(ticker(4, 2, 0, true));
+    const auto stopped = s.startSteps<&tick>(ticker(5, 100));
+    s.start(counter(log, 6));
+    for (int id : {0, 1, 2, 3, 4, 5, 6}) expected.emplace_back(0, id);
+    frames(1);
+    for (int id : {0, 1, 2, 50, 51, 3, 4, 5, 6}) expected.emplace_back(1, id);
+    EXPECT_EQ(logs.count(engine::LogLevel::Error, "bad tick"), 1u) << "ended by its exception";
+    scene().destroy(owner);  // gone at the end of the next frame
+    s.stop(stopped);
+    frames(1);
+    EXPECT_EQ(spawnedSteps, 300);
+    for (int id : {0, 1, 2, 3, 6, 51}) expected.emplace_back(2, id);
+    frames(2);
+    for (int id : {0, 1, 6}) expected.emplace_back(3, id);
+    for (int id : {0, 6}) expected.emplace_back(4, id);
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(s.count(), 2u) << "the two counters alone run on";
+    EXPECT_FALSE(s.running(walker));
+    EXPECT_FALSE(s.running(grower));
+    EXPECT_FALSE(s.running(stopped));
+    EXPECT_NO_THROW(s.stop(stopped));  // stale
+    s.stopAll();
+    EXPECT_EQ(s.count(), 0u);
+}

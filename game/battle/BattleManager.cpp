@@ -436,25 +436,40 @@ std::int32_t BattleManager::GetTargetMonsterId() {
     return 1;
 }
 
+namespace {
+// A walk has arrived once it is within 0.1 of its end. The square root is correctly rounded and never
+// falls as its argument grows, so that holds exactly when the squared distance is at most the
+// largest float whose root is at most 0.1: a walk keeps the square and takes no root a step.
+float arrivalLimitSquared() {
+    float x = 0.1f * 0.1f;
+    while (std::sqrt(x) > 0.1f) x = std::nextafter(x, 0.0f);
+    while (std::sqrt(std::nextafter(x, 1.0f)) <= 0.1f) x = std::nextafter(x, 1.0f);
+    return x;
+}
+const float kArrivedSquared = arrivalLimitSquared();
+}  // namespace
+
 engine::RoutineHandle BattleManager::Move(engine::Ref<engine::SceneObject> target, glm::vec3 endValue,
                                           float speed) {
     engine::SceneObject* t = target.get();
     if (!t) return {};
-    Walk walk{target, endValue, glm::vec3(0.0f), speed, 0.0f, &engine::time()};
-    walk.distance = glm::length(endValue - t->localPosition());
-    walk.dir = walk.distance > 0 ? (endValue - t->localPosition()) / walk.distance : glm::vec3(0.0f);
+    const glm::vec3 toEnd = endValue - t->localPosition();
+    const float distance = glm::length(toEnd);
+    const glm::vec3 dir = distance > 0 ? toEnd / distance : glm::vec3(0.0f);
+    const Walk walk{target, endValue, dir, speed, glm::dot(toEnd, toEnd), &engine::time()};
     return engine::scheduler().startSteps<&BattleManager::WalkStep>(walk);
 }
 
 bool BattleManager::WalkStep(Walk& walk) {
     engine::SceneObject* t = walk.target.get();
     if (!t || !t->activeInHierarchy()) return false;
-    if (!(walk.distance <= 0.1f)) {
+    if (!(walk.distanceSquared <= kArrivedSquared)) {
         const glm::vec3 p = t->localPosition() + walk.dir * (walk.speed * walk.clock->deltaTime * 0.7f);
         t->setLocalPosition(p);
-        walk.distance = glm::length(walk.endValue - p);
+        const glm::vec3 toEnd = walk.endValue - p;
+        walk.distanceSquared = glm::dot(toEnd, toEnd);
         // A long frame can step over the end point; walking on past it would never end.
-        if (!(glm::dot(walk.endValue - p, walk.dir) <= 0)) return true;
+        if (!(glm::dot(toEnd, walk.dir) <= 0)) return true;
     }
     if (auto* monster = t->getComponent<Monster>()) monster->Dead(false);
     return false;

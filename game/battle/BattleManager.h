@@ -132,8 +132,8 @@ class BattleManager : public ISingleton<BattleManager> {
     struct Walk {
         engine::Ref<engine::SceneObject> target;
         glm::vec3 endValue, dir;
-        float speed, distance;
-        const engine::Time* clock;  // the engine's, which outlives its routines
+        float speed, distanceSquared;  // to the end point
+        const engine::Time* clock;     // the engine's, which outlives its routines
     };
     static bool WalkStep(Walk& walk);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -46,19 +47,19 @@ void CameraManager::SetCameraRatio(std::int32_t ratioLv) {
     }
     ratioMap = it->second;
     engine::scheduler().stop(coroutineHandle);
-    coroutineHandle = engine::scheduler().start(Lerp());
+    coroutineHandle = engine::scheduler().startSteps<&CameraManager::EaseStep>(Ease{this, &engine::time()});
 }
 
-engine::Routine CameraManager::Lerp() {
-    for (;;) {
-        const float t = std::min(engine::time().deltaTime * 10.0f, 1.0f);
-        for (engine::Camera* cam : engine::Camera::allCameras(engine::scene())) {
-            const std::string& layer = cam->object().layer();
-            if (layer == "UI")
-                cam->size += (ratioMap.uiRato - cam->size) * t;
-            else if (layer == "Battle")
-                cam->size += (ratioMap.battleratio - cam->size) * t;
-        }
-        co_await engine::nextFrame();
+bool CameraManager::EaseStep(Ease& ease) {
+    using namespace std::string_view_literals;
+    const RatioMap& to = ease.manager->ratioMap;
+    const float t = std::min(ease.clock->deltaTime * 10.0f, 1.0f);
+    for (engine::Camera* cam : engine::Camera::allCameras(engine::scene())) {
+        const std::string_view layer = cam->object().layer();
+        if (layer == "UI"sv)
+            cam->size += (to.uiRato - cam->size) * t;
+        else if (layer == "Battle"sv)
+            cam->size += (to.battleratio - cam->size) * t;
     }
+    return true;
 }

@@ -3,7 +3,7 @@
 // of the "Battle" cameras (the field) and the "UI" cameras (the 3D previews) towards that step.
 #include <cstdint>
 
-#include "engine/tasks/routine.h"
+#include "engine/platform/time.h"
 #include "engine/tasks/scheduler.h"
 #include "game/battle/RatioMap.h"
 #include "game/core/ISingleton.h"
@@ -22,7 +22,12 @@ class CameraManager : public ISingleton<CameraManager> {
     const RatioMap& targets() const { return ratioMap; }
 
   private:
-    engine::Routine Lerp();
+    // The easing: a step routine that runs for good, one step a frame.
+    struct Ease {
+        CameraManager* manager;
+        const engine::Time* clock;  // the engine's, which outlives its routines
+    };
+    static bool EaseStep(Ease& ease);
 
     RatioMap ratioMap;
     engine::RoutineHandle coroutineHandle;

@@ -24,6 +24,7 @@ GamePropManager::GamePropManager() {
     gamePropDict[PropType::BlackHole] = GamePropStruct(60, 0, "BlackHole", 1.5f);
     gamePropDict[PropType::Poison] = GamePropStruct(60, 0, "Poison", 1.5f);
     propList.reserve(16);
+    timers_.reserve(gamePropDict.size());
 }
 
 engine::SceneObject* GamePropManager::GamePropRoot() {
@@ -45,11 +46,15 @@ bool GamePropManager::TickStep(Tick& tick) {
 }
 
 void GamePropManager::TickTimers() {
+    if (timers_.size() != gamePropDict.size()) {
+        timers_.clear();
+        for (auto& [type, prop] : gamePropDict) timers_.emplace_back(type, &prop);
+    }
     const float dt = engine::time().deltaTime;
-    for (auto& [type, prop] : gamePropDict) {
-        prop.passTime += dt;
-        if (prop.passTime > prop.duration) {
-            prop.passTime = 0;
+    for (const auto& [type, prop] : timers_) {
+        prop->passTime += dt;
+        if (prop->passTime > prop->duration) {
+            prop->passTime = 0;
             GenerateAProp(type);
         }
     }

@@ -46,6 +46,9 @@ class GamePropManager : public ISingleton<GamePropManager> {
     };
     static bool TickStep(Tick& tick);
     void TickTimers();
+    /// gamePropDict's entries in its order, for the tick: a walk of the tree costs more than the
+    /// timers it visits. Made again whenever the table holds another number of kinds.
+    std::vector<std::pair<PropType, GamePropStruct*>> timers_;
     // A drift's state between its steps (see Move).
     struct Drift {
         engine::Ref<engine::SceneObject> target;

@@ -19,6 +19,7 @@
 #include "engine/core/component.h"
 #include "engine/core/component_cast.h"
 #include "engine/core/object.h"
+#include "engine/core/vec_lanes.h"
 
 namespace engine {
 
@@ -157,6 +158,28 @@ class SceneObject : public Object {
     void setLocalScale(const glm::vec3& s) {
         if (s == localScale_) return;
         localScale_ = s;
+        stale_ |= kLinearStale;
+        noteLayoutChange();
+    }
+    // The three setters for a value in the first three lanes of a register, as the animation samples
+    // it (vec_lanes.h): one four-lane compare and test each, with the same results.
+    void poseLocalPosition(lanes::Lanes p) {
+        if (!lanes::differ(p, localPosition_)) return;
+        if (!lanes::finite(p)) return refusePosition(lanes::vec3(p));
+        lanes::store(p, localPosition_);
+        stale_ |= kPositionStale;
+        noteLayoutChange();
+    }
+    void poseLocalEulerAngles(lanes::Lanes degrees) {
+        if (!lanes::differ(degrees, localEuler_)) return;
+        lanes::store(degrees, localEuler_);
+        rotationDirty_ = true;
+        stale_ |= kLinearStale;
+        noteLayoutChange();
+    }
+    void poseLocalScale(lanes::Lanes s) {
+        if (!lanes::differ(s, localScale_)) return;
+        lanes::store(s, localScale_);
         stale_ |= kLinearStale;
         noteLayoutChange();
     }

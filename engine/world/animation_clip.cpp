@@ -127,7 +127,7 @@ glm::vec4 ClipCurve::search(float t, ClipCursor& cursor) const {
     if (stepped || property == ClipProperty::Active) {
         cursor.rise = glm::vec4(0);
     } else {
-#if defined(__SSE__)
+#if defined(__SSE2__)
         // The four differences at once (each rounds as one alone does).
         _mm_storeu_ps(&cursor.rise.x, _mm_sub_ps(_mm_loadu_ps(&b.value.x), _mm_loadu_ps(&a.value.x)));
 #else

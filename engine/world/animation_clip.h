@@ -22,9 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
+
+#include "engine/core/vec_lanes.h"
 
 namespace engine {
 
@@ -46,13 +45,12 @@ struct ClipCursor {
 
     /// The value at `time` in the stretch: base + rise * (how far into it), in four lanes at once
     /// where the machine has them (the same rounding as one lane at a time).
-    glm::vec4 at(float time) const {
+    glm::vec4 at(float time) const { return lanes::vec4(lanesAt(time)); }
+    /// The same, as lanes (engine/core/vec_lanes.h).
+    lanes::Lanes lanesAt(float time) const {
         const float f = (time - from) / (to - from);
-#if defined(__SSE__)
-        glm::vec4 v;
-        _mm_storeu_ps(&v.x,
-                      _mm_add_ps(_mm_loadu_ps(&base.x), _mm_mul_ps(_mm_loadu_ps(&rise.x), _mm_set1_ps(f))));
-        return v;
+#if defined(__SSE2__)
+        return _mm_add_ps(_mm_loadu_ps(&base.x), _mm_mul_ps(_mm_loadu_ps(&rise.x), _mm_set1_ps(f)));
 #else
         return base + rise * f;
 #endif
@@ -71,6 +69,12 @@ struct ClipCurve {
     glm::vec4 evaluate(float time, ClipCursor& cursor) const {
         if (cursor.from <= time && time < cursor.to) return cursor.at(time);
         return search(time, cursor);
+    }
+    /// The same value, as lanes.
+    lanes::Lanes evaluateLanes(float time, ClipCursor& cursor) const {
+        if (cursor.from <= time && time < cursor.to) [[likely]]
+            return cursor.lanesAt(time);
+        return lanes::of(search(time, cursor));
     }
 
   private:

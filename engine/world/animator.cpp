@@ -172,17 +172,21 @@ void Animator::pose(Binding* first, std::size_t count, float t, SceneObject*& no
     for (Binding* b = first; b != first + count; ++b) {
         if (!b->sameNode) node = b->node.get();
         if (!node) continue;
-        const glm::vec4 v = b->curve->evaluate(t, b->cursor);
+        // Transforms take the sampled lanes as they are.
+        const lanes::Lanes v = b->curve->evaluateLanes(t, b->cursor);
         switch (b->property) {
             case ClipProperty::Position:
-                node->setLocalPosition(glm::vec3(v));
+                node->poseLocalPosition(v);
                 break;
             case ClipProperty::Rotation:
-                node->setLocalEulerAngles(glm::vec3(v));
+                node->poseLocalEulerAngles(v);
+                break;
+            case ClipProperty::Scale:
+                node->poseLocalScale(v);
                 break;
             default:
                 setValue(*node, b->property, b->kind == TargetKind::None ? nullptr : b->target.get(), b->kind,
-                         b->drives, v);
+                         b->drives, lanes::vec4(v));
         }
     }
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/gtc/epsilon.hpp>
 #include <limits>
 #include <string>
@@ -792,6 +794,75 @@ TEST_F(SceneTest, AnObjectPushedBeyondFiniteNumbersRecoversWhenMovedBack) {
         if (!asRoot) {
             o.setParent(nullptr, false);
             o.setLocalPosition({-3e38f, 1, 0});
+        }
+    }
+}
+
+// The animation sets transforms from the lanes it samples: every value, the odd ones included, must
+// leave an object (and what its part reads below it) as the plain setters leave its twin.
+TEST_F(SceneTest, SettingFromLanesLeavesAnObjectAsThePlainSettersDo) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const glm::vec3 start{0, 0.09f, -5};
+    const std::vector<glm::vec3> values{start,
+                                        {0, 0.09f, -5},
+                                        {-0.0f, 0.09f, -5},
+                                        {0, 0.045f, -5},
+                                        {0, 0.045f, 4.5f},
+                                        {1, 0.045f, 4.5f},
+                                        {nan, 0, 0},
+                                        {0, nan, 0},
+                                        {0, 0, nan},
+                                        {inf, 0, 0},
+                                        {0, -inf, 0},
+                                        {0, 0, inf},
+                                        {3e38f, -3e38f, 1},
+                                        {0, 0, 0},
+                                        {-0.0f, -0.0f, -0.0f},
+                                        {1e-45f, 0, 0},
+                                        {0, 0, 0}};
+    enum class Set { Position, Euler, Scale };
+    for (const Set which : {Set::Position, Set::Euler, Set::Scale}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        SceneObject& plain = scene().createObject("plain");
+        SceneObject& laned = scene().createObject("laned");
+        SceneObject& plainPart = scene().createObject("part", &plain);
+        SceneObject& lanedPart = scene().createObject("part", &laned);
+        plainPart.setLocalPosition({0, 1, 2});
+        lanedPart.setLocalPosition({0, 1, 2});
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(i);
+            const glm::vec3 v = values[i];
+            // The fourth lane holds a NaN: it must never be read.
+            const engine::lanes::Lanes lanes = engine::lanes::of(glm::vec4(v, nan));
+            switch (which) {
+                case Set::Position:
+                    plain.setLocalPosition(v);
+                    laned.poseLocalPosition(lanes);
+                    break;
+                case Set::Euler:
+                    plain.setLocalEulerAngles(v);
+                    laned.poseLocalEulerAngles(lanes);
+                    break;
+                case Set::Scale:
+                    plain.setLocalScale(v);
+                    laned.poseLocalScale(lanes);
+                    break;
+            }
+            const auto bits = [](const SceneObject& o) {
+                std::array<std::uint32_t, 9> b{};
+                std::memcpy(b.data(), &o.localPosition(), 12);
+                std::memcpy(b.data() + 3, &o.localEulerAngles(), 12);
+                std::memcpy(b.data() + 6, &o.localScale(), 12);
+                return b;
+            };
+            EXPECT_EQ(bits(plain), bits(laned));
+            // The matrices are worked out again exactly when the twin's are: the same count of
+            // computations, and the same floats.
+            const glm::mat4 a = plainPart.worldMatrix(), b = lanedPart.worldMatrix();
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+            EXPECT_EQ(plainPart.worldVersion(), lanedPart.worldVersion());
+            EXPECT_EQ(plain.worldVersion(), laned.worldVersion());
         }
     }
 }

@@ -281,6 +281,9 @@ class SceneObject : public Object {
     /// parts): it stays marked, so its moves cost one test and tell nobody, while a mark from below
     /// (a rectangle added, a node shown or put under it) still goes all the way up.
     void parkLayoutMarks() { layoutChanged_ = true, layoutBelow_ = false; }
+    /// The layout looks under this object on every pass (its children keep changing): a mark from
+    /// below stops here and goes no further up.
+    void holdLayoutMarks() { layoutBelow_ = true; }
 
   private:
     friend class Scene;

@@ -6,12 +6,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/world/camera.h"
 
 namespace engine {
 
 namespace {
+std::uint64_t placements = 0;  // the last placement's name, of any canvas
+
 float scaleIn(const ScreenRect& safe, glm::vec2 reference) {
     if (safe.width <= 0 || safe.height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
     return std::min(safe.width / reference.x, safe.height / reference.y);
@@ -42,10 +45,40 @@ void Canvas::layout() {
     const UiFrame root = rootFrame();
     SceneObject& self = object();
     const bool all = !laidOut_ || !(root == laidRoot_);
-    nodesLaidOut_ = all || self.layoutChangedBelow() ? UiLayout::update(root, self, all) : 0;
+    RectTransform* heldRect = heldInPlace();
+    SceneObject* held = heldRect ? &heldRect->object() : nullptr;
+    SceneObject* busy = nullptr;  // the parent of the first node found changed
+    nodesLaidOut_ = all || self.layoutChangedBelow() ? UiLayout::update(root, self, all, busy) : 0;
+    // What changed under the held node told nobody above it. The walk from the canvas went under it
+    // only if something on the way changed too, and then cleared its marks; otherwise nothing above
+    // it changed, and the frame it kept is the one a walk from the canvas would give it.
+    SceneObject* busyBelow = nullptr;
+    if (held && held->layoutChangedBelow()) {
+        nodesLaidOut_ += UiLayout::updateUnder(*heldRect, *held, busyBelow);
+        held->clearLayoutMarks();
+    }
     self.clearLayoutMarks();
+    // One node at a time is held, now that its marks are clear: where changes turned up under the
+    // held one (it, or a node nearer to them), else where they turned up elsewhere, else the same.
+    // Only a node with a rectangle keeps a frame to be laid out under.
+    SceneObject* next = busyBelow ? busyBelow : busy != &self ? busy : nullptr;
+    if (!next || !UiLayout::rectOf(*next)) next = held;
+    if (next) next->holdLayoutMarks();
+    held_ = Ref<SceneObject>(next);
     laidRoot_ = root;
     laidOut_ = true;
+}
+
+RectTransform* Canvas::heldInPlace() {
+    SceneObject* held = held_.get();
+    if (!held) return nullptr;
+    // Shown all the way up to this canvas, with its rectangle. (A change to it, a move or a showing
+    // again marks the way up from it, and the walk from the canvas clears its marks.)
+    RectTransform* rect = UiLayout::rectOf(*held);
+    for (const SceneObject* o = held; rect && o != &object(); o = o->parent())
+        if (!o->activeSelf() || !o->parent()) rect = nullptr;
+    if (!rect) held_ = {};
+    return rect;
 }
 
 const std::vector<Canvas*>& Canvas::active(Scene& scene) {
@@ -60,6 +93,7 @@ const std::vector<Canvas*>& Canvas::active(Scene& scene) {
 void Canvas::onEnable() {
     laidOut_ = false;  // what changed under it while it was off is all laid out again
     placedValid_ = false;
+    held_ = {};  // the walk over everything clears the marks the held node kept
     auto& refs = object().scene().live().canvases;
     std::erase_if(refs, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
     // Sorted by sortingOrder; a new canvas goes after those of equal order.
@@ -87,9 +121,11 @@ Camera* Canvas::camera() const {
 
 void Canvas::placeInCamera() {
     const Camera* cam = camera();
-    if (!cam) return;
     const ScreenInfo screen = Engine::current().screen();
-    if (screen.height <= 0) return;
+    if (!cam || screen.height <= 0) {
+        placedValid_ = false;  // kept where it is, by nothing it could name
+        return;
+    }
     SceneObject& self = object();
     SceneObject* parent = self.parent();
     // The placement is worked out from the camera, the screen and the parent alone: when none of
@@ -141,6 +177,7 @@ void Canvas::placeInCamera() {
     now.scale = self.localScale();
     placed_ = now;
     placedValid_ = true;
+    placement_ = ++placements;
 }
 
 }  // namespace engine

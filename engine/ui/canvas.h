@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,6 +22,7 @@
 namespace engine {
 
 class Camera;
+class RectTransform;
 class Scene;
 
 template <class T>
@@ -59,6 +61,11 @@ class Canvas : public Component {
     Camera* camera() const;
     /// Puts the canvas in front of its camera now, scaled to fill the screen (also every late update).
     void placeInCamera();
+    /// Names the canvas's placement in front of its camera: it changes whenever the canvas is placed
+    /// anew (its camera, the camera's size or place, the screen, the reference resolution, the plane
+    /// distance, its parent or its own local values changed), and is 0 while no camera holds it.
+    /// No two placements, of any canvas, have the same name.
+    std::uint64_t placement() const { return placedValid_ ? placement_ : 0; }
 
     /// The scene's live canvases (active and enabled), in draw order. Main thread only.
     static const std::vector<Canvas*>& active(Scene& scene);
@@ -69,6 +76,10 @@ class Canvas : public Component {
     void lateUpdate() override;
 
   private:
+    /// The held node's rectangle when the node is still where it was held (shown, unchanged, under
+    /// this canvas, with its rectangle); otherwise lets it go and gives nullptr.
+    RectTransform* heldInPlace();
+
     // What a placement in front of the camera is worked out from, and the local values the canvas
     // has: the last placement's are kept and compared bit for bit (no padding in between).
     struct Placement {
@@ -85,6 +96,11 @@ class Canvas : public Component {
     };
     Placement placed_;
     bool placedValid_ = false;
+    std::uint64_t placement_ = 0;
+    // A node under the canvas whose children kept changing (an animated hint, a combo banner): it
+    // holds its layout marks, so that its children's changes stop there instead of marking the way
+    // up to the canvas, and the layout looks under it on its own. Empty: none.
+    Ref<SceneObject> held_;
     UiFrame laidRoot_;  // the root frame the last layout used
     bool laidOut_ = false;
     std::size_t nodesLaidOut_ = 0;

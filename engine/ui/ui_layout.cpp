@@ -162,6 +162,11 @@ bool parkIfNoRectBelow(SceneObject& node) {
 }  // namespace
 
 std::size_t UiLayout::update(const UiFrame& frame, SceneObject& node, bool all) {
+    SceneObject* busy = nullptr;
+    return update(frame, node, all, busy);
+}
+
+std::size_t UiLayout::update(const UiFrame& frame, SceneObject& node, bool all, SceneObject*& busy) {
     std::size_t laid = 0;
     // By index, re-reading the count: nothing here adds children, but the list is not ours.
     for (std::size_t i = 0; i < node.childCount(); ++i) {
@@ -173,14 +178,20 @@ std::size_t UiLayout::update(const UiFrame& frame, SceneObject& node, bool all) 
         // A point with no rectangle under it: its frame and its children's are worked out whenever
         // they are read, and nothing here would keep them. Its marks stay parked.
         if (!rt && parkIfNoRectBelow(child)) continue;
-        if (changed)
-            laid += 1 + update(layOut(frame, child, rt), child, true);
-        else
-            laid += update(rt ? rt->frame_ : frameOf(frame, child, nullptr), child, false);
+        if (changed) {
+            if (!all && !busy) busy = &node;
+            laid += 1 + update(layOut(frame, child, rt), child, true, busy);
+        } else {
+            laid += update(rt ? rt->frame_ : frameOf(frame, child, nullptr), child, false, busy);
+        }
         // Writing the local position above marks the child again: the pass has seen it.
         child.clearLayoutMarks();
     }
     return laid;
+}
+
+std::size_t UiLayout::updateUnder(const RectTransform& rect, SceneObject& node, SceneObject*& busy) {
+    return update(rect.frame_, node, false, busy);
 }
 
 UiFrame UiLayout::currentFrame(const UiFrame& parent, SceneObject& child, bool& stale) {

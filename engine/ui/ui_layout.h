@@ -67,6 +67,12 @@ struct UiLayout {
     /// aside: they are laid out when they show; parks those of points with no rectangle under them.
     /// Gives the number of nodes it laid out.
     static std::size_t update(const UiFrame& frame, SceneObject& node, bool all);
+    /// The same, also giving the parent of the first node it found changed (left as it is when it
+    /// found none, or when `all`).
+    static std::size_t update(const UiFrame& frame, SceneObject& node, bool all, SceneObject*& busy);
+    /// update() under a node that did not change, nor anything above it, since it was laid out: its
+    /// own frame is the one its RectTransform `rect` kept.
+    static std::size_t updateUnder(const RectTransform& rect, SceneObject& node, SceneObject*& busy);
     /// A child's frame for drawing and touches: the frame its RectTransform kept from the last
     /// layout while nothing it depends on changed since, or worked out again (exactly as the next
     /// layout will) when the child or something above it changed. `stale` says whether the

@@ -61,8 +61,12 @@ void TopModelUI::FitScreenSize() {
     // the models sit in them as they do at the resting zoom.
     // A canvas drawn smaller than the reference (the banner's strip taken from the screen) draws
     // its frames smaller too, and the models with them.
-    float zoom = 1.0f;
+    // Everything the fit reads (the camera and its size, the screen, the canvas's settings and
+    // scale) is part of the canvas's placement, made in the canvas's late update before this one.
     const engine::Canvas* canvas = canvas_.of(object());
+    const std::uint64_t placement = canvas ? canvas->placement() : 0;
+    if (placement != 0 && placement == fittedFor_ && object().localScale() == fittedScale_) return;
+    float zoom = 1.0f;
     if (canvas) {
         if (const engine::Camera* cam = canvas->camera())
             if (cam->size > 0) zoom = cam->size / CameraManager::restingUiSize();
@@ -70,6 +74,8 @@ void TopModelUI::FitScreenSize() {
                 static_cast<float>(engine::Engine::current().screen().height);
     }
     ModelSlot::fitScreenSize(canvas, &object(), zoom);
+    fittedFor_ = placement;
+    fittedScale_ = object().localScale();
 }
 
 void TopModelUI::ChangeLeftModel(std::int32_t monsterId) {

@@ -57,4 +57,8 @@ class TopModelUI : public engine::Component {
   private:
     engine::Subscriptions subscriptions_;  // end with the preview
     ModelSlot::EnclosingCanvas canvas_;
+    // The canvas placement the last fit was made for (0: none, or a canvas in no camera), and the
+    // scale it gave: while both hold, the fit would come out the same.
+    std::uint64_t fittedFor_ = 0;
+    glm::vec3 fittedScale_{0.0f};
 };

@@ -538,6 +538,131 @@ TEST_F(LayoutFollowsChanges, AModelInTheUiMovesFreelyAndWhatTurnsUpInsideItIsLai
 
 namespace {
 
+// A hint on a canvas: a card (held by a point) with a finger that slides every frame, a label with a
+// dot on it, and another node beside the hint; a second canvas to move things to.
+struct HintTree {
+    SceneObject* canvas;
+    SceneObject* hint;
+    SceneObject* holder;
+    SceneObject* card;
+    SceneObject* finger;
+    SceneObject* label;
+    SceneObject* dot;
+    SceneObject* other;
+    SceneObject* elsewhere;  // the root of another canvas
+
+    explicit HintTree(engine::Scene& scene) {
+        using fenroot::test::makeBox;
+        canvas = &fenroot::test::makeCanvas(scene);
+        hint = &makeBox(scene, *canvas, "hint", {0, -300}, {600, 200});
+        holder = &scene.createObject("holder", hint);
+        card = &makeBox(scene, *holder, "card", {-100, 0}, {300, 150});
+        finger = &makeBox(scene, *card, "finger", {0, 20}, {40, 60});
+        label = &makeBox(scene, *card, "label", {0, -50}, {200, 30});
+        dot = &makeBox(scene, *label, "dot", {90, 0}, {10, 10});
+        other = &makeBox(scene, *canvas, "other", {200, 400}, {100, 100});
+        elsewhere = &fenroot::test::makeCanvas(scene, "elsewhere");
+    }
+    void slide(int frame) const { finger->setLocalPosition({150.0f * std::sin(0.04f * frame), 20, 0}); }
+};
+
+// A node whose children change every frame (an animated hint) keeps the changes below it to itself,
+// and the canvas looks under it on its own: what is laid out is what a layout from scratch gives,
+// whatever else changes meanwhile, above it, under it, beside it, or to it.
+TEST_F(LayoutFollowsChanges, ANodeWhoseChildrenKeepChangingIsLaidOutLikeAnyOther) {
+    using fenroot::test::makeBox;
+    struct Step {
+        const char* name;
+        std::function<void(HintTree&)> change;
+    };
+    const Step steps[] = {
+        {"the finger alone", [](HintTree&) {}},
+        {"the finger alone, again", [](HintTree&) {}},
+        {"the label's offsets",
+         [](HintTree& t) {
+             Tree::rect(t.label).setOffsets({-120, -70}, {80, -40});
+         }},
+        {"the dot on the label moves",
+         [](HintTree& t) { t.dot->setLocalPosition(t.dot->localPosition() + glm::vec3(-30, 5, 0)); }},
+        {"the card itself moves",
+         [](HintTree& t) { t.card->setLocalPosition(t.card->localPosition() + glm::vec3(40, 0, 0)); }},
+        {"the card grows",
+         [](HintTree& t) {
+             t.card->setLocalScale({1.5f, 1.5f, 1});
+         }},
+        {"the hint above it moves",
+         [](HintTree& t) { t.hint->setLocalPosition(t.hint->localPosition() + glm::vec3(0, 60, 0)); }},
+        {"the node beside the hint moves",
+         [](HintTree& t) { t.other->setLocalPosition(t.other->localPosition() + glm::vec3(-25, 0, 0)); }},
+        {"the card hidden, its label changed meanwhile",
+         [](HintTree& t) {
+             t.card->setActive(false);
+             Tree::rect(t.label).setOffsets({-50, -20}, {50, 20});
+         }},
+        {"the card hidden, the dot moved meanwhile",
+         [](HintTree& t) { t.dot->setLocalPosition(t.dot->localPosition() + glm::vec3(7, 7, 0)); }},
+        {"the card shown", [](HintTree& t) { t.card->setActive(true); }},
+        {"the finger alone, after the card showed", [](HintTree&) {}},
+        {"the hint hidden", [](HintTree& t) { t.hint->setActive(false); }},
+        {"the hint shown", [](HintTree& t) { t.hint->setActive(true); }},
+        {"the finger alone, after the hint showed", [](HintTree&) {}},
+        {"the point holding the card hidden, the label changed meanwhile",
+         [](HintTree& t) {
+             t.holder->setActive(false);
+             Tree::rect(t.label).setOffsets({-60, -30}, {60, 0});
+         }},
+        {"the point holding the card shown", [](HintTree& t) { t.holder->setActive(true); }},
+        {"a rectangle made on the card",
+         [](HintTree& t) {
+             makeBox(t.card->scene(), *t.card, "badge", {120, 60}, {30, 30});
+         }},
+        {"the card put under the other node", [](HintTree& t) { t.card->setParent(t.other, false); }},
+        {"the finger alone, under the other node", [](HintTree&) {}},
+        {"the card put on another canvas", [](HintTree& t) { t.card->setParent(t.elsewhere, false); }},
+        {"the dot moves on the other canvas",
+         [](HintTree& t) { t.dot->setLocalPosition(t.dot->localPosition() + glm::vec3(0, 9, 0)); }},
+        {"the card back under the hint", [](HintTree& t) { t.card->setParent(t.holder, false); }},
+        {"the finger alone, back under the hint", [](HintTree&) {}},
+        {"the screen turns", [](HintTree&) {}},
+        {"the finger alone, on the turned screen", [](HintTree&) {}},
+        {"the card taken away", [](HintTree& t) { t.card->scene().destroy(*t.card); }},
+        {"the hint moves, with the card gone",
+         [](HintTree& t) { t.hint->setLocalPosition(t.hint->localPosition() + glm::vec3(0, -60, 0)); }},
+    };
+    setScreen(720, 1280);
+    HintTree tree(scene()), twin(scene());
+    auto& canvas = *tree.canvas->getComponent<engine::Canvas>();
+    auto& fresh = *twin.canvas->getComponent<engine::Canvas>();
+    auto& freshElsewhere = *twin.elsewhere->getComponent<engine::Canvas>();
+    frames(1);
+    int frame = 1;  // the finger starts where it was made: the first slide moves it
+    for (const auto& s : steps) {
+        const bool gone = std::string(s.name).find("gone") != std::string::npos;
+        if (std::string(s.name) == "the screen turns") setScreen(1280, 720);
+        if (!gone) {
+            tree.slide(frame);
+            twin.slide(frame);
+        }
+        ++frame;
+        s.change(tree);
+        s.change(twin);
+        fresh.setEnabled(false);
+        fresh.setEnabled(true);
+        freshElsewhere.setEnabled(false);
+        freshElsewhere.setEnabled(true);
+        frames(1);
+        expectLaidOutLikeTheTwin(*tree.canvas, *twin.canvas, s.name);
+        expectLaidOutLikeTheTwin(*tree.elsewhere, *twin.elsewhere, s.name);
+        if (std::string(s.name).rfind("the finger alone", 0) == 0) {
+            EXPECT_EQ(canvas.nodesLaidOut(), 1u) << s.name << ": the finger and nothing else";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The canvas is placed in front of its camera again whenever anything the placement is made from
 // changes: the camera (its own move or turn, its rig's, its size, another camera), the canvas's
 // parent, the screen, the canvas's settings, or the canvas's own local values (code that moved it).

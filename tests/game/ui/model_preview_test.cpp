@@ -88,6 +88,18 @@ TEST(ModelPreview, AKeptFitMatchesAFreshOneAfterEveryChange) {
          [](GameHarness& h, engine::SceneObject&, engine::SceneObject&) {
              h.backend().setScreen({1080, 1920, {0, 0, 1080, 1920}});
          }},
+        {"a banner took a strip of the screen",
+         [](GameHarness& h, engine::SceneObject&, engine::SceneObject&) {
+             h.backend().setScreen({720, 1280, {0, 100, 720, 1180}});
+         }},
+        {"code scaled the preview",
+         [](GameHarness&, engine::SceneObject&, engine::SceneObject& preview) {
+             preview.setLocalScale({2, 2, 2});
+         }},
+        {"code scaled the canvas",
+         [](GameHarness&, engine::SceneObject& holder, engine::SceneObject&) {
+             holder.parent()->setLocalScale({3, 3, 3});
+         }},
         {"moved into another canvas",
          [](GameHarness& h, engine::SceneObject&, engine::SceneObject& preview) {
              preview.setParent(h.find("Overlay"), false);

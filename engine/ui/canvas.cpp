@@ -32,7 +32,10 @@ glm::vec2 Canvas::size() const {
 }
 
 UiFrame Canvas::rootFrame() const {
-    const ScreenRect safe = Engine::current().screen().safeArea;
+    return rootFrameIn(Engine::current().screen().safeArea);
+}
+
+UiFrame Canvas::rootFrameIn(const ScreenRect& safe) const {
     const float k = scaleIn(safe, referenceResolution);
     UiFrame f = UiLayout::canvasFrame(glm::vec2(safe.width, safe.height) / k);
     f.origin = glm::vec2(safe.x + 0.5f * safe.width, safe.y + 0.5f * safe.height) / k;
@@ -42,7 +45,12 @@ UiFrame Canvas::rootFrame() const {
 void Canvas::layout() {
     // The canvas's own placement in front of its camera moves no node within it; the screen's size
     // and safe area and the reference resolution move them all.
-    const UiFrame root = rootFrame();
+    // The root frame is worked out from the safe area and the reference resolution alone: the same
+    // bits as last time give the same frame.
+    const ScreenRect safe = Engine::current().screen().safeArea;
+    const bool sameRoot = laidOut_ && std::memcmp(&safe, &laidSafe_, sizeof safe) == 0 &&
+                          std::memcmp(&referenceResolution, &laidReference_, sizeof laidReference_) == 0;
+    const UiFrame root = sameRoot ? laidRoot_ : rootFrameIn(safe);
     SceneObject& self = object();
     const bool all = !laidOut_ || !(root == laidRoot_);
     RectTransform* heldRect = heldInPlace();
@@ -66,6 +74,8 @@ void Canvas::layout() {
     if (next) next->holdLayoutMarks();
     held_ = Ref<SceneObject>(next);
     laidRoot_ = root;
+    laidSafe_ = safe;
+    laidReference_ = referenceResolution;
     laidOut_ = true;
 }
 

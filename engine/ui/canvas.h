@@ -101,7 +101,10 @@ class Canvas : public Component {
     // holds its layout marks, so that its children's changes stop there instead of marking the way
     // up to the canvas, and the layout looks under it on its own. Empty: none.
     Ref<SceneObject> held_;
-    UiFrame laidRoot_;  // the root frame the last layout used
+    UiFrame rootFrameIn(const ScreenRect& safe) const;
+    UiFrame laidRoot_;  // the root frame the last layout used, and what it was worked out from
+    ScreenRect laidSafe_;
+    glm::vec2 laidReference_{0.0f};
     bool laidOut_ = false;
     std::size_t nodesLaidOut_ = 0;
 };

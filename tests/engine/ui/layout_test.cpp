@@ -401,6 +401,20 @@ TEST_F(LayoutFollowsChanges, OnlyWhatChangedIsLaidOutAgain) {
          },
          0},
         {"the screen turns (all nine)", [&] { setScreen(1280, 720); }, 9},
+        {"the safe area shrinks (all nine)",
+         [&] {
+             ScreenInfo s;
+             s.width = 1280;
+             s.height = 720;
+             s.safeArea = {0, 0, 1200, 720};
+             backend().setScreen(s);
+         },
+         9},
+        {"the reference resolution (all nine)",
+         [&] {
+             canvas.referenceResolution = {1080, 1920};
+         },
+         9},
     };
     for (const auto& s : steps) {
         s.change();

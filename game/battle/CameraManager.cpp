@@ -47,10 +47,10 @@ void CameraManager::SetCameraRatio(std::int32_t ratioLv) {
     }
     ratioMap = it->second;
     engine::scheduler().stop(coroutineHandle);
-    coroutineHandle = engine::scheduler().startSteps<&CameraManager::EaseStep>(Ease{this, &engine::time()});
+    coroutineHandle = engine::scheduler().startSteps<&CameraManager::Lerp>(Ease{this, &engine::time()});
 }
 
-bool CameraManager::EaseStep(Ease& ease) {
+bool CameraManager::Lerp(Ease& ease) {
     using namespace std::string_view_literals;
     const RatioMap& to = ease.manager->ratioMap;
     const float t = std::min(ease.clock->deltaTime * 10.0f, 1.0f);

@@ -27,7 +27,7 @@ class CameraManager : public ISingleton<CameraManager> {
         CameraManager* manager;
         const engine::Time* clock;  // the engine's, which outlives its routines
     };
-    static bool EaseStep(Ease& ease);
+    static bool Lerp(Ease& ease);
 
     RatioMap ratioMap;
     engine::RoutineHandle coroutineHandle;
